@@ -1,0 +1,60 @@
+// CRevBoard: one Reversi position - the 64 cells, the disc counts, the move
+// number and, from move 48 on, the list of empty squares in square order.
+// It answers the rules (legal moves, flips, passes) and plays moves. It is a
+// plain value that owns no memory; the search copies it, never undoes it.
+// The board keeps no side to move: callers keep the colour beside it.
+//
+// Squares are 0-63, index = (row - 1) * 8 + column, a1 = 0, h8 = 63.
+// Colours: 0 empty, 1 black (moves first), 2 white; the opponent of c is 3 - c.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum { EMPTY = 0, BLACK = 1, WHITE = 2 };
+
+// A move of black on c3 with the squares it turned, for the make-and-unmake
+// benchmark (PutRecorded / UndoRecorded).
+struct FlipRecord {
+    int m_nSquare;
+    int m_nFlipped[24];  // ended by -1
+};
+
+class CRevBoard {
+public:
+    int32_t m_nMoveNo;      // 1 at the start; discs on the board minus 3
+    int32_t m_nBlack;       // number of black discs
+    int32_t m_nWhite;       // number of white discs
+    int8_t m_cCell[64];     // 0 empty, 1 black, 2 white
+    uint8_t m_cEmpty[64];   // empty squares in square order, ended by 255
+    int32_t m_bEmptyList;   // 1 while m_cEmpty is valid
+    int32_t m_nFound;       // where the last successful HasMove found a move
+
+    void Init();
+    void Copy(const CRevBoard& other);
+    int CanPut(int s, int c) const;
+    int Put(int s, int c);
+    int HasMove(int c);
+    int CountMoves(int c) const;
+    int ListMoves(int* out, int c, int first, int second) const;
+    int DiffAfter(int s, int c) const;
+    int GetWinner() const;
+    int CountAround(const int* moves, int n, uint8_t* out) const;
+
+    int PutRecorded(FlipRecord& record);
+    void UndoRecorded(const FlipRecord& record, int f);
+};
+
+// The fixed order in which moves are generated: corners first, centre last.
+extern const int g_SquareOrder[64];
+
+// "f5" <-> 37. SquareName answers lower case; ParseSquare accepts either case
+// and answers -1 for anything that is not a square.
+std::string SquareName(int s);
+int ParseSquare(const char* text);
+
+// The program's one random-number generator (32-bit LCG, answers 0-32767).
+int NextRandom();
+void SeedRandom();
+void SetRandomState(uint32_t state);
+uint32_t GetRandomState();

@@ -1,0 +1,13 @@
+// Choosing a file to open or save, as an interface the window implements.
+// Each answers the chosen path, or an empty string when the user cancels.
+#pragma once
+
+#include <string>
+
+class IFileDialogs {
+public:
+    virtual ~IFileDialogs() = default;
+    virtual std::string GetOpenFileName(const std::string& title, const std::string& filter) = 0;
+    virtual std::string GetSaveFileName(const std::string& title, const std::string& filter,
+                                        const std::string& defaultName) = 0;
+};
