@@ -1,0 +1,179 @@
+// CRevEngine: the computer player. It owns its opening book, its pattern
+// tables and its transposition table, all built and loaded once at
+// construction. Start hands it a position and runs one decision (Think) on a
+// worker thread at lowered priority; the worker posts the chosen square
+// (WM_ENGINE_RESULT) and progress in percent (WM_ENGINE_PROGRESS) to m_hWnd.
+// Stop ends a running search and waits for the worker.
+//
+// Scores are ints from black's point of view in units of the final disc
+// margin: static evaluations -59 ... 59, proven results 60 and beyond
+// (exact: 60 + margin), full window -125 ... 125. Some ints carry the marker
+// values below instead of a score.
+//
+// Every decision gets a serial number. Both messages carry it: wParam is the
+// engine's address and lParam packs the serial with the square or percent
+// (EngineMessageSerial / EngineMessageValue). A receiver applies a message
+// only when IsCurrent(serial): Start and Stop both retire the serial of the
+// search before, so reports of a stopped or superseded search are dropped.
+//
+// Which file implements what:
+//   RevEngine.cpp       construction, Start/Stop/Reset, ThreadProc, Configure,
+//                       CheckAbort, Report, MeasureSpeed, the level table and
+//                       the schedule, the evaluation forwarders
+//   RevEngineSearch.cpp Think, the iterative deepening, Search
+//   RevEngineSolve.cpp  FinalScore, the last-square score, the solving modes
+//   RevEngineOrder.cpp  OrderMoves, SortMoves
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "book/Book.h"
+#include "core/RevBoard.h"
+#include "engine/RevHash.h"
+#include "engine/StopWatch.h"
+#include "eval/RevPerfSet2.h"
+#include "platform/AutoResetEvent.h"
+#include "platform/MessageTarget.h"
+
+// Markers carried by ints instead of values.
+constexpr int EVAL_NO_MOVE = -100000000;     // stopped, or no legal move; never posted
+constexpr int EVAL_UNKNOWN = -99999999;      // square not evaluated
+constexpr int EVAL_NOT_BETTER = -99999997;   // root move of the final iteration that did not beat the best before it
+constexpr int EVAL_ONLY_MOVE = -99999996;    // the only legal move
+constexpr int EVAL_NOT_IN_BOOK = -99999995;  // legal move that is not in the book
+
+constexpr unsigned WM_ENGINE_RESULT = WM_USER + 5;    // 1029, lParam: square
+constexpr unsigned WM_ENGINE_PROGRESS = WM_USER + 6;  // 1030, lParam: percent
+
+// The figure MeasureSpeed gives on the reference machine the level table and
+// the new-game estimates were tuned for, and the scaled figure the new-game
+// dialog's minutes are computed with (f x NEW_GAME_SPEED_BASE / s / 60).
+// See RevEngine.cpp for how they were measured.
+extern const int ENGINE_REF_SPEED;
+extern const int NEW_GAME_SPEED_BASE;
+
+// lParam of both messages: serial in bits 32-63, square or percent in bits 0-31.
+inline intptr_t MakeEngineMessage(uint32_t serial, int value)
+{
+    return static_cast<intptr_t>((static_cast<uint64_t>(serial) << 32) | static_cast<uint32_t>(value));
+}
+inline uint32_t EngineMessageSerial(intptr_t lParam)
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(lParam) >> 32);
+}
+inline int EngineMessageValue(intptr_t lParam)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(lParam)));
+}
+
+// One row of the level table: search depth and the move numbers from which
+// win/loss and exact solving start.
+struct LevelEntry {
+    int m_nDepth;
+    int m_nWinLoss;
+    int m_nExact;
+};
+
+class CRevEngine {
+public:
+    CRevEngine();
+    ~CRevEngine();
+    CRevEngine(const CRevEngine&) = delete;
+    CRevEngine& operator=(const CRevEngine&) = delete;
+
+    // ---- RevEngine.cpp: thread and control ----
+    void Start(CRevBoard* board, const uint8_t* moveLine, int colour, int level, int random);
+    void Stop();
+    void Reset();
+    // Serial of the search started last; retired by Stop.
+    uint32_t GetSerial() const { return m_nSerial.load(); }
+    bool IsCurrent(uint32_t serial) const { return serial == m_nSerial.load(); }
+
+    // ---- RevEngine.cpp: state and levels ----
+    int MeasureSpeed();
+    void Configure();
+    bool CheckAbort();
+    void Report(int percent);
+    static LevelEntry GetLevel(int level);  // levels outside 1-11 are clamped
+
+    // ---- RevEngine.cpp: evaluation, forwarded to eval/ ----
+    // All answer a score from black's point of view; s is the side to move.
+    int Evaluate(const CRevBoard& board, int s);    // -59 ... 59, simple mode while solving, noise with m_bRandom
+    int EvalPattern(const CRevBoard& board, int s); // rounded pattern-mode sum
+    int EvalSimple(const CRevBoard& board, int s);  // rounded simple-mode sum
+    // Fills terms (at least 15 doubles, end marker -100000000.0); mode 0 pattern, 1 simple.
+    int EvalDetail(const CRevBoard& board, int s, double* terms, int mode);
+
+    // ---- RevEngineSearch.cpp: the decision ----
+    // The square to play, or EVAL_NO_MOVE when stopped or without a move.
+    int Think();
+    // a moved on m into board; v is the caller's running value, b its bound.
+    int Search(CRevBoard& board, int a, int m, int v, int b, int depth, int final);
+
+    // ---- RevEngineSolve.cpp: endgame scores ----
+    int FinalScore(const CRevBoard& board) const;
+    // Score of d playing mv on the last empty square, without playing it.
+    int LastSquareScore(const CRevBoard& board, int mv, int d) const;
+
+    // ---- RevEngineOrder.cpp: move ordering ----
+    // a moved into the node, d is to move.
+    void OrderMoves(const CRevBoard& board, int* moves, int n, int a, int d, int final);
+    static void SortMoves(int* moves, int* scores, int n, int highestFirst);
+
+    // ---- additions by the search files (keep below this line) ----
+
+    // ---- fields, in this order ----
+    CRevBoard* m_pBoard;          // position to decide, not owned
+    int32_t m_nColor;             // colour to move in it
+    const uint8_t* m_pMoveLine;   // move line up to the position, ended by 0xFF, or none
+    CBook m_Book;
+    CRevPerfSet2 m_Perf;
+    CRevHash m_Hash;
+    int32_t m_bBlackWin;          // last finished search ended >= 60
+    int32_t m_bWhiteWin;          // ... or <= -60
+    int32_t m_nLeaf;              // leaves of the final iteration
+    int32_t m_nTempLeaf;          // leaves of the earlier iterations
+    int32_t m_nNode;              // interior nodes of the final iteration
+    int32_t m_bWinStop;           // win/loss search stopped at the first proven win
+    int32_t m_bWinLoss;
+    int32_t m_bExact;
+    int32_t m_nResult;            // value of the chosen move, or EVAL_ONLY_MOVE
+    int32_t m_bBookMove;
+    int32_t m_nMoveEval[64];      // per square: a root move's value or a marker
+    int32_t m_nCurValue;
+    int32_t m_nCurBest;
+    int32_t m_nCurMove;
+    int32_t m_nCurDepth;
+    int32_t m_nLevel;             // 1-11
+    int32_t m_bRandom;
+    int32_t m_nBookMode;          // 0-5
+    int32_t m_nDepth;             // maximum depth of the search
+    int32_t m_bStudy;
+    int32_t m_nFirstPut;          // 0-3: d3, c4, f5, e6
+    int32_t m_bForceWinLoss;      // for the next search only
+    int32_t m_bForceExact;
+    int32_t m_nLastMode;          // last finished search: 0 none, 1 win/loss, 2 exact
+    int32_t m_nAbort;             // 0 not, 1 stop requested, 2 time limit
+    int32_t m_bAllMoves;          // every root move with the full window
+    int32_t m_nRefSpeed;          // ENGINE_REF_SPEED
+    int32_t m_nSpeed;             // measured at construction
+    int32_t m_nTimeUsed;          // seconds the side to move has used, -1 without a clock
+    int32_t m_nSchedule[64];      // level 11: seconds allowed by move number
+    int32_t m_bTimeControl;
+    int32_t m_bTimeOut;           // cut by the schedule ("LvDown")
+    CAutoResetEvent m_Stop;
+    IMessageTarget* m_hWnd;
+    std::atomic<int32_t> m_bBusy;
+    int32_t m_nPoll;
+    CStopWatch m_Watch;
+
+private:
+    void ThreadProc();
+    void JoinWorker();
+
+    std::thread m_Thread;
+    std::atomic<uint32_t> m_nSerial;  // current search; 0 before the first Start
+    uint32_t m_nRunSerial;            // serial of the running worker, written by Start before it starts
+};
