@@ -6,6 +6,12 @@
 //
 // Squares are 0-63, index = (row - 1) * 8 + column, a1 = 0, h8 = 63.
 // Colours: 0 empty, 1 black (moves first), 2 white; the opponent of c is 3 - c.
+//
+// Beside the cells the board keeps one bitboard per colour (bit s = square s).
+// Every operation here keeps them in step with m_cCell. Code that writes
+// m_cCell directly (reading a record file, building a position from text, a
+// test setting up a position) must call SyncBits() afterwards, before any
+// rule operation is asked.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +36,10 @@ public:
     int32_t m_bEmptyList;   // 1 while m_cEmpty is valid
     int32_t m_nFound;       // where the last successful HasMove found a move
 
+    // Mirrors of m_cCell: bit s set when square s holds that colour.
+    uint64_t m_bbBlack;
+    uint64_t m_bbWhite;
+
     void Init();
     void Copy(const CRevBoard& other);
     int CanPut(int s, int c) const;
@@ -43,13 +53,42 @@ public:
 
     int PutRecorded(FlipRecord& record);
     void UndoRecorded(const FlipRecord& record, int f);
+
+    // Recomputes m_bbBlack / m_bbWhite from m_cCell. Touches nothing else.
+    void SyncBits();
+
+    // Fast helpers for the search. They read only the bitboards.
+    uint64_t Bits(int c) const { return c == BLACK ? m_bbBlack : m_bbWhite; }
+    uint64_t EmptyMask() const { return ~(m_bbBlack | m_bbWhite); }
+    // Every square where c may move (bit s set = CanPut(s, c) would answer 1).
+    uint64_t LegalMask(int c) const;
+    // The discs that Put(s, c) would turn; 0 when the move is not legal
+    // (an occupied square also answers 0).
+    uint64_t FlipMask(int s, int c) const;
+
+private:
+    // After a disc is placed on s: drops s from the empty list, or builds the
+    // list once the move number has reached 48.
+    void UpdateEmptyList(int s);
 };
 
 // The fixed order in which moves are generated: corners first, centre last.
 extern const int g_SquareOrder[64];
+// g_SquarePos[s] is the position of square s in g_SquareOrder.
+extern const int (&g_SquarePos)[64];
 
-// "f5" <-> 37. SquareName answers lower case; ParseSquare accepts either case
-// and answers -1 for anything that is not a square.
+// Number of set bits.
+inline int PopCount(uint64_t b)
+{
+    b = b - ((b >> 1) & 0x5555555555555555ULL);
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+}
+
+// "f5" <-> 37. SquareName answers lower case; ParseSquare reads the first two
+// characters of text, accepts either case and answers -1 when they are not a
+// square (characters after the first two are not looked at).
 std::string SquareName(int s);
 int ParseSquare(const char* text);
 
