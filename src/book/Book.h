@@ -76,7 +76,8 @@ public:
     // Replaces the tree by the contents of m_strFile. A file that cannot be
     // opened or is damaged (ends inside a cell, a child count above 127, a
     // square above 63) shows "定石ファイル(%s)がオープンできませんでした。" and
-    // leaves the book as it was (at construction: the root alone).
+    // leaves the book as it was (at construction: the root alone). Should a
+    // pool run full, the lines read so far stay and the answer is false.
     bool Load();
     // Writes the tree to m_strFile (through a temporary file, so a failed save
     // keeps the old file); on failure shows the same message.
@@ -101,8 +102,9 @@ public:
 private:
     void Init();
     void FreeBlocks();
-    // Reads a whole book file image; false when it is damaged.
-    bool BuildFromBytes(const uint8_t* data, size_t size);
+    // Builds the tree from a checked file image; false when a pool ran full
+    // and only part of it was read.
+    bool BuildFromBytes(const uint8_t* data);
 
     int m_nBlockSize;
     int m_nMaxBlocks;
