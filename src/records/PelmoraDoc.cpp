@@ -1,0 +1,257 @@
+#include "records/PelmoraDoc.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "platform/Cp932.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramDir.h"
+#include "platform/SettingsStore.h"
+#include "records/DocumentHost.h"
+#include "records/RecordFile.h"
+
+namespace {
+
+const char* const kBadFormat = "予期しないファイル形式です。";
+
+// A setting outside its range gives its default.
+int ReadSetting(const char* key, int defaultValue, int low, int high)
+{
+    int value = GetSettingsStore().GetInt("Settings", key, defaultValue);
+    return value < low || value > high ? defaultValue : value;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Plays an upper-case text record on a freshly reset document: two
+// characters per move, passes found by the rules; the end of the text or of
+// the game ends it. False at the first code that is not a legal move.
+bool PlayRecordText(CPelmoraDoc& doc, const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); i += 2) {
+        if (i + 1 >= text.size())
+            return false;
+        int column = text[i] - 'A';
+        int row = text[i + 1] - '1';
+        if (column < 0 || column > 7 || row < 0 || row > 7)
+            return false;
+        int square = column + 8 * row;
+        if (!doc.m_Board.CanPut(square, doc.m_nTurn))
+            return false;
+        doc.RecordMove(square, doc.m_nTurn);
+        doc.m_nTurn = 3 - doc.m_nTurn;
+        if (doc.m_Board.m_nMoveNo > 60)
+            return true;
+        if (!doc.m_Board.HasMove(doc.m_nTurn)) {
+            doc.m_nTurn = 3 - doc.m_nTurn;
+            if (!doc.m_Board.HasMove(doc.m_nTurn))
+                return true;
+        }
+    }
+    return true;
+}
+
+// At most about 120 bytes of a text for a message, cut between characters.
+std::string Shortened(const std::string& text)
+{
+    if (text.size() <= 120)
+        return text;
+    size_t cut = 120;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        cut--;
+    return text.substr(0, cut) + "...";
+}
+
+} // namespace
+
+CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentHost* host)
+    : m_strTitle("Pelmora"), m_strVersion("0.1"), m_nCurrent(0), m_nLast(0), m_bShowEval(0),
+      m_nState(STATE_END), m_bGameOver(0), m_nTurn(1), m_nBlack(2), m_nWhite(2),
+      m_dBlackTime(0), m_dWhiteTime(0), m_nMode(MODE_YOU_BLACK), m_nBlackLevel(1),
+      m_nWhiteLevel(1), m_bBlackRandom(0), m_bWhiteRandom(0), m_pHost(host)
+{
+    // 1. Members: the starting position stands on the board until a game begins.
+    m_Board.Init();
+    std::memset(m_cMoveNo, 0, sizeof(m_cMoveNo));
+    std::memset(m_cMover, 0, sizeof(m_cMover));
+    for (auto& b : m_History) {
+        std::memset(static_cast<void*>(&b), 0, sizeof(b));
+        b.Init();
+    }
+    for (int i = 0; i < 64; i++)
+        m_dBlackTimeAt[i] = m_dWhiteTimeAt[i] = 0.0;
+
+    // 2. Settings, in this order.
+    m_nLevelR = ReadSetting("LevelR", 5, 1, 11);
+    m_nRevSpeed = ReadSetting("RevSpeed", 1, 0, 2);
+    m_bNoCut = ReadSetting("NoCut", 1, 0, 1);
+    m_nBookMode = ReadSetting("BookMode", 2, 0, 4);
+    m_nFirstPut = ReadSetting("FirstPut", 2, 0, 3);
+
+    // 3. The program's directory.
+    m_strDir = GetProgramDir();
+
+    // 4. The developer's study dialog.
+    if (commandLine.size() == 1 && commandLine[0] == "-book" && m_pHost)
+        m_pHost->OpenStudyDialog(m_strDir + "record.txt");
+
+    // 5. The results log; a missing one leaves the table empty.
+    m_Results.ReadLog(m_strDir + "rec.txt");
+}
+
+void CPelmoraDoc::StopEngine()
+{
+    if (m_pHost)
+        m_pHost->StopEngine();
+}
+
+bool CPelmoraDoc::OnNewDocument()
+{
+    m_nState = STATE_END;
+    int mode = m_nMode, blackLevel = m_nBlackLevel, whiteLevel = m_nWhiteLevel;
+    if (!m_pHost || !m_pHost->RunNewGameDialog(mode, blackLevel, whiteLevel, m_Results))
+        return false;
+    StopEngine();
+    m_nMode = mode;
+    m_nBlackLevel = blackLevel;
+    m_nWhiteLevel = whiteLevel;
+    ResetGame();
+    return true;
+}
+
+void CPelmoraDoc::ResetGame()
+{
+    m_Board.Init();
+    m_History[0] = m_Board;
+    std::memset(m_cMoveNo, 0, sizeof(m_cMoveNo));
+    std::memset(m_cMover, 0, sizeof(m_cMover));
+    m_nCurrent = m_nLast = 0;
+    for (int i = 0; i < 64; i++)
+        m_dBlackTimeAt[i] = m_dWhiteTimeAt[i] = 0.0;
+    m_bGameOver = 0;
+    m_nTurn = 1;
+    m_nBlack = m_nWhite = 2;
+    m_dBlackTime = m_dWhiteTime = 0.0;
+    m_nState = (m_nMode == MODE_YOU_WHITE || m_nMode == MODE_COMPUTERS) ? STATE_THINK : STATE_INPUT;
+}
+
+void CPelmoraDoc::RecordMove(int square, int colour)
+{
+    if (square < 0 || square > 63 || (colour != 1 && colour != 2) ||
+        !m_Board.CanPut(square, colour)) {
+        assert(!"RecordMove of an illegal move");
+        return;
+    }
+    m_Board.Put(square, colour);
+    int k = m_Board.m_nMoveNo - 1;
+    assert(k >= 1 && k <= 60);
+    m_cMoveNo[square] = static_cast<int8_t>(k);
+    m_cMover[k] = static_cast<int8_t>(colour);
+    m_History[k] = m_Board;
+    m_nCurrent = m_nLast = k;
+    m_dBlackTimeAt[k] = m_dBlackTime;
+    m_dWhiteTimeAt[k] = m_dWhiteTime;
+    m_nBlack = m_Board.m_nBlack;
+    m_nWhite = m_Board.m_nWhite;
+}
+
+void CPelmoraDoc::GetMoveList(uint8_t* out) const
+{
+    int n = 0;
+    int last = m_Board.m_nMoveNo - 1;
+    for (int k = 1; k <= last && k <= 60; k++) {
+        int square = -1;
+        for (int s = 0; s < 64 && square < 0; s++)
+            if (m_cMoveNo[s] == k)
+                square = s;
+        if (square < 0)
+            break;
+        out[n++] = static_cast<uint8_t>(square);
+    }
+    out[n] = 0xFF;
+}
+
+std::string CPelmoraDoc::GetRecordText() const
+{
+    uint8_t moves[61];
+    GetMoveList(moves);
+    std::string text;
+    for (int i = 0; moves[i] != 0xFF; i++) {
+        int s = moves[i];
+        char base = m_cMover[i + 1] == 1 ? 'A' : 'a';
+        text += static_cast<char>(base + s % 8);
+        text += static_cast<char>('1' + s / 8);
+    }
+    return text;
+}
+
+bool CPelmoraDoc::PasteRecord(const std::string& text)
+{
+    // Blanks around the record (a line end after a copied line) are not part of it.
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        begin++;
+    while (end > begin && IsBlank(text[end - 1]))
+        end--;
+    std::string record = text.substr(begin, end - begin);
+    std::string upper = record;
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+
+    // The record is played on a copy, so a bad one leaves the game as it was.
+    CPelmoraDoc trial(*this);
+    trial.m_nMode = MODE_HUMANS;
+    trial.ResetGame();
+    if (!PlayRecordText(trial, upper)) {
+        PmMessageBoxF(MB_OK, "[%s]はうまく読みこめませんでした。", Shortened(record).c_str());
+        return false;
+    }
+    StopEngine();
+    *this = trial;
+    return true;
+}
+
+std::vector<uint8_t> CPelmoraDoc::SaveToBytes() const
+{
+    CRecordFile file;
+    file.FromDocument(*this);
+    return file.Encode();
+}
+
+bool CPelmoraDoc::LoadFromBytes(const std::vector<uint8_t>& bytes)
+{
+    CRecordFile file;
+    if (!file.Decode(bytes.data(), bytes.size()) ||
+        !file.Validate(Utf8ToCp932(m_strTitle), Utf8ToCp932(m_strVersion))) {
+        PmMessageBox(kBadFormat);
+        return false;
+    }
+    StopEngine();
+    file.ToDocument(*this);
+    return true;
+}
+
+bool CPelmoraDoc::SaveToFile(const std::string& path) const
+{
+    std::string error;
+    if (!CRecordFile::WriteFileSafely(path, SaveToBytes(), error)) {
+        PmMessageBoxF(MB_OK, "%sに保存できませんでした。", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CPelmoraDoc::LoadFromFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!CRecordFile::ReadFileBytes(path, bytes, error)) {
+        PmMessageBoxF(MB_OK, "%sが開けません。", path.c_str());
+        return false;
+    }
+    return LoadFromBytes(bytes);
+}
