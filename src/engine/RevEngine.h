@@ -50,9 +50,9 @@ constexpr unsigned WM_ENGINE_PROGRESS = WM_USER + 6;  // 1030, lParam: percent
 // The figure MeasureSpeed gives on the reference machine the level table and
 // the new-game estimates were tuned for, and the scaled figure the new-game
 // dialog's minutes are computed with (f x NEW_GAME_SPEED_BASE / s / 60).
-// See RevEngine.cpp for how they were measured.
-extern const int ENGINE_REF_SPEED;
-extern const int NEW_GAME_SPEED_BASE;
+// See RevEngine.cpp for how the figure was measured.
+constexpr int ENGINE_REF_SPEED = 1425000;
+constexpr int NEW_GAME_SPEED_BASE = static_cast<int>(21000LL * ENGINE_REF_SPEED / 20000);
 
 // lParam of both messages: serial in bits 32-63, square or percent in bits 0-31.
 inline intptr_t MakeEngineMessage(uint32_t serial, int value)
@@ -123,6 +123,42 @@ public:
     static void SortMoves(int* moves, int* scores, int n, int highestFirst);
 
     // ---- additions by the search files (keep below this line) ----
+    // Search on a position whose table keys without the colour to move
+    // (sums of cell x key, SearchBits::KeySum) are already known.
+    int SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB, int a, int v, int b, int depth,
+                   int final);
+    // The final iteration of a solving search from move number 57 on (at most
+    // four empty squares): no table, no ordering, so the nodes run on the two
+    // bitboards alone. empty lists the nEmpty empty squares in the square order.
+    int SolveTail(uint64_t black, uint64_t white, int a, int v, int b, const uint8_t* empty, int nEmpty);
+    // CheckAbort with its common case (no poll due, no clock) handled inline.
+    bool PollAbort()
+    {
+        if (!m_bTimeControl && static_cast<uint32_t>(m_nPoll) % 200u != 0) {
+            m_nPoll = static_cast<int32_t>(static_cast<uint32_t>(m_nPoll) + 1u);
+            return false;
+        }
+        return CheckAbort();
+    }
+    bool IsSolving() const { return m_bWinLoss || m_bExact; }
+    // Win/loss scoring; exact mode wins when both flags are set.
+    bool IsWinLossMode() const { return m_bWinLoss && !m_bExact; }
+    // Final score of a game whose disc difference (black - white) is diff.
+    int ScoreOfDiff(int diff) const
+    {
+        if (diff == 0)
+            return 0;
+        if (IsWinLossMode())
+            return diff > 0 ? 60 : -60;
+        return diff > 0 ? diff + 60 : diff - 60;
+    }
+    void CountLeaf(int final)
+    {
+        if (final)
+            m_nLeaf++;
+        else
+            m_nTempLeaf++;
+    }
 
     // ---- fields, in this order ----
     CRevBoard* m_pBoard;          // position to decide, not owned

@@ -1,0 +1,308 @@
+#include "engine/RevEngine.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "eval/RevEval.h"
+#include "eval/StageWeight.h"
+#include "platform/PerfCounter.h"
+
+// MeasureSpeed counts the rounds of a 100-byte fill loop, each with one
+// stopwatch read, that run in 0.1 s. The level table's speed adjustment and the
+// new-game dialog's time estimates were made for a machine on which that figure
+// was 20000; a current machine gives a figure some seventy times larger, which
+// would push level 11 many plies deeper. The reference is therefore the figure
+// of the 2-core machine this program is built and tuned on: nine runs of
+// MeasureSpeed in a quiet moment (load average 0.2, -O2 build) gave
+// 1,419,000 ... 1,438,000, typically 1,425,000. On that machine level 11 searches
+// at its table depth; the new-game dialog's 21000 is scaled by the same factor.
+// ENGINE_REF_SPEED and NEW_GAME_SPEED_BASE live in RevEngine.h.
+
+namespace {
+
+// Indexed by level; row 0 is unused.
+const LevelEntry kLevelTable[12] = {
+    {1, 62, 56},  // unused
+    {1, 62, 56}, {2, 62, 54}, {3, 62, 52}, {4, 62, 50}, {5, 62, 48}, {6, 62, 46},
+    {7, 62, 45}, {8, 62, 44}, {9, 42, 44}, {9, 40, 42}, {10, 40, 42},
+};
+const LevelEntry kStudyLevel = {7, 41, 43};
+
+// Nice values for the worker: below normal for games and analyses.
+constexpr int kBelowNormalNice = 5;
+
+void LowerThreadPriority(bool idle)
+{
+    if (idle) {
+        sched_param param{};
+        param.sched_priority = 0;
+        if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) == 0)
+            return;
+    }
+    // The nice value of one thread: setpriority on its thread id.
+    pid_t tid = static_cast<pid_t>(syscall(SYS_gettid));
+    int now = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(tid), std::max(now, 0) + kBelowNormalNice);
+}
+
+}  // namespace
+
+CRevEngine::CRevEngine() : m_nSerial(0), m_nRunSerial(0)
+{
+    // 1. m_Book, m_Perf, m_Hash (its keys drawn from NextRandom) and m_Stop are
+    //    built as members, in that order. 2. m_Watch read the frequency.
+    m_Watch.Restart();
+    SeedRandom();
+
+    m_pBoard = nullptr;
+    m_pMoveLine = nullptr;
+    m_nColor = 1;
+    m_nRefSpeed = ENGINE_REF_SPEED;
+    m_nSpeed = MeasureSpeed();
+    m_nTimeUsed = -1;
+    m_nSchedule[0] = 0;
+    for (int i = 1; i < 64; i++)
+        m_nSchedule[i] = m_nSchedule[i - 1] + (i <= 10 ? 5 : i <= 41 ? 25 : 4);
+    m_bBusy = 0;
+    m_bBlackWin = m_bWhiteWin = 0;
+    m_bStudy = 0;
+    m_nLastMode = 0;
+    m_nBookMode = 4;
+    m_nFirstPut = 2;
+    m_bForceWinLoss = m_bForceExact = 0;
+
+    // Not set by the construction steps; defined here so that nothing is read unset.
+    m_nLeaf = m_nTempLeaf = m_nNode = 0;
+    m_bWinStop = m_bWinLoss = m_bExact = 0;
+    m_nResult = 0;
+    m_bBookMove = 0;
+    for (int s = 0; s < 64; s++)
+        m_nMoveEval[s] = EVAL_UNKNOWN;
+    m_nCurValue = m_nCurDepth = 0;
+    m_nCurBest = m_nCurMove = -1;
+    m_nLevel = 1;
+    m_bRandom = 0;
+    m_nDepth = 1;
+    m_nAbort = 0;
+    m_bAllMoves = 0;
+    m_bTimeControl = m_bTimeOut = 0;
+    m_hWnd = nullptr;
+    m_nPoll = 0;
+
+    m_Book.Load();
+    m_Perf.Load();
+    m_Hash.Allocate();
+    ApplyWeightFloors();
+}
+
+CRevEngine::~CRevEngine()
+{
+    Stop();
+}
+
+void CRevEngine::JoinWorker()
+{
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
+void CRevEngine::Start(CRevBoard* board, const uint8_t* moveLine, int colour, int level, int random)
+{
+    if (m_bBusy)
+        Stop();
+    JoinWorker();
+
+    m_pBoard = board;
+    m_pMoveLine = moveLine;
+    m_nColor = colour;
+    m_nLevel = level;
+    m_bRandom = random;
+
+    // A stop requested after the last poll of the search before must not end this one.
+    m_Stop.ResetEvent();
+    uint32_t serial = m_nSerial.load() + 1;
+    if (serial == 0)
+        serial = 1;
+    m_nRunSerial = serial;
+    m_nSerial.store(serial);
+
+    m_bBusy = 1;
+    m_Thread = std::thread(&CRevEngine::ThreadProc, this);
+}
+
+void CRevEngine::Stop()
+{
+    while (m_bBusy) {
+        m_Stop.SetEvent();
+        SleepMs(50);
+    }
+    SleepMs(50);
+    JoinWorker();
+    // Retire the serial: a result already posted by the search is dropped.
+    uint32_t serial = m_nSerial.load() + 1;
+    m_nSerial.store(serial == 0 ? 1 : serial);
+}
+
+void CRevEngine::Reset()
+{
+    Stop();
+    m_pBoard = nullptr;
+    m_nColor = 1;
+    m_bBusy = 0;
+    m_bBlackWin = m_bWhiteWin = 0;
+    m_bForceWinLoss = m_bForceExact = 0;
+    m_Hash.Clear();
+}
+
+void CRevEngine::ThreadProc()
+{
+    LowerThreadPriority(m_bStudy != 0);
+    const uint32_t serial = m_nRunSerial;
+
+    m_bBusy = 1;
+    m_Watch.Restart();
+    int m = Think();
+    m_bForceWinLoss = m_bForceExact = 0;
+    m_bBusy = 0;
+    if (m != EVAL_NO_MOVE && m_hWnd != nullptr)
+        m_hWnd->PostMessage(WM_ENGINE_RESULT, reinterpret_cast<intptr_t>(this), MakeEngineMessage(serial, m));
+}
+
+void CRevEngine::Report(int percent)
+{
+    if (m_hWnd != nullptr)
+        m_hWnd->PostMessage(WM_ENGINE_PROGRESS, reinterpret_cast<intptr_t>(this),
+                            MakeEngineMessage(m_nRunSerial, percent));
+}
+
+int CRevEngine::MeasureSpeed()
+{
+    CStopWatch watch;
+    watch.Restart();
+    [[maybe_unused]] volatile uint8_t scratch[100];
+    int count = 1;
+    for (;;) {
+        for (int i = 0; i < 100; i++)
+            scratch[i] = static_cast<uint8_t>(i);
+        if (watch.GetSeconds() > 0.1)
+            return count;
+        count++;
+    }
+}
+
+LevelEntry CRevEngine::GetLevel(int level)
+{
+    return kLevelTable[std::clamp(level, 1, 11)];
+}
+
+void CRevEngine::Configure()
+{
+    // 1. The level's depth D, win/loss move number W, exact move number E.
+    LevelEntry row = m_bStudy ? kStudyLevel : GetLevel(m_nLevel);
+    int depth = row.m_nDepth;
+    int winLoss = row.m_nWinLoss;
+    int exact = row.m_nExact;
+
+    // 2. Level 11: the clock, and the speed of this machine against the reference.
+    m_bTimeControl = 0;
+    if (m_nLevel == 11) {
+        if (m_nTimeUsed >= 0)
+            m_bTimeControl = 1;
+        int speed = std::max(m_nSpeed, 1);
+        int ref = std::max(m_nRefSpeed, 1);
+        int r = speed > ref ? speed / ref : -(ref / speed);
+        int h = std::clamp(r / 3, -2, 2);
+        depth += h;
+        winLoss -= h;
+        exact -= h;
+    }
+
+    // 3. Solving mode.
+    const int m = m_pBoard->m_nMoveNo;
+    const bool forced = m_bForceWinLoss || m_bForceExact;
+    if (forced) {
+        m_bWinLoss = m_bForceWinLoss;
+        m_bExact = m_bForceExact;
+    } else {
+        m_bWinLoss = m_bExact = 0;
+        if (m >= exact)
+            m_bExact = 1;
+        else if (m >= winLoss)
+            m_bWinLoss = 1;
+    }
+
+    // 4.
+    m_nDepth = depth;
+
+    // 5. The clock against the schedule: g seconds used, s allowed by now.
+    if (m_bTimeControl) {
+        int g = m_nTimeUsed;
+        int s = m_nSchedule[m];
+        if (g + 180 < s)
+            m_nDepth++;
+        else if (g - 120 > s)
+            m_nDepth--;
+        if (m_bWinLoss && !forced) {
+            if (g < s - 120) {
+                m_bWinLoss = 0;
+                m_bExact = 1;
+            }
+        } else if (m_bExact && !forced) {
+            if (g > s + 60) {
+                m_bExact = 0;
+                m_bWinLoss = 1;
+            }
+        } else if (!m_bWinLoss && !m_bExact) {
+            if (winLoss == m + 1 && g < s - 240)
+                m_bWinLoss = 1;
+        }
+    }
+
+    // Whatever the clock and the speed say, at least one ply is searched.
+    if (m_nDepth < 1)
+        m_nDepth = 1;
+}
+
+bool CRevEngine::CheckAbort()
+{
+    uint32_t calls = static_cast<uint32_t>(m_nPoll);
+    m_nPoll = static_cast<int32_t>(calls + 1);
+    if (calls % 200 == 0 && m_Stop.Lock(0)) {
+        m_nAbort = 1;
+        return true;
+    }
+    if (m_bTimeControl) {
+        double t = m_Watch.GetSeconds();
+        if (m_nTimeUsed + t >= m_nSchedule[m_pBoard->m_nMoveNo + 1]) {
+            m_bTimeOut = 1;
+            m_nAbort = 2;
+            return true;
+        }
+    }
+    return false;
+}
+
+int CRevEngine::Evaluate(const CRevBoard& board, int s)
+{
+    return CRevEval::Evaluate(m_Perf, board, s, m_bWinLoss != 0, m_bExact != 0, m_bRandom != 0);
+}
+
+int CRevEngine::EvalPattern(const CRevBoard& board, int s)
+{
+    return CRevEval::EvalPattern(m_Perf, board, s);
+}
+
+int CRevEngine::EvalSimple(const CRevBoard& board, int s)
+{
+    return CRevEval::EvalSimple(board, s);
+}
+
+int CRevEngine::EvalDetail(const CRevBoard& board, int s, double* terms, int mode)
+{
+    return CRevEval::EvalDetail(m_Perf, board, s, terms, mode);
+}

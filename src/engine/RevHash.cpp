@@ -1,0 +1,176 @@
+#include "engine/RevHash.h"
+
+#include <cassert>
+
+namespace {
+constexpr int32_t kTableSize = 1 << 20;
+}
+
+CRevHash::CRevHash() : m_nSize(-1), m_nCount(0), m_pEntry(nullptr)
+{
+    for (int s = 0; s < 64; s++) {
+        uint32_t r1 = static_cast<uint32_t>(NextRandom());
+        uint32_t r2 = static_cast<uint32_t>(NextRandom());
+        uint32_t r3 = static_cast<uint32_t>(NextRandom());
+        uint32_t r4 = static_cast<uint32_t>(NextRandom());
+        m_nKeyA[s] = (r1 * r2) & 0x7FFFFFFFu;
+        m_nKeyB[s] = (r3 * r4) & 0x7FFFFFFFu;
+    }
+}
+
+CRevHash::~CRevHash()
+{
+    delete[] m_pEntry;
+}
+
+void CRevHash::Allocate()
+{
+    delete[] m_pEntry;
+    m_pEntry = nullptr;
+    m_nSize = kTableSize;
+    m_pEntry = new CRevHashEntry[kTableSize]();
+    Clear();
+}
+
+void CRevHash::Clear()
+{
+    for (int32_t i = 0; i < m_nSize; i++)
+        m_pEntry[i].m_cValue = HASH_FREE;
+    m_nCount = 0;
+}
+
+void CRevHash::Keys(const CRevBoard& board, int colour, uint32_t& hash, uint32_t& check) const
+{
+    uint32_t h = static_cast<uint32_t>(colour);
+    uint32_t k = static_cast<uint32_t>(colour);
+    for (int s = 0; s < 64; s++) {
+        uint32_t cell = static_cast<uint32_t>(board.m_cCell[s]);
+        h += cell * m_nKeyA[s];
+        k += cell * m_nKeyB[s];
+    }
+    hash = h;
+    check = k;
+}
+
+void CRevHash::AddMove(uint32_t& hash, uint32_t& check, int s, int c, uint64_t flips, int next) const
+{
+    AddCell(hash, check, s, EMPTY, c);
+    while (flips) {
+        int f = __builtin_ctzll(flips);
+        flips &= flips - 1;
+        AddCell(hash, check, f, 3 - c, c);
+    }
+    uint32_t turn = static_cast<uint32_t>(next - c);
+    hash += turn;
+    check += turn;
+}
+
+int CRevHash::Lookup(uint32_t hash, uint32_t check) const
+{
+    assert(m_pEntry != nullptr);
+    int slot = static_cast<int>(hash % static_cast<uint32_t>(m_nSize));
+    for (;;) {
+        const CRevHashEntry& e = m_pEntry[slot];
+        if (e.m_cValue == HASH_FREE)
+            return -1 - slot;
+        if (e.m_nCheck == check)
+            return slot;
+        slot++;
+        if (slot == m_nSize)
+            slot = 0;
+    }
+}
+
+int CRevHash::Lookup(const CRevBoard& board, int colour, uint32_t& check) const
+{
+    uint32_t hash;
+    Keys(board, colour, hash, check);
+    return Lookup(hash, check);
+}
+
+// Probe rules for a value entry (e value, lo the cut it ran with, hi its start):
+//   e == hi  the stored search never improved on its start: e bounds the value
+//            from the mover's own side (black: at most e, white: at least e);
+//   e == lo  it reached its cut: black at least e, white at most e;
+//   else     e is exact.
+bool CRevHash::Probe(int slot, int d, int& x, int c, int final, int& h1, int& h2) const
+{
+    if (slot < 0) {
+        h1 = h2 = -1;
+        return false;
+    }
+    const CRevHashEntry& entry = m_pEntry[slot];
+    bool value = (entry.m_cMove & HASH_VALUE_BIT) != 0;
+    h1 = entry.m_cMove & 0x7F;
+    h2 = value ? -1 : entry.m_cValue;
+    if (!final || !value)
+        return false;
+
+    int e = entry.m_cValue;
+    int lo = entry.m_cBound;
+    int hi = entry.m_cStart;
+    bool black = d == BLACK;
+    if (e == hi) {
+        return black ? x >= e : x <= e;
+    }
+    if (e == lo) {
+        if (black ? c <= e : c >= e) {
+            x = c;
+            return true;
+        }
+        x = e;
+        return false;
+    }
+    if (black) {
+        if (e > x)
+            x = e < c ? e : c;
+    } else {
+        if (e < x)
+            x = e > c ? e : c;
+    }
+    return true;
+}
+
+void CRevHash::Store(const CRevBoard& board, int colour, int value, int cut, int start, int move,
+                     int final, int probe, uint32_t check, int probed)
+{
+    assert(value >= -125 && value <= 125 && cut >= -125 && cut <= 125 && start >= -125 && start <= 125);
+    assert(move >= 0 && move < 64);
+    int slot = probed ? probe : Lookup(board, colour, check);
+    if (slot < 0) {
+        if (IsFull())
+            return;
+        CRevHashEntry& e = m_pEntry[-1 - slot];
+        e.m_nCheck = check;
+        e.m_cValue = final ? static_cast<int8_t>(value) : static_cast<int8_t>(-1);
+        e.m_cBound = static_cast<int8_t>(cut);
+        e.m_cStart = static_cast<int8_t>(start);
+        e.m_cMove = static_cast<uint8_t>(move | (final ? HASH_VALUE_BIT : 0));
+        m_nCount++;
+        return;
+    }
+    CRevHashEntry& e = m_pEntry[slot];
+    if (final) {
+        e.m_cValue = static_cast<int8_t>(value);
+        e.m_cBound = static_cast<int8_t>(cut);
+        e.m_cStart = static_cast<int8_t>(start);
+        e.m_cMove = static_cast<uint8_t>(move | HASH_VALUE_BIT);
+        return;
+    }
+    int old = e.m_cMove & 0x7F;
+    if (old != move)
+        e.m_cValue = static_cast<int8_t>(old);
+    e.m_cMove = static_cast<uint8_t>(move);
+}
+
+int CRevHash::GetFillRate() const
+{
+    if (m_nSize <= 0)
+        return 0;
+    return static_cast<int>(static_cast<int64_t>(m_nCount) * 100 / m_nSize);
+}
+
+bool CRevHash::IsFull() const
+{
+    return GetFillRate() >= 90;
+}
