@@ -1,0 +1,58 @@
+// Move ordering of the search: the order in which a node tries its moves when
+// the transposition table remembers none for it.
+//
+// Three orderings, chosen by the solving mode, the move number and whether
+// this is the final iteration:
+//   1. shallow: each move is played on a copy and the copy scored by
+//      EvalSimple (black's point of view); black tries the highest first,
+//      white the lowest. Used while solving up to move number 53 and, outside
+//      the solving modes, in every iteration but the final one.
+//   2. parity: while solving at move numbers 54 and 55, a move whose square
+//      and empty neighbours are odd in number comes before the others.
+//   3. none: the square order of the move list stays (the final iteration of
+//      an ordinary search, and solving from move number 56 on).
+// The ordering scores are not counted as leaves.
+#include "engine/RevEngine.h"
+
+void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, int d, int final)
+{
+    const bool solving = IsSolving();
+    const int moveNo = board.m_nMoveNo;
+    int scores[64];
+    if (solving ? moveNo <= 53 : !final) {
+        for (int i = 0; i < n; i++) {
+            CRevBoard copy = board;
+            copy.Put(moves[i], d);
+            scores[i] = EvalSimple(copy, a);
+        }
+        SortMoves(moves, scores, n, d == BLACK);
+    } else if (solving && moveNo <= 55) {
+        uint8_t around[64];
+        if (!board.CountAround(moves, n, around))
+            return;
+        for (int i = 0; i < n; i++)
+            scores[i] = (around[moves[i]] & 1) ? 100 : 0;
+        SortMoves(moves, scores, n, 1);
+    }
+}
+
+// Selection sort: position i takes the first of the best scores behind it
+// when that score is strictly better than its own. Not stable.
+void CRevEngine::SortMoves(int* moves, int* scores, int n, int highestFirst)
+{
+    for (int i = 0; i < n - 1; i++) {
+        int j = i + 1;
+        for (int k = i + 2; k < n; k++) {
+            if (highestFirst ? scores[k] > scores[j] : scores[k] < scores[j])
+                j = k;
+        }
+        if (highestFirst ? scores[j] > scores[i] : scores[j] < scores[i]) {
+            int t = scores[i];
+            scores[i] = scores[j];
+            scores[j] = t;
+            t = moves[i];
+            moves[i] = moves[j];
+            moves[j] = t;
+        }
+    }
+}

@@ -1,0 +1,362 @@
+// The engine's decision (Think) and its midgame search (Search).
+//
+// Method. Think runs the configuration and the opening steps; when they leave
+// the decision open it orders the root moves once by a static evaluation and
+// deepens iteratively: depths 1, 2, ... and then straight to the maximum (in
+// a solving mode the whole rest of the game), each iteration searching every
+// root move with a fixed-depth alpha-beta search over the transposition table.
+// The previous iteration's best move goes first; outside the solving modes
+// the root window is an aspiration window of +-8 around the previous value,
+// with no second search when the value falls outside it.
+//
+// Scores are ints from black's point of view in final-disc-margin units:
+// static values -59 ... 59, proven results 60 and beyond, full window
+// -125 ... 125. Black maximises, white minimises, nothing is negated. A node
+// gets its caller's running value v and bound b; it starts its own value x at
+// b and cuts at c = v (fail-hard: the answer stays between the two).
+//
+// Search, one node:
+//   1. poll for a stop (every 200 calls) and the clock;
+//   2. a full board is scored as a finished game; at depth 0 the position is
+//      evaluated;
+//   3. the side to move, or a pass (the node plays on with the caller's own
+//      window), or the end of the game;
+//   4. the table probe (move numbers up to 55) may settle the node, tighten
+//      its start value and name up to two moves to try first;
+//   5. the moves: the table's moves, then the rest in the square order; with
+//      no table move, ordered by RevEngineOrder.cpp;
+//   6. each move on a copy of the position (never undone); on the last empty
+//      square the move is scored without playing it, at depth 1 the copy is
+//      evaluated;
+//   7. the store into the table.
+// Counters: m_nLeaf / m_nTempLeaf count the positions scored (final / earlier
+// iterations), m_nNode the nodes of the final iteration that listed moves.
+//
+// Speed: the table keys of a node are carried down the recursion and updated
+// by the changed cells; moves come from the bitboards in the square order;
+// the last four plies of a solving search run in SolveTail (RevEngineSolve.cpp).
+#include <cstring>
+
+#include "book/OpeningSteps.h"
+#include "engine/RevEngine.h"
+#include "engine/SearchBits.h"
+
+using namespace SearchBits;
+
+namespace {
+
+constexpr int kFullWindow = 125;
+constexpr int kAspiration = 8;
+// From this move number on, the final iteration of a solving search needs
+// neither the table nor the ordering (SolveTail).
+constexpr int kTailMoveNo = 57;
+
+// The empty squares of a position in the square order.
+int EmptyInOrder(uint64_t black, uint64_t white, uint8_t* out)
+{
+    int list[64];
+    const int n = ListInOrder(~(black | white), list);
+    for (int i = 0; i < n; i++)
+        out[i] = static_cast<uint8_t>(list[i]);
+    return n;
+}
+
+}  // namespace
+
+int CRevEngine::Think()
+{
+    // 1.
+    Configure();
+    Report(0);
+
+    // 2.
+    m_nLeaf = m_nTempLeaf = m_nNode = 0;
+    m_bWinStop = m_bBookMove = m_bTimeOut = 0;
+    m_nPoll = 0;
+    for (int s = 0; s < 64; s++)
+        m_nMoveEval[s] = EVAL_UNKNOWN;
+
+    // 3. Keep the table only for a second solve of the same kind.
+    const bool solving = IsSolving();
+    const bool winLoss = IsWinLossMode();
+    const bool reuse = (winLoss && m_nLastMode == 1) || (m_bExact && m_nLastMode == 2);
+    if (!reuse)
+        m_Hash.Clear();
+
+    // 4.
+    const CRevBoard& root = *m_pBoard;
+    int moves[64];
+    const int n = root.ListMoves(moves, m_nColor, -1, -1);
+
+    // 5. The opening steps.
+    SOpeningInput in;
+    in.m_pBoard = &root;
+    in.m_nColor = m_nColor;
+    in.m_pMoveLine = m_pMoveLine;
+    in.m_pMoves = moves;
+    in.m_nMoves = n;
+    in.m_nBookMode = m_nBookMode;
+    in.m_nFirstPut = m_nFirstPut;
+    in.m_bStudy = m_bStudy;
+    const SOpeningAnswer opening = COpeningSteps::Decide(m_Book, in, m_nMoveEval);
+    if (opening.m_nMove == COpeningSteps::kNoMove) {
+        m_nResult = opening.m_nResult;
+        return EVAL_NO_MOVE;
+    }
+    if (opening.m_nMove >= 0) {
+        m_nResult = opening.m_nResult;
+        m_bBookMove = opening.m_bBookMove;
+        return opening.m_nMove;
+    }
+
+    // 6.
+    int step = 1;
+    if (solving) {
+        step = 5;
+        m_nDepth = 61 - root.m_nMoveNo;
+    }
+
+    // 7. Root ordering by the evaluation of each move's position.
+    const bool black = m_nColor == BLACK;
+    int scores[64];
+    for (int k = 0; k < n; k++) {
+        CRevBoard copy;
+        copy.Copy(root);
+        copy.Put(moves[k], m_nColor);
+        scores[k] = Evaluate(copy, 3 - m_nColor);
+    }
+    SortMoves(moves, scores, n, black);
+    const int firstScore = scores[0];
+
+    // 8.
+    m_nCurBest = moves[0];
+    m_bBlackWin = m_bWhiteWin = 0;
+    int best = -1;
+    m_nCurValue = m_nCurMove = m_nCurDepth = m_nAbort = 0;
+    int v = 0;
+    int previous = 0;
+    bool moveDone = false;  // a root move of the running iteration was completed
+
+    // 9. The iterations.
+    for (int i = 1; i <= m_nDepth; i++) {
+        if (i + step >= m_nDepth || reuse || m_bAllMoves)
+            i = m_nDepth;
+        const int final = i == m_nDepth;
+        m_nCurDepth = i;
+
+        int b;
+        if (best == -1 || solving) {
+            v = black ? -kFullWindow : kFullWindow;
+            b = -v;
+        } else {
+            v = black ? previous - kAspiration : previous + kAspiration;
+            b = black ? previous + kAspiration : previous - kAspiration;
+        }
+
+        if (best != -1) {
+            int k = 0;
+            while (moves[k] != best)
+                k++;
+            for (; k > 0; k--)
+                moves[k] = moves[k - 1];
+            moves[0] = best;
+        }
+
+        moveDone = false;
+        for (int k = 0; k < n; k++) {
+            const int m = moves[k];
+            int cv = v, cb = b;
+            if (m_bAllMoves) {
+                cv = black ? -kFullWindow : kFullWindow;
+                cb = -cv;
+            }
+            m_nCurValue = v;
+            m_nCurBest = best;
+            m_nCurMove = m;
+
+            CRevBoard copy;
+            copy.Copy(root);
+            copy.Put(m, m_nColor);
+            const int r = Search(copy, m_nColor, m, cv, cb, i - 1, final);
+            if (m_nAbort == 1)
+                return EVAL_NO_MOVE;
+            if (m_nAbort == 2)
+                goto finish;
+            moveDone = true;
+
+            if (final)
+                m_nMoveEval[m] = (r == v && !m_bAllMoves) ? EVAL_NOT_BETTER : r;
+            if (black ? r > v : r < v) {
+                v = r;
+                best = m;
+            }
+            if (winLoss && (black ? v >= 60 : v <= -60)) {
+                m_bWinStop = 1;
+                goto finish;
+            }
+            Report(final ? 100 * (k + 1) / n : 0);
+        }
+        previous = v;
+    }
+
+finish:
+    // 10. A time cut before any root move of an iteration was completed keeps
+    // the value of the iteration before; before any iteration at all, the
+    // first move of the root ordering with its static score.
+    if (best == -1) {
+        best = moves[0];
+        v = firstScore;
+    } else if (m_nAbort == 2 && !moveDone) {
+        v = previous;
+    }
+    if (v >= 60)
+        m_bBlackWin = 1;
+    else if (v <= -60)
+        m_bWhiteWin = 1;
+    m_nResult = v;
+    m_nMoveEval[best] = v;
+    m_nLastMode = m_bExact ? 2 : (winLoss ? 1 : 0);
+    return best;
+}
+
+int CRevEngine::Search(CRevBoard& board, int a, int m, int v, int b, int depth, int final)
+{
+    if (final && IsSolving() && board.m_nMoveNo >= kTailMoveNo) {
+        uint8_t empty[64];
+        const int nEmpty = EmptyInOrder(board.m_bbBlack, board.m_bbWhite, empty);
+        return SolveTail(board.m_bbBlack, board.m_bbWhite, a, v, b, empty, nEmpty);
+    }
+    const uint32_t keyA = KeySum(m_Hash.m_nKeyA, board.m_bbBlack, board.m_bbWhite);
+    const uint32_t keyB = KeySum(m_Hash.m_nKeyB, board.m_bbBlack, board.m_bbWhite);
+    return SearchNode(board, keyA, keyB, a, v, b, depth, final);
+}
+
+int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB, int a, int v, int b, int depth,
+                           int final)
+{
+    // 1.
+    if (PollAbort())
+        return EVAL_NO_MOVE;
+
+    // 2. A full board; the depth limit.
+    const int moveNo = board.m_nMoveNo;
+    if (moveNo > 60) {
+        CountLeaf(final);
+        return FinalScore(board);
+    }
+    int d = 3 - a;
+    if (depth <= 0) {
+        CountLeaf(final);
+        return Evaluate(board, d);
+    }
+
+    // 3. Side to move: d, or a after d's pass, or nobody.
+    const uint64_t blackBits = board.m_bbBlack, whiteBits = board.m_bbWhite;
+    uint64_t legal = d == BLACK ? Moves(blackBits, whiteBits) : Moves(whiteBits, blackBits);
+    int x, c;
+    if (legal) {
+        x = b;
+        c = v;
+    } else {
+        legal = a == BLACK ? Moves(blackBits, whiteBits) : Moves(whiteBits, blackBits);
+        if (!legal) {
+            CountLeaf(final);
+            return FinalScore(board);
+        }
+        d = a;
+        x = v;
+        c = b;
+    }
+
+    // 4. The table probe.
+    const uint32_t hash = keyA + static_cast<uint32_t>(d);
+    const uint32_t check = keyB + static_cast<uint32_t>(d);
+    const bool probed = moveNo <= 55;
+    int slot = -1;
+    int h1 = -1, h2 = -1;
+    if (probed) {
+        slot = m_Hash.Lookup(hash, check);
+        if (m_Hash.Probe(slot, d, x, c, final, h1, h2))
+            return x;
+    }
+    if (final)
+        m_nNode++;
+
+    // 5. The moves.
+    int moves[64];
+    int n = 0;
+    if (h1 != -1) {
+        moves[n++] = h1;
+        legal &= ~Bit(h1);
+        if (h2 != -1) {
+            moves[n++] = h2;
+            legal &= ~Bit(h2);
+        }
+    }
+    n += ListInOrder(legal, moves + n);
+    if (h1 == -1)
+        OrderMoves(board, moves, n, a, d, final);
+
+    // 6. Each move on a copy.
+    const bool isBlack = d == BLACK;
+    const bool tail = final && IsSolving() && moveNo + 1 >= kTailMoveNo;
+    int w = moves[0];
+    const int x0 = x;
+    for (int i = 0; i < n; i++) {
+        const int mv = moves[i];
+        int r;
+        if (moveNo == 60) {
+            CountLeaf(final);
+            r = LastSquareScore(board, mv, d);
+        } else {
+            CRevBoard copy = board;
+            const int flipped = copy.Put(mv, d);
+            if (depth <= 1) {
+                CountLeaf(final);
+                r = Evaluate(copy, a);
+            } else {
+                if (tail && flipped) {
+                    uint8_t empty[64];
+                    const int nEmpty = EmptyInOrder(copy.m_bbBlack, copy.m_bbWhite, empty);
+                    r = SolveTail(copy.m_bbBlack, copy.m_bbWhite, d, x, c, empty, nEmpty);
+                } else {
+                    uint32_t childA = keyA, childB = keyB;
+                    if (flipped) {
+                        const uint64_t turned = (isBlack ? whiteBits : blackBits) & (isBlack ? copy.m_bbBlack
+                                                                                             : copy.m_bbWhite);
+                        childA = KeyAfter(m_Hash.m_nKeyA, keyA, mv, d, turned);
+                        childB = KeyAfter(m_Hash.m_nKeyB, keyB, mv, d, turned);
+                    }
+                    r = SearchNode(copy, childA, childB, d, x, c, depth - 1, final);
+                }
+                if (m_nAbort)
+                    return EVAL_NO_MOVE;
+            }
+        }
+        if (isBlack) {
+            if (r > x) {
+                x = r;
+                w = mv;
+            }
+            if (x >= c)
+                break;
+        } else {
+            if (r < x) {
+                x = r;
+                w = mv;
+            }
+            if (x <= c)
+                break;
+        }
+    }
+
+    // 7. The store.
+    if (IsSolving() && moveNo > 56)
+        return x;
+    if (!probed)
+        slot = m_Hash.IsFull() ? -1 : m_Hash.Lookup(hash, check);
+    if (slot < 0 && m_Hash.IsFull())
+        return x;
+    m_Hash.Store(board, d, x, c, x0, w, final, slot, check, 1);
+    return x;
+}

@@ -1,0 +1,123 @@
+// Bitboard helpers shared by the search files (RevEngineSearch.cpp,
+// RevEngineSolve.cpp, RevEngineOrder.cpp): legal moves read out in the square
+// order, the discs a move turns, and the incremental table keys. They answer
+// exactly what CRevBoard's own operations answer on the same position (the
+// same squares in the same order) and exist only to make a search node cheap.
+// Not part of the engine's interface.
+#pragma once
+
+#include <cstdint>
+
+#include "core/RevBoard.h"
+
+namespace SearchBits {
+
+inline int LowBit(uint64_t b) { return __builtin_ctzll(b); }
+inline int Count(uint64_t b) { return __builtin_popcountll(b); }
+inline uint64_t Bit(int s) { return 1ULL << s; }
+
+struct Tables {
+    // kOrder[k][v]: the squares of byte k of a board mask with value v, as a
+    // mask over positions of the square order.
+    uint64_t m_nOrder[8][256];
+    // Squares 1 ... run-1 steps away from a square, per direction; directions
+    // 0-3 lead towards lower indices, 4-7 towards higher ones.
+    uint64_t m_nRay[8][64];
+    // The up to eight neighbours of a square.
+    uint64_t m_nAround[64];
+    Tables();
+};
+extern const Tables g_Tables;
+
+// The squares of mask in the square order, written to out; answers the count.
+inline int ListInOrder(uint64_t mask, int* out)
+{
+    uint64_t ord = 0;
+    for (int k = 0; k < 8 && mask; k++, mask >>= 8)
+        ord |= g_Tables.m_nOrder[k][mask & 0xFF];
+    int n = 0;
+    for (; ord; ord &= ord - 1)
+        out[n++] = g_SquareOrder[LowBit(ord)];
+    return n;
+}
+
+// The discs turned when the owner of p plays the empty square s against o;
+// 0 when the move is not legal.
+inline uint64_t Flips(int s, uint64_t p, uint64_t o)
+{
+    uint64_t flips = 0;
+    for (int d = 0; d < 4; d++) {
+        const uint64_t ray = g_Tables.m_nRay[d][s];
+        const uint64_t stop = ray & ~o;
+        if (stop) {
+            const uint64_t first = Bit(63 - __builtin_clzll(stop));
+            if (first & p)
+                flips |= ray & (0 - (first << 1));
+        }
+    }
+    for (int d = 4; d < 8; d++) {
+        const uint64_t ray = g_Tables.m_nRay[d][s];
+        const uint64_t stop = ray & ~o;
+        if (stop) {
+            const uint64_t first = stop & (0 - stop);
+            if (first & p)
+                flips |= ray & (first - 1);
+        }
+    }
+    return flips;
+}
+
+// Legal squares for the owner of p against o.
+template <int S>
+inline uint64_t Shift(uint64_t x)
+{
+    if constexpr (S > 0)
+        return x << S;
+    else
+        return x >> -S;
+}
+template <int S>
+inline uint64_t MovesTowards(uint64_t p, uint64_t o, uint64_t empty)
+{
+    uint64_t t = Shift<S>(p) & o;
+    t |= Shift<S>(t) & o;
+    t |= Shift<S>(t) & o;
+    t |= Shift<S>(t) & o;
+    t |= Shift<S>(t) & o;
+    t |= Shift<S>(t) & o;
+    return Shift<S>(t) & empty;
+}
+inline uint64_t Moves(uint64_t p, uint64_t o)
+{
+    const uint64_t empty = ~(p | o);
+    const uint64_t inner = o & 0x7E7E7E7E7E7E7E7EULL;
+    return MovesTowards<1>(p, inner, empty) | MovesTowards<-1>(p, inner, empty) |
+           MovesTowards<7>(p, inner, empty) | MovesTowards<-7>(p, inner, empty) |
+           MovesTowards<9>(p, inner, empty) | MovesTowards<-9>(p, inner, empty) |
+           MovesTowards<8>(p, o, empty) | MovesTowards<-8>(p, o, empty);
+}
+
+// Table keys without the colour to move: sum over the squares of cell value
+// (0, 1, 2) x key, unsigned 32-bit. The table's full key is this plus the colour.
+inline uint32_t KeySum(const uint32_t* key, uint64_t black, uint64_t white)
+{
+    uint32_t h = 0;
+    for (; black; black &= black - 1)
+        h += key[LowBit(black)];
+    for (; white; white &= white - 1)
+        h += 2u * key[LowBit(white)];
+    return h;
+}
+
+// The key after colour c played s turning flips (each turned disc changes by
+// c - (3 - c): -1 for black, +1 for white).
+inline uint32_t KeyAfter(const uint32_t* key, uint32_t h, int s, int c, uint64_t flips)
+{
+    uint32_t turned = 0;
+    for (; flips; flips &= flips - 1)
+        turned += key[LowBit(flips)];
+    h += static_cast<uint32_t>(c) * key[s];
+    return c == BLACK ? h - turned : h + turned;
+}
+
+}  // namespace SearchBits
