@@ -15,6 +15,10 @@
 // Marks a filling that was never registered; it contributes nothing.
 constexpr int8_t PERF_NO_VALUE = -127;
 
+// value x 5 / 126 as a double for every value byte (indexed by the byte read
+// as unsigned), 0.0 for PERF_NO_VALUE: the contribution of one instance.
+const double* PerfValueScale();
+
 class CRevPartPerf2 {
 public:
     CRevPartPerf2();
