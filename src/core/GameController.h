@@ -50,6 +50,8 @@ public:
     // Stops the game and steps through the record by one of the NAV_ kinds.
     void Navigate(int kind);
     // Continues the game from the position shown; later moves are forgotten.
+    // At the final position of a game, where neither colour can move, the
+    // game is simply over again: no search, no second line in the log.
     void Resume();
     // The one-second clock timer: the running player's time goes on.
     void OnClockTick();
