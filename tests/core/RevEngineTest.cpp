@@ -1,0 +1,216 @@
+// The engine's state: the level table and Configure, the schedule of level 11,
+// the stop poll and the time limit of CheckAbort, the message packing.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/RevBoard.h"
+#include "engine/RevEngine.h"
+
+namespace {
+
+class RevEngineTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_pEngine = new CRevEngine; }
+    static void TearDownTestSuite()
+    {
+        delete s_pEngine;
+        s_pEngine = nullptr;
+    }
+    void SetUp() override
+    {
+        CRevEngine& e = *s_pEngine;
+        m_Board.Init();
+        e.m_pBoard = &m_Board;
+        e.m_bStudy = 0;
+        e.m_nSpeed = e.m_nRefSpeed;
+        e.m_nTimeUsed = -1;
+        e.m_bForceWinLoss = e.m_bForceExact = 0;
+        e.m_bTimeControl = e.m_bTimeOut = 0;
+        e.m_nAbort = 0;
+        e.m_nPoll = 0;
+    }
+
+    static CRevEngine* s_pEngine;
+    CRevBoard m_Board;
+};
+CRevEngine* RevEngineTest::s_pEngine = nullptr;
+
+TEST_F(RevEngineTest, ConstructionDefaults)
+{
+    const CRevEngine& e = *s_pEngine;
+    EXPECT_EQ(e.m_nColor, 1);
+    EXPECT_EQ(e.m_nBookMode, 4);
+    EXPECT_EQ(e.m_nFirstPut, 2);
+    EXPECT_EQ(e.m_nLastMode, 0);
+    EXPECT_EQ(e.m_bBusy.load(), 0);
+    EXPECT_EQ(e.m_nRefSpeed, ENGINE_REF_SPEED);
+    EXPECT_GT(e.m_nSpeed, 1);
+    EXPECT_EQ(e.m_Hash.m_nSize, 1 << 20);
+    EXPECT_EQ(e.m_Hash.m_nCount, 0);
+    EXPECT_EQ(NEW_GAME_SPEED_BASE, 21000LL * ENGINE_REF_SPEED / 20000);
+}
+
+TEST_F(RevEngineTest, ScheduleOfLevel11)
+{
+    const int* s = s_pEngine->m_nSchedule;
+    EXPECT_EQ(s[0], 0);
+    EXPECT_EQ(s[1], 5);
+    EXPECT_EQ(s[10], 50);
+    EXPECT_EQ(s[11], 75);
+    EXPECT_EQ(s[20], 300);
+    EXPECT_EQ(s[41], 825);
+    EXPECT_EQ(s[42], 829);
+    EXPECT_EQ(s[50], 861);
+    EXPECT_EQ(s[60], 901);
+    EXPECT_EQ(s[63], 913);
+}
+
+struct ConfigureCase {
+    const char* name;
+    int level;
+    int moveNo;
+    int speedNum, speedDen;  // m_nSpeed = reference x num / den
+    int timeUsed;
+    int study;
+    int forceWinLoss, forceExact;
+    // expected
+    int depth, winLoss, exact, timeControl;
+};
+
+class ConfigureTest : public RevEngineTest, public ::testing::WithParamInterface<ConfigureCase> {};
+
+TEST_P(ConfigureTest, Sets)
+{
+    const ConfigureCase& c = GetParam();
+    CRevEngine& e = *s_pEngine;
+    m_Board.m_nMoveNo = c.moveNo;
+    e.m_nLevel = c.level;
+    e.m_nSpeed = static_cast<int>(static_cast<long long>(e.m_nRefSpeed) * c.speedNum / c.speedDen);
+    e.m_nTimeUsed = c.timeUsed;
+    e.m_bStudy = c.study;
+    e.m_bForceWinLoss = c.forceWinLoss;
+    e.m_bForceExact = c.forceExact;
+    e.Configure();
+    EXPECT_EQ(e.m_nDepth, c.depth);
+    EXPECT_EQ(e.m_bWinLoss, c.winLoss);
+    EXPECT_EQ(e.m_bExact, c.exact);
+    EXPECT_EQ(e.m_bTimeControl, c.timeControl);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RevEngine, ConfigureTest,
+    ::testing::Values(
+        // name, level, move, speed num/den, used, study, forced wl/ex -> depth, wl, ex, clock
+        ConfigureCase{"Level1Move55", 1, 55, 1, 1, -1, 0, 0, 0, 1, 0, 0, 0},
+        ConfigureCase{"Level1Move56", 1, 56, 1, 1, -1, 0, 0, 0, 1, 0, 1, 0},
+        ConfigureCase{"Level5Move47", 5, 47, 1, 1, -1, 0, 0, 0, 5, 0, 0, 0},
+        ConfigureCase{"Level5Move48", 5, 48, 1, 1, -1, 0, 0, 0, 5, 0, 1, 0},
+        ConfigureCase{"Level8Move61", 8, 61, 1, 1, -1, 0, 0, 0, 8, 0, 1, 0},
+        ConfigureCase{"Level9Move41", 9, 41, 1, 1, -1, 0, 0, 0, 9, 0, 0, 0},
+        ConfigureCase{"Level9Move42", 9, 42, 1, 1, -1, 0, 0, 0, 9, 1, 0, 0},
+        ConfigureCase{"Level9Move43", 9, 43, 1, 1, -1, 0, 0, 0, 9, 1, 0, 0},
+        ConfigureCase{"Level9Move44", 9, 44, 1, 1, -1, 0, 0, 0, 9, 0, 1, 0},
+        ConfigureCase{"Level10Move40", 10, 40, 1, 1, -1, 0, 0, 0, 9, 1, 0, 0},
+        ConfigureCase{"Level10Move42", 10, 42, 1, 1, -1, 0, 0, 0, 9, 0, 1, 0},
+        ConfigureCase{"LevelZeroActsAsLevel1", 0, 56, 1, 1, -1, 0, 0, 0, 1, 0, 1, 0},
+        // level 11 without a clock: only the speed adjustment
+        ConfigureCase{"Level11ReferenceSpeed", 11, 39, 1, 1, -1, 0, 0, 0, 10, 0, 0, 0},
+        ConfigureCase{"Level11Move40", 11, 40, 1, 1, -1, 0, 0, 0, 10, 1, 0, 0},
+        ConfigureCase{"Level11JustBelowTriple", 11, 39, 299, 100, -1, 0, 0, 0, 10, 0, 0, 0},
+        ConfigureCase{"Level11TripleSpeedDeeper", 11, 38, 3, 1, -1, 0, 0, 0, 11, 0, 0, 0},
+        ConfigureCase{"Level11TripleSpeedWinLoss39", 11, 39, 3, 1, -1, 0, 0, 0, 11, 1, 0, 0},
+        ConfigureCase{"Level11TripleSpeedExact41", 11, 41, 3, 1, -1, 0, 0, 0, 11, 0, 1, 0},
+        ConfigureCase{"Level11QuarterSpeed", 11, 40, 1, 4, -1, 0, 0, 0, 9, 0, 0, 0},
+        ConfigureCase{"Level11QuarterSpeedWinLoss41", 11, 41, 1, 4, -1, 0, 0, 0, 9, 1, 0, 0},
+        ConfigureCase{"Level11FastClampedToPlus2", 11, 38, 100, 1, -1, 0, 0, 0, 12, 1, 0, 0},
+        ConfigureCase{"Level11SlowClampedToMinus2", 11, 41, 1, 100, -1, 0, 0, 0, 8, 0, 0, 0},
+        // level 11 under the clock, move 30 (allowance 550 s)
+        ConfigureCase{"ClockAheadDeeper", 11, 30, 1, 1, 300, 0, 0, 0, 11, 0, 0, 1},
+        ConfigureCase{"ClockBehindShallower", 11, 30, 1, 1, 700, 0, 0, 0, 9, 0, 0, 1},
+        ConfigureCase{"ClockOnSchedule", 11, 30, 1, 1, 500, 0, 0, 0, 10, 0, 0, 1},
+        // move 40 (800 s), win/loss by the table: exact when two minutes ahead
+        ConfigureCase{"ClockWinLossBecomesExact", 11, 40, 1, 1, 679, 0, 0, 0, 10, 0, 1, 1},
+        ConfigureCase{"ClockWinLossStays", 11, 40, 1, 1, 680, 0, 0, 0, 10, 1, 0, 1},
+        // move 42 (829 s), exact by the table: win/loss when a minute behind
+        ConfigureCase{"ClockExactBecomesWinLoss", 11, 42, 1, 1, 890, 0, 0, 0, 10, 1, 0, 1},
+        ConfigureCase{"ClockExactStays", 11, 42, 1, 1, 889, 0, 0, 0, 10, 0, 1, 1},
+        // move 39 (775 s), one before win/loss: early start when four minutes ahead
+        ConfigureCase{"ClockEarlyWinLoss", 11, 39, 1, 1, 534, 0, 0, 0, 11, 1, 0, 1},
+        ConfigureCase{"ClockNoEarlyWinLoss", 11, 39, 1, 1, 535, 0, 0, 0, 11, 0, 0, 1},
+        // forced modes are kept whatever the clock says
+        ConfigureCase{"ForcedWinLossKept", 11, 40, 1, 1, 100, 0, 1, 0, 11, 1, 0, 1},
+        ConfigureCase{"ForcedExactKept", 11, 45, 1, 1, 2000, 0, 0, 1, 9, 0, 1, 1},
+        ConfigureCase{"ForcedExactEarly", 3, 20, 1, 1, -1, 0, 0, 1, 3, 0, 1, 0},
+        ConfigureCase{"ForcedWinLossOverridesTable", 5, 50, 1, 1, -1, 0, 1, 0, 5, 1, 0, 0},
+        // study settings, whatever the level
+        ConfigureCase{"StudyMove40", 3, 40, 1, 1, -1, 1, 0, 0, 7, 0, 0, 0},
+        ConfigureCase{"StudyMove41", 9, 41, 1, 1, -1, 1, 0, 0, 7, 1, 0, 0},
+        ConfigureCase{"StudyMove43", 1, 43, 1, 1, -1, 1, 0, 0, 7, 0, 1, 0}),
+    [](const ::testing::TestParamInfo<ConfigureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RevEngineTest, LevelTableRows)
+{
+    const LevelEntry expected[12] = {{1, 62, 56}, {1, 62, 56}, {2, 62, 54}, {3, 62, 52},
+                                     {4, 62, 50}, {5, 62, 48}, {6, 62, 46}, {7, 62, 45},
+                                     {8, 62, 44}, {9, 42, 44}, {9, 40, 42}, {10, 40, 42}};
+    for (int level = 1; level <= 11; level++) {
+        LevelEntry row = CRevEngine::GetLevel(level);
+        EXPECT_EQ(row.m_nDepth, expected[level].m_nDepth) << level;
+        EXPECT_EQ(row.m_nWinLoss, expected[level].m_nWinLoss) << level;
+        EXPECT_EQ(row.m_nExact, expected[level].m_nExact) << level;
+    }
+    EXPECT_EQ(CRevEngine::GetLevel(12).m_nDepth, 10);
+}
+
+TEST_F(RevEngineTest, StopIsPolledEvery200Calls)
+{
+    CRevEngine& e = *s_pEngine;
+    e.m_nPoll = 1;
+    e.m_Stop.SetEvent();
+    for (int call = 1; call < 200; call++)
+        ASSERT_FALSE(e.CheckAbort()) << call;
+    EXPECT_EQ(e.m_nAbort, 0);
+    EXPECT_TRUE(e.CheckAbort());
+    EXPECT_EQ(e.m_nAbort, 1);
+    EXPECT_EQ(e.m_nPoll, 201);
+    e.m_nAbort = 0;
+    e.m_nPoll = 400;
+    EXPECT_FALSE(e.CheckAbort()) << "the poll consumed the stop signal";
+}
+
+TEST_F(RevEngineTest, TimeLimitOfTheNextMoveNumber)
+{
+    CRevEngine& e = *s_pEngine;
+    m_Board.m_nMoveNo = 30;
+    e.m_nPoll = 1;
+    e.m_bTimeControl = 1;
+    e.m_Watch.Restart();
+    e.m_nTimeUsed = e.m_nSchedule[31] - 60;
+    EXPECT_FALSE(e.CheckAbort());
+    EXPECT_EQ(e.m_bTimeOut, 0);
+    e.m_nTimeUsed = e.m_nSchedule[31];
+    EXPECT_TRUE(e.CheckAbort());
+    EXPECT_EQ(e.m_nAbort, 2);
+    EXPECT_EQ(e.m_bTimeOut, 1);
+
+    e.m_nAbort = 0;
+    e.m_bTimeOut = 0;
+    e.m_bTimeControl = 0;
+    EXPECT_FALSE(e.CheckAbort()) << "no clock, no limit";
+}
+
+TEST(EngineMessageTest, PacksSerialAndValue)
+{
+    const struct {
+        uint32_t serial;
+        int value;
+    } cases[] = {{1, 37}, {0xFFFFFFFFu, 0}, {7, 100}, {12345, 63}, {2, -1}};
+    for (const auto& c : cases) {
+        intptr_t lParam = MakeEngineMessage(c.serial, c.value);
+        EXPECT_EQ(EngineMessageSerial(lParam), c.serial);
+        EXPECT_EQ(EngineMessageValue(lParam), c.value);
+    }
+}
+
+}  // namespace
