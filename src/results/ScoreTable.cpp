@@ -108,10 +108,14 @@ bool CScoreTable::ReadLog(const std::string& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
+    // A line ends at LF, CR LF or a lone CR.
     std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-            line.pop_back();
+    char ch;
+    bool more = true;
+    while (more) {
+        line.clear();
+        while ((more = static_cast<bool>(in.get(ch))) && ch != '\n' && ch != '\r')
+            line += ch;
         if (line.empty() || line[0] == '#')
             continue;
         std::vector<std::string> fields = SplitFields(line);

@@ -173,18 +173,21 @@ TEST_F(ScoreTableFiles, SkipsCommentsAndDamagedLinesAndLeavesTheFileAlone)
         "0.1,2015/3/7 21:5:9,B,3,100,10,F5d6,x\r\n"   // too many fields
         "garbage \x81\xff line\r\n"
         "0.1,2015/3/7 21:6:9,W,1,50,0,F5d6\n"         // draw at level 1 (LF only): 18 -> 20
-        "0.1,2015/3/7 21:7:9,W,2,50,-4,F5d6C3";       // loss at level 2, no line end: d = 80 -> 9
+        "# old-style line ends follow\r"
+        "0.1,2015/3/7 21:6:9,W,4,50,0,F5d6\r"         // draw at level 4 (CR only): d = 180 -> 28
+        "0.1,2015/3/7 21:7:9,W,2,50,-4,F5d6C3";       // loss at level 2, no line end: d = 72 -> 15
     WriteBytes(m_strLog, log);
     CScoreTable table;
     EXPECT_TRUE(table.ReadLog(m_strLog));
     EXPECT_EQ(table.m_nWin[0], 1);
     EXPECT_EQ(table.m_nDraw[0], 1);
     EXPECT_EQ(table.m_nLose[1], 1);
+    EXPECT_EQ(table.m_nDraw[3], 1);
     int total = 0;
     for (int i = 0; i < 11; i++)
         total += table.m_nWin[i] + table.m_nDraw[i] + table.m_nLose[i];
-    EXPECT_EQ(total, 3);
-    EXPECT_EQ(table.m_nRating, 9);
+    EXPECT_EQ(total, 4);
+    EXPECT_EQ(table.m_nRating, 15);
     EXPECT_EQ(ReadBytes(m_strLog), log);
     EXPECT_TRUE(m_Handler.texts.empty());
 }
