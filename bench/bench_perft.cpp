@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char **argv) {
     int depth = 11;
     if (argc > 1) {
         depth = std::atoi(argv[1]);
@@ -20,8 +19,8 @@ int main(int argc, char** argv)
     board.Init();
     const int64_t start = QueryPerformanceCounter();
     const uint64_t count = Perft(board, BLACK, depth);
-    const double seconds =
-        static_cast<double>(QueryPerformanceCounter() - start) / static_cast<double>(QueryPerformanceFrequency());
+    const double seconds = static_cast<double>(QueryPerformanceCounter() - start) /
+                           static_cast<double>(QueryPerformanceFrequency());
     std::printf("perft %d: %llu leaves in %.3f s, %.1f M leaves/s\n", depth,
                 static_cast<unsigned long long>(count), seconds,
                 seconds > 0 ? static_cast<double>(count) / seconds / 1e6 : 0.0);

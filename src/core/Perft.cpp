@@ -6,13 +6,12 @@
 namespace {
 
 // board is this ply's own copy: HasMove may change its m_nFound.
-uint64_t PerftFrom(CRevBoard& board, int color, int depth)
-{
+uint64_t PerftFrom(CRevBoard &board, int color, int depth) {
     if (depth == 0)
         return 1;
     if (!board.HasMove(color)) {
         if (!board.HasMove(3 - color))
-            return 1;  // game over
+            return 1; // game over
         return depth == 1 ? 1 : PerftFrom(board, 3 - color, depth - 1);
     }
     if (depth == 1)
@@ -32,8 +31,7 @@ uint64_t PerftFrom(CRevBoard& board, int color, int depth)
 
 } // namespace
 
-uint64_t Perft(const CRevBoard& board, int color, int depth)
-{
+uint64_t Perft(const CRevBoard &board, int color, int depth) {
     CRevBoard copy;
     copy.Copy(board);
     return PerftFrom(copy, color, depth);

@@ -11,24 +11,21 @@ namespace {
 std::atomic<uint32_t> g_nRandomState{1};
 }
 
-int NextRandom()
-{
+int NextRandom() {
     const uint32_t state = g_nRandomState.load(std::memory_order_relaxed) * 1103515245u + 12345u;
     g_nRandomState.store(state, std::memory_order_relaxed);
     return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
-void SeedRandom()
-{
-    g_nRandomState.store(static_cast<uint32_t>(QueryPerformanceCounter()), std::memory_order_relaxed);
+void SeedRandom() {
+    g_nRandomState.store(static_cast<uint32_t>(QueryPerformanceCounter()),
+                         std::memory_order_relaxed);
 }
 
-void SetRandomState(uint32_t state)
-{
+void SetRandomState(uint32_t state) {
     g_nRandomState.store(state, std::memory_order_relaxed);
 }
 
-uint32_t GetRandomState()
-{
+uint32_t GetRandomState() {
     return g_nRandomState.load(std::memory_order_relaxed);
 }

@@ -17,10 +17,9 @@
 #include <cstring>
 
 const int g_SquareOrder[64] = {
-    0,  7,  56, 63, 2,  5,  16, 23, 40, 47, 58, 61, 18, 21, 42, 45,
-    3,  4,  24, 31, 32, 39, 59, 60, 19, 20, 26, 29, 34, 37, 43, 44,
-    11, 12, 25, 30, 33, 38, 51, 52, 10, 13, 17, 22, 41, 46, 50, 53,
-    1,  6,  8,  15, 48, 55, 57, 62, 9,  14, 49, 54, 27, 28, 35, 36,
+    0,  7,  56, 63, 2,  5,  16, 23, 40, 47, 58, 61, 18, 21, 42, 45, 3,  4,  24, 31, 32, 39,
+    59, 60, 19, 20, 26, 29, 34, 37, 43, 44, 11, 12, 25, 30, 33, 38, 51, 52, 10, 13, 17, 22,
+    41, 46, 50, 53, 1,  6,  8,  15, 48, 55, 57, 62, 9,  14, 49, 54, 27, 28, 35, 36,
 };
 
 namespace {
@@ -30,17 +29,18 @@ constexpr int kDirOffset[8] = {-9, -8, -7, -1, 1, 7, 8, 9};
 constexpr int kDirRow[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr int kDirCol[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 
-constexpr uint64_t Bit(int s) { return 1ULL << s; }
+constexpr uint64_t Bit(int s) {
+    return 1ULL << s;
+}
 
 struct Tables {
-    int8_t run[8][64];       // cells from the square to the edge, itself included
-    uint64_t ray[8][64];     // the squares 1 .. run-1 steps away
-    uint64_t around[64];     // the up to 8 neighbours
-    int pos[64];             // position in the square order
+    int8_t run[8][64];   // cells from the square to the edge, itself included
+    uint64_t ray[8][64]; // the squares 1 .. run-1 steps away
+    uint64_t around[64]; // the up to 8 neighbours
+    int pos[64];         // position in the square order
 };
 
-constexpr Tables MakeTables()
-{
+constexpr Tables MakeTables() {
     Tables t{};
     for (int s = 0; s < 64; s++) {
         const int row = s / 8, col = s % 8;
@@ -68,12 +68,15 @@ constexpr Tables MakeTables()
 
 constexpr Tables g_T = MakeTables();
 
-inline int LowBit(uint64_t b) { return __builtin_ctzll(b); }
-inline int HighBit(uint64_t b) { return 63 - __builtin_clzll(b); }
+inline int LowBit(uint64_t b) {
+    return __builtin_ctzll(b);
+}
+inline int HighBit(uint64_t b) {
+    return 63 - __builtin_clzll(b);
+}
 
 // Flips of a move on empty square s for the side owning p against o.
-inline uint64_t Flips(int s, uint64_t p, uint64_t o)
-{
+inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
     uint64_t flips = 0;
     // Directions towards lower indices: the bracketing square is the highest
     // non-opponent square of the ray.
@@ -99,9 +102,7 @@ inline uint64_t Flips(int s, uint64_t p, uint64_t o)
     return flips;
 }
 
-template <int S>
-inline uint64_t Shift(uint64_t x)
-{
+template <int S> inline uint64_t Shift(uint64_t x) {
     if constexpr (S > 0)
         return x << S;
     else
@@ -109,9 +110,7 @@ inline uint64_t Shift(uint64_t x)
 }
 
 // Opponent runs reached from p in direction S, then the empty square beyond.
-template <int S>
-inline uint64_t MovesInDirection(uint64_t p, uint64_t o, uint64_t empty)
-{
+template <int S> inline uint64_t MovesInDirection(uint64_t p, uint64_t o, uint64_t empty) {
     uint64_t t = Shift<S>(p) & o;
     t |= Shift<S>(t) & o;
     t |= Shift<S>(t) & o;
@@ -124,8 +123,7 @@ inline uint64_t MovesInDirection(uint64_t p, uint64_t o, uint64_t empty)
 // Legal squares for the side owning p against o (shift-and-mask fill). For
 // the directions that move along a row the opponent discs of columns a and h
 // are masked out, which stops every run from wrapping to the next row.
-inline uint64_t Moves(uint64_t p, uint64_t o)
-{
+inline uint64_t Moves(uint64_t p, uint64_t o) {
     const uint64_t empty = ~(p | o);
     const uint64_t inner = o & 0x7E7E7E7E7E7E7E7EULL;
     return MovesInDirection<1>(p, inner, empty) | MovesInDirection<-1>(p, inner, empty) |
@@ -136,8 +134,7 @@ inline uint64_t Moves(uint64_t p, uint64_t o)
 
 // The squares of b as a mask over square-order positions (bit p = square
 // g_SquareOrder[p]).
-inline uint64_t ToOrder(uint64_t b)
-{
+inline uint64_t ToOrder(uint64_t b) {
     uint64_t ord = 0;
     while (b) {
         ord |= Bit(g_T.pos[LowBit(b)]);
@@ -150,13 +147,12 @@ inline uint64_t ToOrder(uint64_t b)
 
 const int (&g_SquarePos)[64] = g_T.pos;
 
-void CRevBoard::Init()
-{
+void CRevBoard::Init() {
     std::memset(m_cCell, EMPTY, sizeof m_cCell);
-    m_cCell[27] = WHITE;  // d4
-    m_cCell[36] = WHITE;  // e5
-    m_cCell[28] = BLACK;  // e4
-    m_cCell[35] = BLACK;  // d5
+    m_cCell[27] = WHITE; // d4
+    m_cCell[36] = WHITE; // e5
+    m_cCell[28] = BLACK; // e4
+    m_cCell[35] = BLACK; // d5
     m_nBlack = 2;
     m_nWhite = 2;
     m_nMoveNo = 1;
@@ -166,8 +162,7 @@ void CRevBoard::Init()
     m_bbWhite = Bit(27) | Bit(36);
 }
 
-void CRevBoard::Copy(const CRevBoard& other)
-{
+void CRevBoard::Copy(const CRevBoard &other) {
     if (this == &other)
         return;
     m_nMoveNo = other.m_nMoveNo;
@@ -187,8 +182,7 @@ void CRevBoard::Copy(const CRevBoard& other)
     m_bbWhite = other.m_bbWhite;
 }
 
-void CRevBoard::SyncBits()
-{
+void CRevBoard::SyncBits() {
     uint64_t black = 0, white = 0;
     for (int s = 0; s < 64; s++) {
         if (m_cCell[s] == BLACK)
@@ -200,25 +194,21 @@ void CRevBoard::SyncBits()
     m_bbWhite = white;
 }
 
-uint64_t CRevBoard::LegalMask(int c) const
-{
+uint64_t CRevBoard::LegalMask(int c) const {
     return c == BLACK ? Moves(m_bbBlack, m_bbWhite) : Moves(m_bbWhite, m_bbBlack);
 }
 
-uint64_t CRevBoard::FlipMask(int s, int c) const
-{
+uint64_t CRevBoard::FlipMask(int s, int c) const {
     if ((m_bbBlack | m_bbWhite) & Bit(s))
         return 0;
     return c == BLACK ? Flips(s, m_bbBlack, m_bbWhite) : Flips(s, m_bbWhite, m_bbBlack);
 }
 
-int CRevBoard::CanPut(int s, int c) const
-{
+int CRevBoard::CanPut(int s, int c) const {
     return FlipMask(s, c) != 0;
 }
 
-int CRevBoard::Put(int s, int c)
-{
+int CRevBoard::Put(int s, int c) {
     const uint64_t flips = FlipMask(s, c);
     if (!flips)
         return 0;
@@ -245,8 +235,7 @@ int CRevBoard::Put(int s, int c)
     return f;
 }
 
-void CRevBoard::UpdateEmptyList(int s)
-{
+void CRevBoard::UpdateEmptyList(int s) {
     if (m_bEmptyList) {
         int i = 0;
         while (m_cEmpty[i] != 255 && m_cEmpty[i] != s)
@@ -268,8 +257,7 @@ void CRevBoard::UpdateEmptyList(int s)
     }
 }
 
-int CRevBoard::HasMove(int c)
-{
+int CRevBoard::HasMove(int c) {
     const uint64_t legal = LegalMask(c);
     if (!legal)
         return 0;
@@ -292,8 +280,7 @@ int CRevBoard::HasMove(int c)
     return 1;
 }
 
-int CRevBoard::CountMoves(int c) const
-{
+int CRevBoard::CountMoves(int c) const {
     const uint64_t legal = LegalMask(c);
     if (!m_bEmptyList)
         return PopCount(legal);
@@ -303,8 +290,7 @@ int CRevBoard::CountMoves(int c) const
     return n;
 }
 
-int CRevBoard::ListMoves(int* out, int c, int first, int second) const
-{
+int CRevBoard::ListMoves(int *out, int c, int first, int second) const {
     int n = 0;
     if (first != -1)
         out[n++] = first;
@@ -332,8 +318,7 @@ int CRevBoard::ListMoves(int* out, int c, int first, int second) const
     return n;
 }
 
-int CRevBoard::DiffAfter(int s, int c) const
-{
+int CRevBoard::DiffAfter(int s, int c) const {
     const int f = PopCount(FlipMask(s, c));
     const int diff = m_nBlack - m_nWhite;
     if (f == 0)
@@ -341,15 +326,13 @@ int CRevBoard::DiffAfter(int s, int c) const
     return c == BLACK ? diff + 2 * f + 1 : diff - 2 * f - 1;
 }
 
-int CRevBoard::GetWinner() const
-{
+int CRevBoard::GetWinner() const {
     if (m_nBlack == m_nWhite)
         return 0;
     return m_nBlack > m_nWhite ? BLACK : WHITE;
 }
 
-int CRevBoard::CountAround(const int* moves, int n, uint8_t* out) const
-{
+int CRevBoard::CountAround(const int *moves, int n, uint8_t *out) const {
     if (!m_bEmptyList)
         return 0;
     uint64_t listed = 0;
@@ -362,9 +345,8 @@ int CRevBoard::CountAround(const int* moves, int n, uint8_t* out) const
     return 1;
 }
 
-int CRevBoard::PutRecorded(FlipRecord& record)
-{
-    const int s = 18;  // c3
+int CRevBoard::PutRecorded(FlipRecord &record) {
+    const int s = 18; // c3
     if (m_cCell[s] != EMPTY)
         return 0;
     record.m_nSquare = s;
@@ -403,8 +385,7 @@ int CRevBoard::PutRecorded(FlipRecord& record)
     return f;
 }
 
-void CRevBoard::UndoRecorded(const FlipRecord& record, int f)
-{
+void CRevBoard::UndoRecorded(const FlipRecord &record, int f) {
     m_nBlack -= f + 1;
     m_nWhite += f;
     m_cCell[record.m_nSquare] = EMPTY;
@@ -419,8 +400,7 @@ void CRevBoard::UndoRecorded(const FlipRecord& record, int f)
     m_nMoveNo--;
 }
 
-std::string SquareName(int s)
-{
+std::string SquareName(int s) {
     if (s < 0 || s > 63)
         return "--";
     std::string name(2, ' ');
@@ -429,8 +409,7 @@ std::string SquareName(int s)
     return name;
 }
 
-int ParseSquare(const char* text)
-{
+int ParseSquare(const char *text) {
     if (!text)
         return -1;
     char letter = text[0];

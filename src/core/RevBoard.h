@@ -23,36 +23,36 @@ enum { EMPTY = 0, BLACK = 1, WHITE = 2 };
 // benchmark (PutRecorded / UndoRecorded).
 struct FlipRecord {
     int m_nSquare;
-    int m_nFlipped[24];  // ended by -1
+    int m_nFlipped[24]; // ended by -1
 };
 
 class CRevBoard {
-public:
-    int32_t m_nMoveNo;      // 1 at the start; discs on the board minus 3
-    int32_t m_nBlack;       // number of black discs
-    int32_t m_nWhite;       // number of white discs
-    int8_t m_cCell[64];     // 0 empty, 1 black, 2 white
-    uint8_t m_cEmpty[64];   // empty squares in square order, ended by 255
-    int32_t m_bEmptyList;   // 1 while m_cEmpty is valid
-    int32_t m_nFound;       // where the last successful HasMove found a move
+  public:
+    int32_t m_nMoveNo;    // 1 at the start; discs on the board minus 3
+    int32_t m_nBlack;     // number of black discs
+    int32_t m_nWhite;     // number of white discs
+    int8_t m_cCell[64];   // 0 empty, 1 black, 2 white
+    uint8_t m_cEmpty[64]; // empty squares in square order, ended by 255
+    int32_t m_bEmptyList; // 1 while m_cEmpty is valid
+    int32_t m_nFound;     // where the last successful HasMove found a move
 
     // Mirrors of m_cCell: bit s set when square s holds that colour.
     uint64_t m_bbBlack;
     uint64_t m_bbWhite;
 
     void Init();
-    void Copy(const CRevBoard& other);
+    void Copy(const CRevBoard &other);
     int CanPut(int s, int c) const;
     int Put(int s, int c);
     int HasMove(int c);
     int CountMoves(int c) const;
-    int ListMoves(int* out, int c, int first, int second) const;
+    int ListMoves(int *out, int c, int first, int second) const;
     int DiffAfter(int s, int c) const;
     int GetWinner() const;
-    int CountAround(const int* moves, int n, uint8_t* out) const;
+    int CountAround(const int *moves, int n, uint8_t *out) const;
 
-    int PutRecorded(FlipRecord& record);
-    void UndoRecorded(const FlipRecord& record, int f);
+    int PutRecorded(FlipRecord &record);
+    void UndoRecorded(const FlipRecord &record, int f);
 
     // Recomputes m_bbBlack / m_bbWhite from m_cCell. Touches nothing else.
     void SyncBits();
@@ -66,7 +66,7 @@ public:
     // (an occupied square also answers 0).
     uint64_t FlipMask(int s, int c) const;
 
-private:
+  private:
     // After a disc is placed on s: drops s from the empty list, or builds the
     // list once the move number has reached 48.
     void UpdateEmptyList(int s);
@@ -78,8 +78,7 @@ extern const int g_SquareOrder[64];
 extern const int (&g_SquarePos)[64];
 
 // Number of set bits.
-inline int PopCount(uint64_t b)
-{
+inline int PopCount(uint64_t b) {
     b = b - ((b >> 1) & 0x5555555555555555ULL);
     b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
     b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
@@ -90,7 +89,7 @@ inline int PopCount(uint64_t b)
 // characters of text, accepts either case and answers -1 when they are not a
 // square (characters after the first two are not looked at).
 std::string SquareName(int s);
-int ParseSquare(const char* text);
+int ParseSquare(const char *text);
 
 // The program's one random-number generator (32-bit LCG, answers 0-32767).
 int NextRandom();

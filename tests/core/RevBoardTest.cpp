@@ -1,5 +1,5 @@
-#include "core/Perft.h"
 #include "core/RevBoard.h"
+#include "core/Perft.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,7 @@ struct NaiveBoard {
     static constexpr int kDir[8] = {-9, -8, -7, -1, 1, 7, 8, 9};
 
     // Cells to the edge, the square itself included, found by stepping.
-    static int Run(int s, int d)
-    {
+    static int Run(int s, int d) {
         static const int dr[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
         static const int dc[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
         int r = s / 8, c = s % 8, n = 1;
@@ -37,15 +36,13 @@ struct NaiveBoard {
         }
     }
 
-    void Init()
-    {
+    void Init() {
         *this = NaiveBoard();
         cell[27] = cell[36] = 2;
         cell[28] = cell[35] = 1;
     }
 
-    void LoadFrom(const CRevBoard& b)
-    {
+    void LoadFrom(const CRevBoard &b) {
         moveNo = b.m_nMoveNo;
         black = b.m_nBlack;
         white = b.m_nWhite;
@@ -60,8 +57,7 @@ struct NaiveBoard {
     }
 
     // Discs a move would flip, in the direction order; empty when illegal.
-    std::vector<int> Flips(int s, int c) const
-    {
+    std::vector<int> Flips(int s, int c) const {
         std::vector<int> flips;
         if (cell[s] != 0)
             return flips;
@@ -83,8 +79,7 @@ struct NaiveBoard {
 
     bool CanPut(int s, int c) const { return !Flips(s, c).empty(); }
 
-    int Put(int s, int c)
-    {
+    int Put(int s, int c) {
         std::vector<int> flips = Flips(s, c);
         int f = static_cast<int>(flips.size());
         if (f == 0)
@@ -114,8 +109,7 @@ struct NaiveBoard {
         return f;
     }
 
-    bool HasMove(int c)
-    {
+    bool HasMove(int c) {
         if (list) {
             for (int i = 0; empty[i] != 255; i++)
                 if (CanPut(empty[i], c)) {
@@ -132,8 +126,7 @@ struct NaiveBoard {
         return false;
     }
 
-    int CountMoves(int c) const
-    {
+    int CountMoves(int c) const {
         int n = 0;
         if (list) {
             for (int i = 0; empty[i] != 255; i++)
@@ -145,8 +138,7 @@ struct NaiveBoard {
         return n;
     }
 
-    std::vector<int> ListMoves(int c, int first, int second) const
-    {
+    std::vector<int> ListMoves(int c, int first, int second) const {
         std::vector<int> out;
         if (first != -1)
             out.push_back(first);
@@ -166,16 +158,14 @@ struct NaiveBoard {
         return out;
     }
 
-    int DiffAfter(int s, int c) const
-    {
+    int DiffAfter(int s, int c) const {
         int f = static_cast<int>(Flips(s, c).size());
         if (f == 0)
             return black - white;
         return c == 1 ? black - white + 2 * f + 1 : black - white - 2 * f - 1;
     }
 
-    int Around(int m) const
-    {
+    int Around(int m) const {
         int n = 1;
         for (int i = 0; empty[i] != 255; i++) {
             int e = empty[i];
@@ -186,15 +176,13 @@ struct NaiveBoard {
     }
 };
 
-std::vector<int> ListOf(const CRevBoard& b, int c, int first, int second)
-{
+std::vector<int> ListOf(const CRevBoard &b, int c, int first, int second) {
     int out[64];
     int n = b.ListMoves(out, c, first, second);
     return std::vector<int>(out, out + n);
 }
 
-void ExpectSame(const CRevBoard& b, const NaiveBoard& n, const char* where)
-{
+void ExpectSame(const CRevBoard &b, const NaiveBoard &n, const char *where) {
     SCOPED_TRACE(where);
     ASSERT_EQ(b.m_nMoveNo, n.moveNo);
     ASSERT_EQ(b.m_nBlack, n.black);
@@ -217,8 +205,7 @@ void ExpectSame(const CRevBoard& b, const NaiveBoard& n, const char* where)
 }
 
 // Every query of the rules on one position, for both colours.
-void CompareQueries(const CRevBoard& b, const NaiveBoard& n, std::mt19937& rng)
-{
+void CompareQueries(const CRevBoard &b, const NaiveBoard &n, std::mt19937 &rng) {
     for (int c = 1; c <= 2; c++) {
         uint64_t legal = 0;
         for (int s = 0; s < 64; s++) {
@@ -274,8 +261,7 @@ void CompareQueries(const CRevBoard& b, const NaiveBoard& n, std::mt19937& rng)
     }
 }
 
-CRevBoard FromCells(const char* picture)
-{
+CRevBoard FromCells(const char *picture) {
     // 64 characters, a1 first, row by row: '.' empty, 'X' black, 'O' white.
     CRevBoard b;
     b.Init();
@@ -292,8 +278,7 @@ CRevBoard FromCells(const char* picture)
     return b;
 }
 
-CRevBoard OnEmptyBoard(std::initializer_list<int> black, std::initializer_list<int> white)
-{
+CRevBoard OnEmptyBoard(std::initializer_list<int> black, std::initializer_list<int> white) {
     CRevBoard b;
     b.Init();
     std::memset(b.m_cCell, 0, sizeof b.m_cCell);
@@ -308,7 +293,9 @@ CRevBoard OnEmptyBoard(std::initializer_list<int> black, std::initializer_list<i
     return b;
 }
 
-int Sq(const char* name) { return ParseSquare(name); }
+int Sq(const char *name) {
+    return ParseSquare(name);
+}
 
 } // namespace
 
@@ -316,8 +303,7 @@ int Sq(const char* name) { return ParseSquare(name); }
 // The bitboard board against the plain one over seeded random games: every
 // position, both colours, every square, passes and the empty list included.
 
-TEST(RevBoardDifferential, RandomGamesMatchPlainScan)
-{
+TEST(RevBoardDifferential, RandomGamesMatchPlainScan) {
     std::mt19937 rng(20261215);
     int positions = 0, passes = 0, listPositions = 0;
     for (int game = 0; game < 150; game++) {
@@ -369,8 +355,7 @@ TEST(RevBoardDifferential, RandomGamesMatchPlainScan)
     EXPECT_GT(listPositions, 1500);
 }
 
-TEST(RevBoardDifferential, DenseRandomPositionsNeverWrap)
-{
+TEST(RevBoardDifferential, DenseRandomPositionsNeverWrap) {
     // Crowded boards with few empty squares put long runs against every edge.
     std::mt19937 rng(7);
     for (int round = 0; round < 400; round++) {
@@ -400,8 +385,7 @@ TEST(RevBoardDifferential, DenseRandomPositionsNeverWrap)
 // ---------------------------------------------------------------------------
 // The starting position and the first move.
 
-TEST(RevBoard, StartingPosition)
-{
+TEST(RevBoard, StartingPosition) {
     CRevBoard b;
     b.Init();
     EXPECT_EQ(b.m_nMoveNo, 1);
@@ -426,8 +410,10 @@ TEST(RevBoard, StartingPosition)
     EXPECT_EQ(b.m_nFound, 24);
     EXPECT_EQ(ListOf(b, BLACK, -1, -1), (std::vector<int>{Sq("d3"), Sq("c4"), Sq("f5"), Sq("e6")}));
     // The remembered moves come first, unchecked, and are not repeated.
-    EXPECT_EQ(ListOf(b, BLACK, Sq("f5"), Sq("c4")), (std::vector<int>{Sq("f5"), Sq("c4"), Sq("d3"), Sq("e6")}));
-    EXPECT_EQ(ListOf(b, BLACK, Sq("e6"), -1), (std::vector<int>{Sq("e6"), Sq("d3"), Sq("c4"), Sq("f5")}));
+    EXPECT_EQ(ListOf(b, BLACK, Sq("f5"), Sq("c4")),
+              (std::vector<int>{Sq("f5"), Sq("c4"), Sq("d3"), Sq("e6")}));
+    EXPECT_EQ(ListOf(b, BLACK, Sq("e6"), -1),
+              (std::vector<int>{Sq("e6"), Sq("d3"), Sq("c4"), Sq("f5")}));
     // The scan starts at m_nFound (position 27 lies between c4 and f5).
     b.m_nFound = 27;
     EXPECT_EQ(ListOf(b, BLACK, -1, -1), (std::vector<int>{Sq("f5"), Sq("e6")}));
@@ -443,8 +429,7 @@ TEST(RevBoard, StartingPosition)
     EXPECT_EQ(b.m_nFound, 0);
 }
 
-TEST(RevBoard, HasMoveLeavesFoundAloneWhenThereIsNone)
-{
+TEST(RevBoard, HasMoveLeavesFoundAloneWhenThereIsNone) {
     // White has no disc left: neither colour can move.
     CRevBoard b = OnEmptyBoard({Sq("d4"), Sq("e4")}, {});
     b.m_nFound = 17;
@@ -453,18 +438,18 @@ TEST(RevBoard, HasMoveLeavesFoundAloneWhenThereIsNone)
     EXPECT_EQ(b.m_nFound, 17);
 }
 
-TEST(RevBoard, RefusedMovesChangeNothing)
-{
+TEST(RevBoard, RefusedMovesChangeNothing) {
     CRevBoard b;
     b.Init();
-    int moves[] = {Sq("d3"), Sq("c3"), Sq("c4"), Sq("e3"), Sq("f4")};  // reach move 6
+    int moves[] = {Sq("d3"), Sq("c3"), Sq("c4"), Sq("e3"), Sq("f4")}; // reach move 6
     int c = BLACK;
     for (int m : moves) {
         ASSERT_GT(b.Put(m, c), 0) << SquareName(m);
         c = 3 - c;
     }
     b.m_nFound = 9;
-    for (int s : {Sq("d4"), Sq("a1"), Sq("h8"), Sq("b7")}) {  // occupied, then three that flip nothing
+    for (int s :
+         {Sq("d4"), Sq("a1"), Sq("h8"), Sq("b7")}) { // occupied, then three that flip nothing
         CRevBoard before = b;
         EXPECT_EQ(b.Put(s, c), 0) << SquareName(s);
         EXPECT_EQ(std::memcmp(&before, &b, sizeof b), 0) << SquareName(s);
@@ -475,25 +460,26 @@ TEST(RevBoard, RefusedMovesChangeNothing)
 // Edges: no scan looks past the board or wraps into the next row.
 
 struct EdgeCase {
-    const char* name;
-    const char* square;
-    std::vector<const char*> black, white;
-    int flips;  // for black on square
+    const char *name;
+    const char *square;
+    std::vector<const char *> black, white;
+    int flips; // for black on square
 };
 
-void PrintTo(const EdgeCase& e, std::ostream* os) { *os << e.name; }
+void PrintTo(const EdgeCase &e, std::ostream *os) {
+    *os << e.name;
+}
 
 class RevBoardEdge : public ::testing::TestWithParam<EdgeCase> {};
 
-TEST_P(RevBoardEdge, FlipsOnlyOnTheBoard)
-{
-    const EdgeCase& e = GetParam();
+TEST_P(RevBoardEdge, FlipsOnlyOnTheBoard) {
+    const EdgeCase &e = GetParam();
     CRevBoard b;
     b.Init();
     std::memset(b.m_cCell, 0, sizeof b.m_cCell);
-    for (const char* s : e.black)
+    for (const char *s : e.black)
         b.m_cCell[Sq(s)] = BLACK;
-    for (const char* s : e.white)
+    for (const char *s : e.white)
         b.m_cCell[Sq(s)] = WHITE;
     b.m_nBlack = static_cast<int>(e.black.size());
     b.m_nWhite = static_cast<int>(e.white.size());
@@ -520,18 +506,20 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"h1_column_to_h8", "h1", {"h8"}, {"h2", "h3", "h4", "h5", "h6", "h7"}, 6},
         EdgeCase{"a1_diagonal_to_h8", "a1", {"h8"}, {"b2", "c3", "d4", "e5", "f6", "g7"}, 6},
         EdgeCase{"h1_diagonal_to_a8", "h1", {"a8"}, {"g2", "f3", "e4", "d5", "c6", "b7"}, 6},
-        EdgeCase{"run_to_edge_unbracketed", "a1", {}, {"b1", "c1", "d1", "e1", "f1", "g1", "h1"}, 0},
-        EdgeCase{"all_directions", "d4",
+        EdgeCase{
+            "run_to_edge_unbracketed", "a1", {}, {"b1", "c1", "d1", "e1", "f1", "g1", "h1"}, 0},
+        EdgeCase{"all_directions",
+                 "d4",
                  {"b2", "d2", "f2", "b4", "f4", "b6", "d6", "f6"},
-                 {"c3", "d3", "e3", "c4", "e4", "c5", "d5", "e5"}, 8},
+                 {"c3", "d3", "e3", "c4", "e4", "c5", "d5", "e5"},
+                 8},
         EdgeCase{"several_lines_sum", "d4", {"b4", "d1", "g7"}, {"c4", "d3", "d2", "e5", "f6"}, 5}),
-    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EdgeCase> &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // The empty list from move 48 on.
 
-TEST(RevBoard, EmptyListFromMove48)
-{
+TEST(RevBoard, EmptyListFromMove48) {
     std::mt19937 rng(48);
     for (int game = 0; game < 20; game++) {
         CRevBoard b;
@@ -584,8 +572,7 @@ TEST(RevBoard, EmptyListFromMove48)
     }
 }
 
-TEST(RevBoard, CopyCarriesListOnlyUpToItsEnd)
-{
+TEST(RevBoard, CopyCarriesListOnlyUpToItsEnd) {
     CRevBoard src;
     src.Init();
     src.m_bEmptyList = 1;
@@ -619,8 +606,7 @@ TEST(RevBoard, CopyCarriesListOnlyUpToItsEnd)
 // ---------------------------------------------------------------------------
 // DiffAfter, GetWinner, CountAround.
 
-TEST(RevBoard, DiffAfterOnLastEmptySquare)
-{
+TEST(RevBoard, DiffAfterOnLastEmptySquare) {
     // a1 empty; black on a1 flips b1 c1 d1 (e1 black); a2 and b2 black.
     // Black 40, white 23.
     char picture[65];
@@ -634,17 +620,18 @@ TEST(RevBoard, DiffAfterOnLastEmptySquare)
     ASSERT_EQ(b.m_nBlack, 40);
     ASSERT_EQ(b.m_nWhite, 23);
     EXPECT_EQ(b.DiffAfter(0, BLACK), 40 - 23 + 7);
-    EXPECT_EQ(b.DiffAfter(0, WHITE), 40 - 23 - 5);  // flips a2 (to a3) and b2 (to c3)
-    EXPECT_EQ(b.DiffAfter(5, BLACK), 17);           // occupied: no change
+    EXPECT_EQ(b.DiffAfter(0, WHITE), 40 - 23 - 5); // flips a2 (to a3) and b2 (to c3)
+    EXPECT_EQ(b.DiffAfter(5, BLACK), 17);          // occupied: no change
     CRevBoard played = b;
     ASSERT_EQ(played.Put(0, BLACK), 3);
     EXPECT_EQ(played.m_nBlack - played.m_nWhite, 24);
 }
 
-TEST(RevBoard, GetWinner)
-{
-    struct { int black, white, winner; } cases[] = {{32, 32, 0}, {33, 31, 1}, {31, 33, 2}, {0, 0, 0}, {1, 0, 1}};
-    for (auto& c : cases) {
+TEST(RevBoard, GetWinner) {
+    struct {
+        int black, white, winner;
+    } cases[] = {{32, 32, 0}, {33, 31, 1}, {31, 33, 2}, {0, 0, 0}, {1, 0, 1}};
+    for (auto &c : cases) {
         CRevBoard b;
         b.Init();
         b.m_nBlack = c.black;
@@ -653,11 +640,10 @@ TEST(RevBoard, GetWinner)
     }
 }
 
-TEST(RevBoard, CountAround)
-{
+TEST(RevBoard, CountAround) {
     CRevBoard b;
     b.Init();
-    const uint8_t list[] = {0, 63, 1, 255};  // a1, h8, b1 in square order
+    const uint8_t list[] = {0, 63, 1, 255}; // a1, h8, b1 in square order
     std::memcpy(b.m_cEmpty, list, sizeof list);
     const int moves[] = {0, 1, 63};
     uint8_t out[64];
@@ -679,10 +665,10 @@ TEST(RevBoard, CountAround)
 // ---------------------------------------------------------------------------
 // The make-and-unmake pair on c3.
 
-TEST(RevBoard, PutRecordedListsFlipsDirectionByDirection)
-{
+TEST(RevBoard, PutRecordedListsFlipsDirectionByDirection) {
     // -9: b2 to a1; +1: d3 e3 to f3; +8: c4 to c5.
-    CRevBoard b = OnEmptyBoard({Sq("a1"), Sq("f3"), Sq("c5")}, {Sq("b2"), Sq("d3"), Sq("e3"), Sq("c4")});
+    CRevBoard b =
+        OnEmptyBoard({Sq("a1"), Sq("f3"), Sq("c5")}, {Sq("b2"), Sq("d3"), Sq("e3"), Sq("c4")});
     b.m_nFound = 5;
     CRevBoard before = b;
     CRevBoard viaPut = b;
@@ -713,8 +699,7 @@ TEST(RevBoard, PutRecordedListsFlipsDirectionByDirection)
     EXPECT_EQ(std::memcmp(&full, &viaPut, sizeof full), 0);
 }
 
-TEST(RevBoard, PutRecordedRoundTripsOverRandomPositions)
-{
+TEST(RevBoard, PutRecordedRoundTripsOverRandomPositions) {
     std::mt19937 rng(3);
     int played = 0;
     for (int game = 0; game < 200; game++) {
@@ -754,11 +739,9 @@ TEST(RevBoard, PutRecordedRoundTripsOverRandomPositions)
 // ---------------------------------------------------------------------------
 // Square order, names, random numbers, perft.
 
-TEST(RevBoard, SquareOrderByName)
-{
-    const char* names =
-        "a1h1a8h8c1f1a3h3a6h6c8f8c3f3c6f6d1e1a4h4a5h5d8e8d3e3c4f4c5f5d6e6"
-        "d2e2b4g4b5g5d7e7c2f2b3g3b6g6c7f7b1g1a2h2a7h7b8g8b2g2b7g7d4e4d5e5";
+TEST(RevBoard, SquareOrderByName) {
+    const char *names = "a1h1a8h8c1f1a3h3a6h6c8f8c3f3c6f6d1e1a4h4a5h5d8e8d3e3c4f4c5f5d6e6"
+                        "d2e2b4g4b5g5d7e7c2f2b3g3b6g6c7f7b1g1a2h2a7h7b8g8b2g2b7g7d4e4d5e5";
     bool seen[64] = {};
     for (int p = 0; p < 64; p++) {
         EXPECT_EQ(SquareName(g_SquareOrder[p]), std::string(names + 2 * p, 2)) << p;
@@ -768,8 +751,7 @@ TEST(RevBoard, SquareOrderByName)
     EXPECT_EQ(std::count(seen, seen + 64, true), 64);
 }
 
-TEST(RevBoard, SquareNames)
-{
+TEST(RevBoard, SquareNames) {
     EXPECT_EQ(SquareName(37), "f5");
     EXPECT_EQ(SquareName(0), "a1");
     EXPECT_EQ(SquareName(63), "h8");
@@ -777,13 +759,12 @@ TEST(RevBoard, SquareNames)
         EXPECT_EQ(ParseSquare(SquareName(s).c_str()), s);
     EXPECT_EQ(ParseSquare("F5"), 37);
     EXPECT_EQ(ParseSquare("c3D4"), 18);
-    for (const char* bad : {"", "f", "i1", "a0", "a9", "5f", " f5", "@1"})
+    for (const char *bad : {"", "f", "i1", "a0", "a9", "5f", " f5", "@1"})
         EXPECT_EQ(ParseSquare(bad), -1) << bad;
     EXPECT_EQ(ParseSquare(nullptr), -1);
 }
 
-TEST(RandomGenerator, SequenceFromStateOne)
-{
+TEST(RandomGenerator, SequenceFromStateOne) {
     const uint32_t saved = GetRandomState();
     SetRandomState(1);
     EXPECT_EQ(NextRandom(), 16838);
@@ -791,7 +772,8 @@ TEST(RandomGenerator, SequenceFromStateOne)
     EXPECT_EQ(NextRandom(), 5758);
     EXPECT_EQ(NextRandom(), 10113);
     SetRandomState(0xFFFFFFFFu);
-    EXPECT_EQ(NextRandom(), static_cast<int>(((0xFFFFFFFFu * 1103515245u + 12345u) >> 16) & 0x7FFF));
+    EXPECT_EQ(NextRandom(),
+              static_cast<int>(((0xFFFFFFFFu * 1103515245u + 12345u) >> 16) & 0x7FFF));
     SetRandomState(saved);
 }
 
@@ -800,34 +782,35 @@ struct PerftCase {
     uint64_t count;
 };
 
-void PrintTo(const PerftCase& p, std::ostream* os) { *os << "perft " << p.depth << " = " << p.count; }
+void PrintTo(const PerftCase &p, std::ostream *os) {
+    *os << "perft " << p.depth << " = " << p.count;
+}
 
 class RevBoardPerft : public ::testing::TestWithParam<PerftCase> {};
 
-TEST_P(RevBoardPerft, CountsFromStart)
-{
+TEST_P(RevBoardPerft, CountsFromStart) {
     CRevBoard b;
     b.Init();
     EXPECT_EQ(Perft(b, BLACK, GetParam().depth), GetParam().count);
 }
 
 INSTANTIATE_TEST_SUITE_P(Known, RevBoardPerft,
-                         ::testing::Values(PerftCase{0, 1}, PerftCase{1, 4}, PerftCase{2, 12}, PerftCase{3, 56},
-                                           PerftCase{4, 244}, PerftCase{5, 1396}, PerftCase{6, 8200},
-                                           PerftCase{7, 55092}, PerftCase{8, 390216}, PerftCase{9, 3005288}),
-                         [](const ::testing::TestParamInfo<PerftCase>& info) {
+                         ::testing::Values(PerftCase{0, 1}, PerftCase{1, 4}, PerftCase{2, 12},
+                                           PerftCase{3, 56}, PerftCase{4, 244}, PerftCase{5, 1396},
+                                           PerftCase{6, 8200}, PerftCase{7, 55092},
+                                           PerftCase{8, 390216}, PerftCase{9, 3005288}),
+                         [](const ::testing::TestParamInfo<PerftCase> &info) {
                              return "Depth" + std::to_string(info.param.depth);
                          });
 
-TEST(RevBoardPerft, PassIsAPlyAndFinishedGameIsOneLeaf)
-{
+TEST(RevBoardPerft, PassIsAPlyAndFinishedGameIsOneLeaf) {
     // Black has no move; white has one, d1, after which black has no disc.
     CRevBoard pass = OnEmptyBoard({Sq("c1")}, {Sq("a1"), Sq("b1")});
     ASSERT_EQ(pass.CountMoves(BLACK), 0);
     ASSERT_EQ(pass.CountMoves(WHITE), 1);
-    EXPECT_EQ(Perft(pass, BLACK, 1), 1u);  // the pass
-    EXPECT_EQ(Perft(pass, BLACK, 2), 1u);  // pass, then d1
-    EXPECT_EQ(Perft(pass, BLACK, 5), 1u);  // then the game is over
+    EXPECT_EQ(Perft(pass, BLACK, 1), 1u); // the pass
+    EXPECT_EQ(Perft(pass, BLACK, 2), 1u); // pass, then d1
+    EXPECT_EQ(Perft(pass, BLACK, 5), 1u); // then the game is over
     CRevBoard over = OnEmptyBoard({Sq("a1"), Sq("h8")}, {});
     EXPECT_EQ(Perft(over, WHITE, 3), 1u);
 }

@@ -7,13 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-static int RunPerft(const std::vector<std::string>& args)
-{
+static int RunPerft(const std::vector<std::string> &args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: pelmora-cli perft N\n");
         return 2;
     }
-    char* end = nullptr;
+    char *end = nullptr;
     const long depth = std::strtol(args[0].c_str(), &end, 10);
     if (end == args[0].c_str() || *end != '\0' || depth < 0 || depth > 60) {
         std::fprintf(stderr, "perft: N must be a number from 0 to 60, not '%s'\n", args[0].c_str());
@@ -23,9 +22,10 @@ static int RunPerft(const std::vector<std::string>& args)
     board.Init();
     const int64_t start = QueryPerformanceCounter();
     const uint64_t count = Perft(board, BLACK, static_cast<int>(depth));
-    const double seconds =
-        static_cast<double>(QueryPerformanceCounter() - start) / static_cast<double>(QueryPerformanceFrequency());
-    std::printf("perft %ld: %llu (%.3f s)\n", depth, static_cast<unsigned long long>(count), seconds);
+    const double seconds = static_cast<double>(QueryPerformanceCounter() - start) /
+                           static_cast<double>(QueryPerformanceFrequency());
+    std::printf("perft %ld: %llu (%.3f s)\n", depth, static_cast<unsigned long long>(count),
+                seconds);
     return 0;
 }
 
