@@ -10,8 +10,7 @@ namespace {
 
 constexpr int CLOCK_PERIOD_MS = 1000;
 
-std::string Format(const char* format, int a)
-{
+std::string Format(const char *format, int a) {
     char buffer[64];
     std::snprintf(buffer, sizeof(buffer), format, a);
     return buffer;
@@ -19,9 +18,8 @@ std::string Format(const char* format, int a)
 
 } // namespace
 
-CGameController::CGameController(CPelmoraDoc& doc, IGameScreen& screen)
-    : m_nWinner(0), m_nAdvantage(0), m_bRightDown(0), m_nProgress(0), m_Doc(doc), m_Screen(screen)
-{
+CGameController::CGameController(CPelmoraDoc &doc, IGameScreen &screen)
+    : m_nWinner(0), m_nAdvantage(0), m_bRightDown(0), m_nProgress(0), m_Doc(doc), m_Screen(screen) {
 }
 
 void CGameController::StartThinking(int, int, int, int, int) {}
@@ -29,8 +27,7 @@ void CGameController::StopEngine() {}
 void CGameController::ResetEngine() {}
 void CGameController::ClearWinFlags() {}
 
-void CGameController::StartSearch(int color, bool analysis)
-{
+void CGameController::StartSearch(int color, bool analysis) {
     if (analysis) {
         StartThinking(color, m_Doc.m_nLevelR, 0, -1, m_Doc.m_bNoCut);
         return;
@@ -45,9 +42,8 @@ void CGameController::StartSearch(int color, bool analysis)
 // 1. clock of the mover   2. record the move   3. next colour, end of board
 // 4. pass (perhaps a second one, which ends the game)   5. status, marker,
 // watch   6. the next search unless a person moves without the display.
-bool CGameController::ApplyMove(int square)
-{
-    CPelmoraDoc& doc = m_Doc;
+bool CGameController::ApplyMove(int square) {
+    CPelmoraDoc &doc = m_Doc;
     if (doc.m_nState != STATE_THINK && doc.m_nState != STATE_INPUT)
         return false;
     if (square < 0 || square >= 64 || (doc.m_nTurn != BLACK && doc.m_nTurn != WHITE) ||
@@ -107,15 +103,21 @@ bool CGameController::ApplyMove(int square)
     return true;
 }
 
-std::string CGameController::PlayerLabel(int color) const
-{
-    const CPelmoraDoc& doc = m_Doc;
+std::string CGameController::PlayerLabel(int color) const {
+    const CPelmoraDoc &doc = m_Doc;
     bool computer;
     switch (doc.m_nMode) {
-    case MODE_YOU_BLACK: computer = color == WHITE; break;
-    case MODE_YOU_WHITE: computer = color == BLACK; break;
-    case MODE_HUMANS: return "";
-    default: computer = true; break;
+    case MODE_YOU_BLACK:
+        computer = color == WHITE;
+        break;
+    case MODE_YOU_WHITE:
+        computer = color == BLACK;
+        break;
+    case MODE_HUMANS:
+        return "";
+    default:
+        computer = true;
+        break;
     }
     if (!computer)
         return "(あなた)";
@@ -124,17 +126,15 @@ std::string CGameController::PlayerLabel(int color) const
     return Format("(Lv%d", level) + (random ? " ﾗﾝﾀﾞﾑ)" : ")");
 }
 
-std::string CGameController::FormatLogDate(const std::tm& when)
-{
+std::string CGameController::FormatLogDate(const std::tm &when) {
     char buffer[80];
     std::snprintf(buffer, sizeof(buffer), "%d/%d/%d %d:%d:%d", when.tm_year + 1900, when.tm_mon + 1,
                   when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
     return buffer;
 }
 
-void CGameController::EndGame()
-{
-    CPelmoraDoc& doc = m_Doc;
+void CGameController::EndGame() {
+    CPelmoraDoc &doc = m_Doc;
     doc.m_nState = STATE_END;
     doc.m_bGameOver = 1;
     m_Screen.DrawStatus();
@@ -154,18 +154,17 @@ void CGameController::EndGame()
         return;
     bool youBlack = doc.m_nMode == MODE_YOU_BLACK;
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     int level = youBlack ? doc.m_nWhiteLevel : doc.m_nBlackLevel;
     int seconds = static_cast<int>(youBlack ? doc.m_dBlackTime : doc.m_dWhiteTime);
     int diff = youBlack ? doc.m_nBlack - doc.m_nWhite : doc.m_nWhite - doc.m_nBlack;
-    doc.m_Results.AddGame(doc.m_strDir + "rec.txt", "0.1", FormatLogDate(local), youBlack ? "B" : "W",
-                          level, seconds, diff, doc.GetRecordText());
+    doc.m_Results.AddGame(doc.m_strDir + "rec.txt", "0.1", FormatLogDate(local),
+                          youBlack ? "B" : "W", level, seconds, diff, doc.GetRecordText());
 }
 
-void CGameController::OnInitialUpdate()
-{
-    CPelmoraDoc& doc = m_Doc;
+void CGameController::OnInitialUpdate() {
+    CPelmoraDoc &doc = m_Doc;
     m_nAdvantage = m_nWinner = m_bRightDown = m_nProgress = 0;
     StopEngine();
     ResetEngine();
@@ -177,9 +176,8 @@ void CGameController::OnInitialUpdate()
     m_Screen.RedrawAllViews();
 }
 
-void CGameController::Navigate(int kind)
-{
-    CPelmoraDoc& doc = m_Doc;
+void CGameController::Navigate(int kind) {
+    CPelmoraDoc &doc = m_Doc;
     StopEngine();
     ClearWinFlags();
     if (doc.m_nState != STATE_STOP) {
@@ -192,13 +190,18 @@ void CGameController::Navigate(int kind)
         if (doc.m_nCurrent < doc.m_nLast)
             doc.m_nCurrent++;
         break;
-    case NAV_LAST: doc.m_nCurrent = doc.m_nLast; break;
+    case NAV_LAST:
+        doc.m_nCurrent = doc.m_nLast;
+        break;
     case NAV_BACK:
         if (doc.m_nCurrent > 0)
             doc.m_nCurrent--;
         break;
-    case NAV_FIRST: doc.m_nCurrent = 0; break;
-    default: break;
+    case NAV_FIRST:
+        doc.m_nCurrent = 0;
+        break;
+    default:
+        break;
     }
     doc.m_Board = doc.m_History[doc.m_nCurrent];
     doc.m_dBlackTime = doc.m_dBlackTimeAt[doc.m_nCurrent];
@@ -215,14 +218,21 @@ void CGameController::Navigate(int kind)
     m_Screen.RedrawAllViews();
 }
 
-void CGameController::Resume()
-{
-    CPelmoraDoc& doc = m_Doc;
+void CGameController::Resume() {
+    CPelmoraDoc &doc = m_Doc;
     switch (doc.m_nMode) {
-    case MODE_YOU_BLACK: doc.m_nState = doc.m_nTurn == BLACK ? STATE_INPUT : STATE_THINK; break;
-    case MODE_YOU_WHITE: doc.m_nState = doc.m_nTurn == WHITE ? STATE_INPUT : STATE_THINK; break;
-    case MODE_HUMANS: doc.m_nState = STATE_INPUT; break;
-    default: doc.m_nState = STATE_THINK; break;
+    case MODE_YOU_BLACK:
+        doc.m_nState = doc.m_nTurn == BLACK ? STATE_INPUT : STATE_THINK;
+        break;
+    case MODE_YOU_WHITE:
+        doc.m_nState = doc.m_nTurn == WHITE ? STATE_INPUT : STATE_THINK;
+        break;
+    case MODE_HUMANS:
+        doc.m_nState = STATE_INPUT;
+        break;
+    default:
+        doc.m_nState = STATE_THINK;
+        break;
     }
     doc.m_bGameOver = 0;
     for (int s = 0; s < 64; s++)
@@ -244,9 +254,8 @@ void CGameController::Resume()
     m_MoveWatch.Restart();
 }
 
-void CGameController::OnClockTick()
-{
-    CPelmoraDoc& doc = m_Doc;
+void CGameController::OnClockTick() {
+    CPelmoraDoc &doc = m_Doc;
     if (doc.m_nState != STATE_THINK && doc.m_nState != STATE_INPUT)
         return;
     (doc.m_nTurn == BLACK ? doc.m_dBlackTime : doc.m_dWhiteTime) += m_MoveWatch.GetSeconds();

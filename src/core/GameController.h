@@ -25,16 +25,16 @@ class IGameScreen;
 
 // Steps of Navigate.
 enum {
-    NAV_FIRST = -2,   // "初めに戻る"
-    NAV_BACK = -1,    // "一手戻る"
-    NAV_STOP = 0,     // "停止"
-    NAV_FORWARD = 1,  // "一手進む"
-    NAV_LAST = 2,     // "最後に進む"
+    NAV_FIRST = -2,  // "初めに戻る"
+    NAV_BACK = -1,   // "一手戻る"
+    NAV_STOP = 0,    // "停止"
+    NAV_FORWARD = 1, // "一手進む"
+    NAV_LAST = 2,    // "最後に進む"
 };
 
 class CGameController {
-public:
-    CGameController(CPelmoraDoc& doc, IGameScreen& screen);
+  public:
+    CGameController(CPelmoraDoc &doc, IGameScreen &screen);
     virtual ~CGameController() = default;
 
     // Plays square for the colour to move and carries the game on: pass,
@@ -63,17 +63,17 @@ public:
 
     // The local date and time as the results log writes it: year/month/day
     // hour:minute:second without leading zeros, e.g. "2015/3/7 21:5:9".
-    static std::string FormatLogDate(const std::tm& when);
+    static std::string FormatLogDate(const std::tm &when);
     // "(あなた)", "(Lv5)", "(Lv5 ﾗﾝﾀﾞﾑ)" or "" for a colour in the end-of-game box.
     std::string PlayerLabel(int color) const;
 
-    int m_nWinner;     // proven winner of the last analysis: 0 none, 1 black, 2 white
-    int m_nAdvantage;  // who leads by the last analysis: 0 even, 1 black, 2 white
-    int m_bRightDown;  // the right mouse button is held on the board
-    int m_nProgress;   // progress of the running search, percent
-    CStopWatch m_MoveWatch;  // time of the player to move since the last stamp
+    int m_nWinner;          // proven winner of the last analysis: 0 none, 1 black, 2 white
+    int m_nAdvantage;       // who leads by the last analysis: 0 even, 1 black, 2 white
+    int m_bRightDown;       // the right mouse button is held on the board
+    int m_nProgress;        // progress of the running search, percent
+    CStopWatch m_MoveWatch; // time of the player to move since the last stamp
 
-protected:
+  protected:
     // Starts a search of m_Board: colour to move, level 1-11, random play,
     // the mover's used time in whole seconds (-1: no clock), every root move
     // with the full window.
@@ -85,6 +85,6 @@ protected:
     // Forgets the engine's proven-winner flags.
     virtual void ClearWinFlags();
 
-    CPelmoraDoc& m_Doc;
-    IGameScreen& m_Screen;
+    CPelmoraDoc &m_Doc;
+    IGameScreen &m_Screen;
 };

@@ -8,12 +8,12 @@
 class CRevBoard;
 
 class IGameScreen {
-public:
+  public:
     virtual ~IGameScreen() = default;
 
     // Turns the discs of the move just played on square; before is the
     // position before it, the document's m_Board already holds the one after.
-    virtual void AnimateFlip(int square, const CRevBoard& before) = 0;
+    virtual void AnimateFlip(int square, const CRevBoard &before) = 0;
     // Status panes 0 and 1 (state, move number, disc counts) and the clocks.
     virtual void DrawStatus() = 0;
     // Status pane 2 only: the two clocks.

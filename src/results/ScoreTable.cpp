@@ -22,8 +22,7 @@ const int g_UpsetStep[15] = {16, 16, 17, 18, 19, 20, 21, 23, 24, 26, 29, 32, 37,
 const int g_ExpectedStep[15] = {16, 15, 14, 13, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
 const int g_DrawStep[15] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 14, 17, 22, 32};
 
-int Band(int d)
-{
+int Band(int d) {
     int band = 0;
     while (band < 14 && d >= g_BandFrom[band])
         band++;
@@ -31,12 +30,11 @@ int Band(int d)
 }
 
 // A whole decimal number with an optional sign and nothing else.
-bool ParseInt(const std::string& field, int& value)
-{
+bool ParseInt(const std::string &field, int &value) {
     if (field.empty())
         return false;
     errno = 0;
-    char* end = nullptr;
+    char *end = nullptr;
     long n = std::strtol(field.c_str(), &end, 10);
     if (end == field.c_str() || *end != '\0' || errno == ERANGE || n < INT_MIN || n > INT_MAX)
         return false;
@@ -46,8 +44,7 @@ bool ParseInt(const std::string& field, int& value)
     return true;
 }
 
-std::vector<std::string> SplitFields(const std::string& line)
-{
+std::vector<std::string> SplitFields(const std::string &line) {
     std::vector<std::string> fields(1);
     for (char ch : line) {
         if (ch == ',')
@@ -60,13 +57,11 @@ std::vector<std::string> SplitFields(const std::string& line)
 
 } // namespace
 
-CScoreTable::CScoreTable()
-{
+CScoreTable::CScoreTable() {
     Clear();
 }
 
-void CScoreTable::Clear()
-{
+void CScoreTable::Clear() {
     for (int i = 0; i < 11; i++) {
         m_nWin[i] = m_nDraw[i] = m_nLose[i] = 0;
         m_nLevelRating[i] = g_LevelRating[i];
@@ -74,8 +69,7 @@ void CScoreTable::Clear()
     m_nRating = 0;
 }
 
-void CScoreTable::Count(int level, int diff)
-{
+void CScoreTable::Count(int level, int diff) {
     if (level < 1 || level > 11)
         return;
     if (diff > 0)
@@ -86,8 +80,7 @@ void CScoreTable::Count(int level, int diff)
         m_nLose[level - 1]++;
 }
 
-void CScoreTable::UpdateRating(int level, int diff)
-{
+void CScoreTable::UpdateRating(int level, int diff) {
     if (level < 1 || level > 11)
         return;
     int levelRating = m_nLevelRating[level - 1];
@@ -102,8 +95,7 @@ void CScoreTable::UpdateRating(int level, int diff)
         m_nRating += computerStronger ? g_DrawStep[band] : -g_DrawStep[band];
 }
 
-bool CScoreTable::ReadLog(const std::string& path)
-{
+bool CScoreTable::ReadLog(const std::string &path) {
     Clear();
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -122,7 +114,8 @@ bool CScoreTable::ReadLog(const std::string& path)
         if (fields.size() != 7)
             continue;
         int level = 0, seconds = 0, diff = 0;
-        if (!ParseInt(fields[3], level) || !ParseInt(fields[4], seconds) || !ParseInt(fields[5], diff))
+        if (!ParseInt(fields[3], level) || !ParseInt(fields[4], seconds) ||
+            !ParseInt(fields[5], diff))
             continue;
         if (level < 1 || level > 11)
             continue;
@@ -132,10 +125,9 @@ bool CScoreTable::ReadLog(const std::string& path)
     return true;
 }
 
-bool CScoreTable::AddGame(const std::string& path, const std::string& version,
-                          const std::string& dateTime, const std::string& color, int level,
-                          int seconds, int diff, const std::string& record)
-{
+bool CScoreTable::AddGame(const std::string &path, const std::string &version,
+                          const std::string &dateTime, const std::string &color, int level,
+                          int seconds, int diff, const std::string &record) {
     Count(level, diff);
     UpdateRating(level, diff);
 
@@ -145,7 +137,7 @@ bool CScoreTable::AddGame(const std::string& path, const std::string& version,
 
     // "a+" so that a last line left without its line end (an edited log) can be
     // closed first instead of being glued to the new one.
-    std::FILE* file = std::fopen(path.c_str(), "a+b");
+    std::FILE *file = std::fopen(path.c_str(), "a+b");
     if (!file) {
         PmMessageBoxF(MB_OK, "%sが開けません。", path.c_str());
         return false;

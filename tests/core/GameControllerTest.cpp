@@ -20,22 +20,22 @@ namespace {
 
 // Real games, checked move by move against the rules:
 // no pass; white wins 40 to 24 on a full board.
-const char* const WHITE_40_24 =
+const char *const WHITE_40_24 =
     "f5d6c6f4d3g5f6d2c5g7c4b6h5e3e7f7c7h6h7b4b3b2a4b5a3d8d7e8a7f8b1a5g3h8g6f3g4a2e6c2f2e2g8h4"
     "c3f1a6b7a1h2c8a8h3b8g2d1e1g1h1c1";
 // White passes before move 60; the board fills, 32 to 32.
-const char* const DRAW_32_32 =
+const char *const DRAW_32_32 =
     "f5f4c3e6d3c4f6g6b4d2e2f2f7c5h7c2f1d6e7h6b1a5g5g7h5b2e3b6f8g4g3d7f3g1a3h4d8g2h2e1c6c8a7h8"
     "e8b5g8h1b3a1a4c1h3a6c7a2b7b8a8d1";
 // Black's move 17 (h4) leaves white without a move; black plays move 18 too.
-const char* const WHITE_PASSES_AT_18 =
+const char *const WHITE_PASSES_AT_18 =
     "c4e3f3c5d3f4g5c3f5g3g4g6h6h5d6c7h4f2h2f6e1b2g7c2e6b5g2f1b1d1a6g1a2a1b4e2h3c6f7h1h7e8b3g8"
     "b7a8b6a3a7a4e7d8f8b8h8c1d7a5c8d2";
 // Black passes before move 39; after move 39 neither side can move: white 42 to 1.
-const char* const BOTH_STUCK_AFTER_39 =
+const char *const BOTH_STUCK_AFTER_39 =
     "f5f6c4e3f7g7f4e7f2g3f3g5h6e2d3g4g6h5f1c2d2b4h4c6e8h3b5d1c1h7b3g1e1b1e6d7b2a2a4";
 // Black wipes white out in nine moves, 13 to 0.
-const char* const WIPE_OUT_9 = "c4c3c2c5e6d6c6b2a1";
+const char *const WIPE_OUT_9 = "c4c3c2c5e6d6c6b2a1";
 
 struct SearchRequest {
     int color, level, random, timeUsed, allMoves;
@@ -44,20 +44,20 @@ struct SearchRequest {
 // One log of everything the controller does to the outside, in order.
 struct EventLog {
     std::vector<std::string> events;
-    void Add(const std::string& e) { events.push_back(e); }
-    int Count(const std::string& e) const { return int(std::count(events.begin(), events.end(), e)); }
-    int IndexOf(const std::string& e) const
-    {
+    void Add(const std::string &e) { events.push_back(e); }
+    int Count(const std::string &e) const {
+        return int(std::count(events.begin(), events.end(), e));
+    }
+    int IndexOf(const std::string &e) const {
         auto it = std::find(events.begin(), events.end(), e);
         return it == events.end() ? -1 : int(it - events.begin());
     }
 };
 
 struct FakeScreen : IGameScreen {
-    EventLog& log;
-    explicit FakeScreen(EventLog& l) : log(l) {}
-    void AnimateFlip(int square, const CRevBoard& before) override
-    {
+    EventLog &log;
+    explicit FakeScreen(EventLog &l) : log(l) {}
+    void AnimateFlip(int square, const CRevBoard &before) override {
         log.Add("AnimateFlip " + SquareName(square));
         m_nBeforeMoveNo = before.m_nMoveNo;
     }
@@ -72,12 +72,11 @@ struct FakeScreen : IGameScreen {
 };
 
 struct BoxRecorder : IMessageHandler {
-    EventLog& log;
+    EventLog &log;
     std::vector<std::string> texts;
     std::vector<unsigned> types;
-    explicit BoxRecorder(EventLog& l) : log(l) {}
-    int Show(const std::string& text, const std::string&, unsigned type) override
-    {
+    explicit BoxRecorder(EventLog &l) : log(l) {}
+    int Show(const std::string &text, const std::string &, unsigned type) override {
         texts.push_back(text);
         types.push_back(type);
         log.Add("Box " + text);
@@ -86,16 +85,13 @@ struct BoxRecorder : IMessageHandler {
 };
 
 class TestController : public CGameController {
-public:
-    TestController(CPelmoraDoc& doc, IGameScreen& screen, EventLog& log)
-        : CGameController(doc, screen), m_Log(log)
-    {
-    }
+  public:
+    TestController(CPelmoraDoc &doc, IGameScreen &screen, EventLog &log)
+        : CGameController(doc, screen), m_Log(log) {}
     std::vector<SearchRequest> m_Searches;
 
-protected:
-    void StartThinking(int color, int level, int random, int timeUsed, int allMoves) override
-    {
+  protected:
+    void StartThinking(int color, int level, int random, int timeUsed, int allMoves) override {
         m_Searches.push_back({color, level, random, timeUsed, allMoves});
         m_Log.Add("Search " + std::to_string(color));
     }
@@ -103,14 +99,13 @@ protected:
     void ResetEngine() override { m_Log.Add("Reset"); }
     void ClearWinFlags() override { m_Log.Add("ClearWin"); }
 
-private:
-    EventLog& m_Log;
+  private:
+    EventLog &m_Log;
 };
 
 class GameControllerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         std::string pattern = ::testing::TempDir() + "gamecontroller-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_strDir = pattern + "/";
@@ -120,29 +115,25 @@ protected:
         m_pDoc->m_strDir = m_strDir;
         m_pCtl = std::make_unique<TestController>(*m_pDoc, m_Screen, m_Log);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetMessageHandler(m_pPrevious);
         SetProgramDir("");
         std::filesystem::remove_all(m_strDir);
     }
 
-    void NewGame(int mode)
-    {
+    void NewGame(int mode) {
         Doc().m_nMode = mode;
         Doc().ResetGame();
         m_pCtl->OnInitialUpdate();
     }
-    void ClearLog()
-    {
+    void ClearLog() {
         m_Log.events.clear();
         m_Boxes.texts.clear();
         m_Boxes.types.clear();
         m_pCtl->m_Searches.clear();
     }
     // Plays moves given as squares ("f5d6"), whoever is to move; stops at the first refused one.
-    bool Play(const char* moves, int count = 60)
-    {
+    bool Play(const char *moves, int count = 60) {
         for (int i = 0; moves[2 * i] && i < count; i++) {
             char name[3] = {moves[2 * i], moves[2 * i + 1], 0};
             if (!m_pCtl->ApplyMove(ParseSquare(name)))
@@ -151,40 +142,37 @@ protected:
         return true;
     }
     // Makes the move watch read about seconds from now on.
-    void Elapse(double seconds)
-    {
-        CStopWatch& watch = m_pCtl->m_MoveWatch;
+    void Elapse(double seconds) {
+        CStopWatch &watch = m_pCtl->m_MoveWatch;
         watch.m_llStart = QueryPerformanceCounter() - int64_t(seconds * double(watch.m_llFreq));
     }
-    std::string LogBytes()
-    {
+    std::string LogBytes() {
         std::ifstream in(m_strDir + "rec.txt", std::ios::binary);
         std::ostringstream out;
         out << in.rdbuf();
         return out.str();
     }
     bool LogExists() { return std::filesystem::exists(m_strDir + "rec.txt"); }
-    CPelmoraDoc& Doc() { return *m_pDoc; }
-    TestController& Ctl() { return *m_pCtl; }
+    CPelmoraDoc &Doc() { return *m_pDoc; }
+    TestController &Ctl() { return *m_pCtl; }
 
     std::string m_strDir;
     EventLog m_Log;
-    FakeScreen m_Screen {m_Log};
-    BoxRecorder m_Boxes {m_Log};
-    IMessageHandler* m_pPrevious = nullptr;
+    FakeScreen m_Screen{m_Log};
+    BoxRecorder m_Boxes{m_Log};
+    IMessageHandler *m_pPrevious = nullptr;
     std::unique_ptr<CPelmoraDoc> m_pDoc;
     std::unique_ptr<TestController> m_pCtl;
 };
 
 // ---- starting a game ----------------------------------------------------
 
-TEST_F(GameControllerTest, InitialUpdateStartsTheComputerOnlyWhenItMovesFirst)
-{
+TEST_F(GameControllerTest, InitialUpdateStartsTheComputerOnlyWhenItMovesFirst) {
     NewGame(MODE_YOU_BLACK);
     EXPECT_EQ(Doc().m_nState, STATE_INPUT);
     EXPECT_TRUE(Ctl().m_Searches.empty());
-    EXPECT_EQ(m_Log.events, (std::vector<std::string> {"Stop", "Reset", "Breakdown", "Timer 1000",
-                                                        "RedrawAll"}));
+    EXPECT_EQ(m_Log.events,
+              (std::vector<std::string>{"Stop", "Reset", "Breakdown", "Timer 1000", "RedrawAll"}));
 
     ClearLog();
     Doc().m_nBlackLevel = 7;
@@ -192,7 +180,7 @@ TEST_F(GameControllerTest, InitialUpdateStartsTheComputerOnlyWhenItMovesFirst)
     NewGame(MODE_YOU_WHITE);
     EXPECT_EQ(Doc().m_nState, STATE_THINK);
     ASSERT_EQ(Ctl().m_Searches.size(), 1u);
-    const SearchRequest& s = Ctl().m_Searches[0];
+    const SearchRequest &s = Ctl().m_Searches[0];
     EXPECT_EQ(s.color, BLACK);
     EXPECT_EQ(s.level, 7);
     EXPECT_EQ(s.random, 1);
@@ -215,8 +203,7 @@ TEST_F(GameControllerTest, InitialUpdateStartsTheComputerOnlyWhenItMovesFirst)
 
 // ---- moves and turns ----------------------------------------------------
 
-TEST_F(GameControllerTest, HumansTakeTurnsWithoutSearches)
-{
+TEST_F(GameControllerTest, HumansTakeTurnsWithoutSearches) {
     NewGame(MODE_HUMANS);
     ClearLog();
     ASSERT_TRUE(Play("f5"));
@@ -224,8 +211,8 @@ TEST_F(GameControllerTest, HumansTakeTurnsWithoutSearches)
     EXPECT_EQ(Doc().m_nState, STATE_INPUT);
     EXPECT_EQ(Doc().m_nBlack, 4);
     EXPECT_EQ(Doc().m_nWhite, 1);
-    EXPECT_EQ(m_Log.events, (std::vector<std::string> {"LastMove off", "Breakdown", "DrawStatus",
-                                                        "AnimateFlip f5", "LastMove on"}));
+    EXPECT_EQ(m_Log.events, (std::vector<std::string>{"LastMove off", "Breakdown", "DrawStatus",
+                                                      "AnimateFlip f5", "LastMove on"}));
     EXPECT_EQ(m_Screen.m_nBeforeMoveNo, 1);
     ASSERT_TRUE(Play("d6"));
     EXPECT_EQ(Doc().m_nTurn, BLACK);
@@ -240,12 +227,11 @@ TEST_F(GameControllerTest, HumansTakeTurnsWithoutSearches)
     EXPECT_EQ(Ctl().m_Searches[0].timeUsed, -1);
 }
 
-TEST_F(GameControllerTest, RefusesIllegalMovesAndMovesOutsideAGame)
-{
+TEST_F(GameControllerTest, RefusesIllegalMovesAndMovesOutsideAGame) {
     NewGame(MODE_HUMANS);
     ClearLog();
-    EXPECT_FALSE(Ctl().ApplyMove(0));   // a1: no flips
-    EXPECT_FALSE(Ctl().ApplyMove(27));  // d4: occupied
+    EXPECT_FALSE(Ctl().ApplyMove(0));  // a1: no flips
+    EXPECT_FALSE(Ctl().ApplyMove(27)); // d4: occupied
     EXPECT_FALSE(Ctl().ApplyMove(-1));
     EXPECT_FALSE(Ctl().ApplyMove(64));
     EXPECT_EQ(Doc().m_Board.m_nMoveNo, 1);
@@ -255,8 +241,7 @@ TEST_F(GameControllerTest, RefusesIllegalMovesAndMovesOutsideAGame)
     EXPECT_EQ(Doc().m_Board.m_nMoveNo, 1);
 }
 
-TEST_F(GameControllerTest, PersonAgainstComputerFlipsStateAndSearchesWithTheComputersSettings)
-{
+TEST_F(GameControllerTest, PersonAgainstComputerFlipsStateAndSearchesWithTheComputersSettings) {
     Doc().m_nWhiteLevel = 3;
     Doc().m_bWhiteRandom = 1;
     NewGame(MODE_YOU_BLACK);
@@ -267,7 +252,7 @@ TEST_F(GameControllerTest, PersonAgainstComputerFlipsStateAndSearchesWithTheComp
     EXPECT_NEAR(Doc().m_dBlackTime, 7.0, 0.5);
     EXPECT_EQ(Doc().m_nState, STATE_THINK);
     ASSERT_EQ(Ctl().m_Searches.size(), 1u);
-    const SearchRequest& s = Ctl().m_Searches[0];
+    const SearchRequest &s = Ctl().m_Searches[0];
     EXPECT_EQ(s.color, WHITE);
     EXPECT_EQ(s.level, 3);
     EXPECT_EQ(s.random, 1);
@@ -285,8 +270,7 @@ TEST_F(GameControllerTest, PersonAgainstComputerFlipsStateAndSearchesWithTheComp
     EXPECT_LT(Ctl().m_MoveWatch.GetSeconds(), 0.5);
 }
 
-TEST_F(GameControllerTest, PassMessageForTheComputerHandsTheTurnBack)
-{
+TEST_F(GameControllerTest, PassMessageForTheComputerHandsTheTurnBack) {
     NewGame(MODE_YOU_BLACK);
     ASSERT_TRUE(Play(WHITE_PASSES_AT_18, 16));
     ClearLog();
@@ -299,18 +283,18 @@ TEST_F(GameControllerTest, PassMessageForTheComputerHandsTheTurnBack)
     EXPECT_TRUE(Ctl().m_Searches.empty());
     // The flips are shown before the message, once.
     EXPECT_EQ(m_Log.Count("AnimateFlip h4"), 1);
-    EXPECT_LT(m_Log.IndexOf("AnimateFlip h4"), m_Log.IndexOf("Box 白:置けるところがないのでパスします"));
+    EXPECT_LT(m_Log.IndexOf("AnimateFlip h4"),
+              m_Log.IndexOf("Box 白:置けるところがないのでパスします"));
     EXPECT_EQ(Doc().m_cMover[17], BLACK);
 }
 
-TEST_F(GameControllerTest, PassOfThePersonKeepsTheComputerThinking)
-{
+TEST_F(GameControllerTest, PassOfThePersonKeepsTheComputerThinking) {
     Doc().m_nWhiteLevel = 9;
     NewGame(MODE_YOU_BLACK);
     ASSERT_TRUE(Play(BOTH_STUCK_AFTER_39, 37));
     ASSERT_EQ(Doc().m_nState, STATE_THINK);
     ClearLog();
-    ASSERT_TRUE(Play("a2"));  // the computer's move 38 leaves the person without a move
+    ASSERT_TRUE(Play("a2")); // the computer's move 38 leaves the person without a move
     ASSERT_EQ(m_Boxes.texts.size(), 1u);
     EXPECT_EQ(m_Boxes.texts[0], "黒:置けるところがないのでパスします");
     EXPECT_EQ(Doc().m_nTurn, WHITE);
@@ -321,8 +305,7 @@ TEST_F(GameControllerTest, PassOfThePersonKeepsTheComputerThinking)
     EXPECT_EQ(Doc().m_cMover[38], WHITE);
 }
 
-TEST_F(GameControllerTest, ComputersPassSilentlyAndADoubleBlockEndsTheGame)
-{
+TEST_F(GameControllerTest, ComputersPassSilentlyAndADoubleBlockEndsTheGame) {
     Doc().m_nBlackLevel = 2;
     Doc().m_nWhiteLevel = 5;
     Doc().m_bWhiteRandom = 1;
@@ -345,8 +328,7 @@ TEST_F(GameControllerTest, ComputersPassSilentlyAndADoubleBlockEndsTheGame)
 
 // ---- the end of the game ------------------------------------------------
 
-TEST_F(GameControllerTest, TwoPeoplePlayAWholeGameWithAPassToADraw)
-{
+TEST_F(GameControllerTest, TwoPeoplePlayAWholeGameWithAPassToADraw) {
     NewGame(MODE_HUMANS);
     ClearLog();
     ASSERT_TRUE(Play(DRAW_32_32));
@@ -362,8 +344,7 @@ TEST_F(GameControllerTest, TwoPeoplePlayAWholeGameWithAPassToADraw)
     EXPECT_FALSE(Ctl().ApplyMove(0));
 }
 
-TEST_F(GameControllerTest, WipeOutEndsTheGameAndLogsOneLine)
-{
+TEST_F(GameControllerTest, WipeOutEndsTheGameAndLogsOneLine) {
     Doc().m_nWhiteLevel = 3;
     NewGame(MODE_YOU_BLACK);
     ASSERT_TRUE(Play(WIPE_OUT_9, 8));
@@ -385,11 +366,10 @@ TEST_F(GameControllerTest, WipeOutEndsTheGameAndLogsOneLine)
                                             "C4c3C2c5E6d6C6b2A1\r\n")))
         << bytes;
     EXPECT_EQ(Doc().m_Results.m_nWin[2], 1);
-    EXPECT_EQ(Doc().m_Results.m_nRating, 21);  // from 0 against 150: band 6, upset step
+    EXPECT_EQ(Doc().m_Results.m_nRating, 21); // from 0 against 150: band 6, upset step
 }
 
-TEST_F(GameControllerTest, WhiteWinAgainstLevel3IsLoggedFromTheUsersSide)
-{
+TEST_F(GameControllerTest, WhiteWinAgainstLevel3IsLoggedFromTheUsersSide) {
     Doc().m_nBlackLevel = 3;
     NewGame(MODE_YOU_WHITE);
     ASSERT_TRUE(Play(WHITE_40_24));
@@ -404,8 +384,7 @@ TEST_F(GameControllerTest, WhiteWinAgainstLevel3IsLoggedFromTheUsersSide)
     EXPECT_EQ(Doc().m_Results.m_nWin[2], 1);
 }
 
-TEST_F(GameControllerTest, AnUnwritableLogIsReportedAndTheGameStillEnds)
-{
+TEST_F(GameControllerTest, AnUnwritableLogIsReportedAndTheGameStillEnds) {
     Doc().m_strDir = m_strDir + "no-such-dir/";
     NewGame(MODE_YOU_BLACK);
     ASSERT_TRUE(Play(WIPE_OUT_9));
@@ -415,9 +394,8 @@ TEST_F(GameControllerTest, AnUnwritableLogIsReportedAndTheGameStillEnds)
     EXPECT_EQ(Doc().m_Results.m_nWin[0], 1);
 }
 
-TEST(GameControllerFormat, LogDateHasNoLeadingZeros)
-{
-    std::tm when {};
+TEST(GameControllerFormat, LogDateHasNoLeadingZeros) {
+    std::tm when{};
     when.tm_year = 2015 - 1900;
     when.tm_mon = 2;
     when.tm_mday = 7;
@@ -435,8 +413,7 @@ TEST(GameControllerFormat, LogDateHasNoLeadingZeros)
 
 // ---- stopping, stepping and resuming ------------------------------------
 
-TEST_F(GameControllerTest, TwoStepsBackFromMove20ThenResume)
-{
+TEST_F(GameControllerTest, TwoStepsBackFromMove20ThenResume) {
     Doc().m_nBlackLevel = 6;
     NewGame(MODE_YOU_WHITE);
     // Each move takes a second more than the one before, so every history
@@ -446,7 +423,7 @@ TEST_F(GameControllerTest, TwoStepsBackFromMove20ThenResume)
         ASSERT_TRUE(Play(WHITE_40_24 + 2 * i, 1));
     }
     ASSERT_EQ(Doc().m_Board.m_nMoveNo, 20);
-    ASSERT_EQ(Doc().m_nState, STATE_INPUT);  // move 20 is white's: the person's
+    ASSERT_EQ(Doc().m_nState, STATE_INPUT); // move 20 is white's: the person's
     int square18 = ParseSquare("h6"), square19 = ParseSquare("h7");
     ASSERT_EQ(Doc().m_cMoveNo[square18], 18);
     ASSERT_EQ(Doc().m_cMoveNo[square19], 19);
@@ -478,7 +455,7 @@ TEST_F(GameControllerTest, TwoStepsBackFromMove20ThenResume)
 
     ClearLog();
     Ctl().Resume();
-    EXPECT_EQ(Doc().m_nState, STATE_INPUT);  // white, the person, is to move
+    EXPECT_EQ(Doc().m_nState, STATE_INPUT); // white, the person, is to move
     EXPECT_EQ(Doc().m_bGameOver, 0);
     EXPECT_EQ(Doc().m_cMoveNo[square18], 0);
     EXPECT_EQ(Doc().m_cMoveNo[square19], 0);
@@ -498,8 +475,7 @@ TEST_F(GameControllerTest, TwoStepsBackFromMove20ThenResume)
     EXPECT_EQ(Ctl().m_Searches[0].timeUsed, int(Doc().m_dBlackTimeAt[17]));
 }
 
-TEST_F(GameControllerTest, NavigationStaysInsideTheRecord)
-{
+TEST_F(GameControllerTest, NavigationStaysInsideTheRecord) {
     NewGame(MODE_HUMANS);
     ASSERT_TRUE(Play(WHITE_40_24, 6));
     Ctl().Navigate(NAV_FORWARD);
@@ -527,18 +503,17 @@ TEST_F(GameControllerTest, NavigationStaysInsideTheRecord)
     EXPECT_EQ(Ctl().m_Searches[0].timeUsed, -1);
 }
 
-TEST_F(GameControllerTest, SteppingBackAcrossAPassRestoresTheRealMover)
-{
+TEST_F(GameControllerTest, SteppingBackAcrossAPassRestoresTheRealMover) {
     NewGame(MODE_HUMANS);
-    ASSERT_TRUE(Play(WHITE_PASSES_AT_18, 18));  // black played both 17 and 18
+    ASSERT_TRUE(Play(WHITE_PASSES_AT_18, 18)); // black played both 17 and 18
     ASSERT_EQ(Doc().m_Board.m_nMoveNo, 19);
     ASSERT_EQ(Doc().m_nTurn, WHITE);
-    Ctl().Navigate(NAV_BACK);  // the position after move 17: black was to move again
+    Ctl().Navigate(NAV_BACK); // the position after move 17: black was to move again
     EXPECT_EQ(Doc().m_nCurrent, 17);
     EXPECT_EQ(Doc().m_nTurn, BLACK);
-    Ctl().Navigate(NAV_BACK);  // after move 16: black to move
+    Ctl().Navigate(NAV_BACK); // after move 16: black to move
     EXPECT_EQ(Doc().m_nTurn, BLACK);
-    Ctl().Navigate(NAV_BACK);  // after move 15: white to move
+    Ctl().Navigate(NAV_BACK); // after move 15: white to move
     EXPECT_EQ(Doc().m_nTurn, WHITE);
     Ctl().Navigate(NAV_LAST);
     EXPECT_EQ(Doc().m_nTurn, WHITE);
@@ -547,12 +522,11 @@ TEST_F(GameControllerTest, SteppingBackAcrossAPassRestoresTheRealMover)
     Ctl().Resume();
     EXPECT_EQ(Doc().m_nState, STATE_INPUT);
     EXPECT_EQ(Doc().m_nTurn, BLACK);
-    EXPECT_TRUE(Play("f2"));  // black's move 18 again
+    EXPECT_TRUE(Play("f2")); // black's move 18 again
     EXPECT_EQ(Doc().m_nTurn, WHITE);
 }
 
-TEST_F(GameControllerTest, ResumingAtTheFinalPositionDoesNotRestartTheGame)
-{
+TEST_F(GameControllerTest, ResumingAtTheFinalPositionDoesNotRestartTheGame) {
     NewGame(MODE_YOU_BLACK);
     ASSERT_TRUE(Play(WIPE_OUT_9));
     std::string logged = LogBytes();
@@ -569,8 +543,7 @@ TEST_F(GameControllerTest, ResumingAtTheFinalPositionDoesNotRestartTheGame)
 
 // ---- the clocks ---------------------------------------------------------
 
-TEST_F(GameControllerTest, ClockTickRunsTheClockOfTheColourToMove)
-{
+TEST_F(GameControllerTest, ClockTickRunsTheClockOfTheColourToMove) {
     NewGame(MODE_YOU_BLACK);
     ClearLog();
     Elapse(3.0);

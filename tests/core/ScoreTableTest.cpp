@@ -1,5 +1,5 @@
-#include "platform/MessageBox.h"
 #include "results/ScoreTable.h"
+#include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +10,21 @@
 
 namespace {
 
-std::string MakeTempDir()
-{
+std::string MakeTempDir() {
     std::string pattern = ::testing::TempDir() + "scoretable-XXXXXX";
-    char* dir = mkdtemp(pattern.data());
+    char *dir = mkdtemp(pattern.data());
     EXPECT_NE(dir, nullptr);
     return std::string(dir ? dir : ::testing::TempDir().c_str()) + "/";
 }
 
-std::string ReadBytes(const std::string& path)
-{
+std::string ReadBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
+void WriteBytes(const std::string &path, const std::string &bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
@@ -35,8 +32,7 @@ void WriteBytes(const std::string& path, const std::string& bytes)
 struct RecordingHandler : IMessageHandler {
     std::vector<std::string> texts;
     std::vector<unsigned> types;
-    int Show(const std::string& text, const std::string&, unsigned type) override
-    {
+    int Show(const std::string &text, const std::string &, unsigned type) override {
         texts.push_back(text);
         types.push_back(type);
         return IDOK;
@@ -44,28 +40,26 @@ struct RecordingHandler : IMessageHandler {
 };
 
 class ScoreTableFiles : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         m_strDir = MakeTempDir();
         m_strLog = m_strDir + "rec.txt";
         m_pPrevious = SetMessageHandler(&m_Handler);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetMessageHandler(m_pPrevious);
         std::filesystem::remove_all(m_strDir);
     }
     std::string m_strDir;
     std::string m_strLog;
     RecordingHandler m_Handler;
-    IMessageHandler* m_pPrevious = nullptr;
+    IMessageHandler *m_pPrevious = nullptr;
 };
 
 // ---- rating steps -------------------------------------------------------
 
 struct RatingCase {
-    const char* name;
+    const char *name;
     int rating;
     int level;
     int diff;
@@ -74,9 +68,8 @@ struct RatingCase {
 
 class RatingStep : public ::testing::TestWithParam<RatingCase> {};
 
-TEST_P(RatingStep, MovesTheRatingByTheBandStep)
-{
-    const RatingCase& c = GetParam();
+TEST_P(RatingStep, MovesTheRatingByTheBandStep) {
+    const RatingCase &c = GetParam();
     CScoreTable table;
     table.m_nRating = c.rating;
     table.UpdateRating(c.level, c.diff);
@@ -102,12 +95,11 @@ const RatingCase g_RatingCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ScoreTable, RatingStep, ::testing::ValuesIn(g_RatingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Every band edge: the draw step is different in each band, so a draw against
 // level 10 (1200) from 1200 - d and from 1200 + d shows which band d fell in.
-TEST(ScoreTable, BandEdgesPickTheRightDrawStep)
-{
+TEST(ScoreTable, BandEdgesPickTheRightDrawStep) {
     const int edges[15] = {0, 10, 30, 50, 80, 110, 140, 170, 200, 230, 260, 300, 360, 450, 600};
     const int draw[15] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 12, 14, 17, 22, 32};
     for (int band = 0; band < 15; band++) {
@@ -126,8 +118,7 @@ TEST(ScoreTable, BandEdgesPickTheRightDrawStep)
     }
 }
 
-TEST(ScoreTable, StartsEmptyWithTheLevelRatings)
-{
+TEST(ScoreTable, StartsEmptyWithTheLevelRatings) {
     CScoreTable table;
     const int ratings[11] = {50, 100, 150, 200, 300, 400, 600, 800, 1000, 1200, 1200};
     for (int i = 0; i < 11; i++) {
@@ -139,8 +130,7 @@ TEST(ScoreTable, StartsEmptyWithTheLevelRatings)
 
 // ---- the log file -------------------------------------------------------
 
-TEST_F(ScoreTableFiles, MissingLogLeavesTheTableEmptyWithoutAMessage)
-{
+TEST_F(ScoreTableFiles, MissingLogLeavesTheTableEmptyWithoutAMessage) {
     CScoreTable table;
     EXPECT_FALSE(table.ReadLog(m_strLog));
     EXPECT_EQ(table.m_nRating, 0);
@@ -148,8 +138,7 @@ TEST_F(ScoreTableFiles, MissingLogLeavesTheTableEmptyWithoutAMessage)
     EXPECT_FALSE(std::filesystem::exists(m_strLog));
 }
 
-TEST_F(ScoreTableFiles, ReadsTheExampleLine)
-{
+TEST_F(ScoreTableFiles, ReadsTheExampleLine) {
     WriteBytes(m_strLog, "0.1,2015/3/7 21:5:9,B,11,312,-12,F5d6C3\r\n");
     CScoreTable table;
     EXPECT_TRUE(table.ReadLog(m_strLog));
@@ -157,25 +146,24 @@ TEST_F(ScoreTableFiles, ReadsTheExampleLine)
     EXPECT_EQ(table.m_nRating, -1);
 }
 
-TEST_F(ScoreTableFiles, SkipsCommentsAndDamagedLinesAndLeavesTheFileAlone)
-{
+TEST_F(ScoreTableFiles, SkipsCommentsAndDamagedLinesAndLeavesTheFileAlone) {
     const std::string log =
         "# results of the user\r\n"
         "\r\n"
-        "0.1,2015/3/7 21:5:9,B,1,100,10,F5d6\r\n"     // win at level 1: 0 -> 18
-        "#0.1,2015/3/7 21:5:9,B,1,100,-10,F5d6\r\n"   // comment
-        "0.1,2015/3/7 21:5:9,B,12,100,10,F5d6\r\n"    // level too high
-        "0.1,2015/3/7 21:5:9,B,0,100,10,F5d6\r\n"     // level too low
-        "0.1,2015/3/7 21:5:9,B,x3,100,10,F5d6\r\n"    // level not a number
-        "0.1,2015/3/7 21:5:9,B,3,100,ten,F5d6\r\n"    // difference not a number
-        "0.1,2015/3/7 21:5:9,B,3,1a0,10,F5d6\r\n"     // time not a number
-        "0.1,2015/3/7 21:5:9,B,3\r\n"                 // too few fields
-        "0.1,2015/3/7 21:5:9,B,3,100,10,F5d6,x\r\n"   // too many fields
+        "0.1,2015/3/7 21:5:9,B,1,100,10,F5d6\r\n"   // win at level 1: 0 -> 18
+        "#0.1,2015/3/7 21:5:9,B,1,100,-10,F5d6\r\n" // comment
+        "0.1,2015/3/7 21:5:9,B,12,100,10,F5d6\r\n"  // level too high
+        "0.1,2015/3/7 21:5:9,B,0,100,10,F5d6\r\n"   // level too low
+        "0.1,2015/3/7 21:5:9,B,x3,100,10,F5d6\r\n"  // level not a number
+        "0.1,2015/3/7 21:5:9,B,3,100,ten,F5d6\r\n"  // difference not a number
+        "0.1,2015/3/7 21:5:9,B,3,1a0,10,F5d6\r\n"   // time not a number
+        "0.1,2015/3/7 21:5:9,B,3\r\n"               // too few fields
+        "0.1,2015/3/7 21:5:9,B,3,100,10,F5d6,x\r\n" // too many fields
         "garbage \x81\xff line\r\n"
-        "0.1,2015/3/7 21:6:9,W,1,50,0,F5d6\n"         // draw at level 1 (LF only): 18 -> 20
+        "0.1,2015/3/7 21:6:9,W,1,50,0,F5d6\n" // draw at level 1 (LF only): 18 -> 20
         "# old-style line ends follow\r"
-        "0.1,2015/3/7 21:6:9,W,4,50,0,F5d6\r"         // draw at level 4 (CR only): d = 180 -> 28
-        "0.1,2015/3/7 21:7:9,W,2,50,-4,F5d6C3";       // loss at level 2, no line end: d = 72 -> 15
+        "0.1,2015/3/7 21:6:9,W,4,50,0,F5d6\r"   // draw at level 4 (CR only): d = 180 -> 28
+        "0.1,2015/3/7 21:7:9,W,2,50,-4,F5d6C3"; // loss at level 2, no line end: d = 72 -> 15
     WriteBytes(m_strLog, log);
     CScoreTable table;
     EXPECT_TRUE(table.ReadLog(m_strLog));
@@ -192,26 +180,27 @@ TEST_F(ScoreTableFiles, SkipsCommentsAndDamagedLinesAndLeavesTheFileAlone)
     EXPECT_TRUE(m_Handler.texts.empty());
 }
 
-TEST_F(ScoreTableFiles, AddGameWritesCp932LinesWithCrLf)
-{
+TEST_F(ScoreTableFiles, AddGameWritesCp932LinesWithCrLf) {
     CScoreTable table;
     EXPECT_TRUE(table.AddGame(m_strLog, "0.1", "2015/3/7 21:5:9", "W", 3, 312, 16, "F5d6C3"));
     EXPECT_TRUE(table.AddGame(m_strLog, "0.1", "2016/12/31 0:0:1", "B", 11, 0, -2, "F5"));
-    EXPECT_EQ(ReadBytes(m_strLog),
-              "0.1,2015/3/7 21:5:9,W,3,312,16,F5d6C3\r\n"
-              "0.1,2016/12/31 0:0:1,B,11,0,-2,F5\r\n");
+    EXPECT_EQ(ReadBytes(m_strLog), "0.1,2015/3/7 21:5:9,W,3,312,16,F5d6C3\r\n"
+                                   "0.1,2016/12/31 0:0:1,B,11,0,-2,F5\r\n");
     EXPECT_EQ(table.m_nWin[2], 1);
     EXPECT_EQ(table.m_nLose[10], 1);
     EXPECT_TRUE(m_Handler.texts.empty());
 }
 
-TEST_F(ScoreTableFiles, AddGameThenReadLogRebuildsTheSameTable)
-{
+TEST_F(ScoreTableFiles, AddGameThenReadLogRebuildsTheSameTable) {
     CScoreTable played;
-    const struct { const char* color; int level; int diff; } games[] = {
+    const struct {
+        const char *color;
+        int level;
+        int diff;
+    } games[] = {
         {"B", 1, 10}, {"W", 5, -3}, {"B", 5, 0}, {"W", 11, 64}, {"B", 2, -64}, {"B", 10, 2},
     };
-    for (const auto& g : games)
+    for (const auto &g : games)
         ASSERT_TRUE(played.AddGame(m_strLog, "0.1", "2020/1/2 3:4:5", g.color, g.level, 60, g.diff,
                                    "F5d6"));
     CScoreTable read;
@@ -225,22 +214,19 @@ TEST_F(ScoreTableFiles, AddGameThenReadLogRebuildsTheSameTable)
     }
 }
 
-TEST_F(ScoreTableFiles, AddGameClosesALastLineThatLacksItsLineEnd)
-{
+TEST_F(ScoreTableFiles, AddGameClosesALastLineThatLacksItsLineEnd) {
     WriteBytes(m_strLog, "0.1,2015/3/7 21:5:9,B,1,100,10,F5d6");
     CScoreTable table;
     ASSERT_TRUE(table.AddGame(m_strLog, "0.1", "2015/3/8 1:2:3", "B", 1, 5, -1, "F5"));
-    EXPECT_EQ(ReadBytes(m_strLog),
-              "0.1,2015/3/7 21:5:9,B,1,100,10,F5d6\r\n"
-              "0.1,2015/3/8 1:2:3,B,1,5,-1,F5\r\n");
+    EXPECT_EQ(ReadBytes(m_strLog), "0.1,2015/3/7 21:5:9,B,1,100,10,F5d6\r\n"
+                                   "0.1,2015/3/8 1:2:3,B,1,5,-1,F5\r\n");
     CScoreTable read;
     read.ReadLog(m_strLog);
     EXPECT_EQ(read.m_nWin[0], 1);
     EXPECT_EQ(read.m_nLose[0], 1);
 }
 
-TEST_F(ScoreTableFiles, AddGameReportsAnUnwritableLogButKeepsTheGame)
-{
+TEST_F(ScoreTableFiles, AddGameReportsAnUnwritableLogButKeepsTheGame) {
     std::string path = m_strDir + "missing/rec.txt";
     CScoreTable table;
     EXPECT_FALSE(table.AddGame(path, "0.1", "2015/3/7 21:5:9", "B", 1, 5, 10, "F5"));
