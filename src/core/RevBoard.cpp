@@ -15,6 +15,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <type_traits>
 
 const int g_SquareOrder[64] = {
     0,  7,  56, 63, 2,  5,  16, 23, 40, 47, 58, 61, 18, 21, 42, 45, 3,  4,  24, 31, 32, 39,
@@ -422,3 +423,5 @@ int ParseSquare(const char *text) {
         return -1;
     return (digit - '1') * 8 + (letter - 'a');
 }
+
+static_assert(std::is_trivially_copyable_v<CRevBoard>, "CRevBoard is copied as plain bytes");
