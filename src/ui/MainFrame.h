@@ -1,0 +1,97 @@
+// CMainFrame: the main window - menu, toolbar and three-pane status bar
+// around the board view. Every command is one QAction, made once; the one
+// UpdateCommands derives every enabled and checked state from the game. The
+// frame carries out the file, clipboard, print and dialog commands; the
+// game commands go to the view's controller.
+#pragma once
+
+#include <QMainWindow>
+#include <QPrinter>
+#include <memory>
+
+class CPelmoraDoc;
+class CPelmoraView;
+class IClipboard;
+class IFileDialogs;
+class QAction;
+class QLabel;
+class QToolBar;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& files,
+               QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CPelmoraView* View() const { return m_pView; }
+    QLabel* Pane(int i) const { return m_pPane[i]; }
+    QPrinter& Printer() { return *m_pPrinter; }
+
+    // Record-file opening as the command line and "棋譜を開く" do it.
+    bool OpenRecord(const QString& path);
+    // Draws the printed page on printer (print, preview, tests).
+    int PrintTo(QPrinter* printer);
+
+    // The actions, made once.
+    QAction* m_pNew;
+    QAction* m_pChangePlayers;
+    QAction* m_pOpen;
+    QAction* m_pSave;
+    QAction* m_pPrint;
+    QAction* m_pPreview;
+    QAction* m_pPrintSetup;
+    QAction* m_pExit;
+    QAction* m_pCopy;
+    QAction* m_pPaste;
+    QAction* m_pResume;
+    QAction* m_pStop;
+    QAction* m_pFirst;
+    QAction* m_pBack;
+    QAction* m_pForward;
+    QAction* m_pLast;
+    QAction* m_pWinLoss;
+    QAction* m_pExact;
+    QAction* m_pShowEval;
+    QAction* m_pBoardInfo;
+    QAction* m_pOutput;
+    QAction* m_pScore;
+    QAction* m_pSettings;
+    QAction* m_pAbout;
+
+public slots:
+    void UpdateCommands();
+
+    void OnNewGame();
+    void OnChangePlayers();
+    void OnOpen();
+    void OnSave();
+    void OnPrint();
+    void OnPrintPreview();
+    void OnPrintSetup();
+    void OnCopy();
+    void OnPaste();
+    void OnNavigate(int kind);
+    void OnResume();
+    void OnSolve(bool exact);
+    void OnShowEval();
+    void OnScore();
+    void OnSettings();
+    void OnAbout();
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void PlaceWindow();
+    QAction* MakeAction(const QString& text, const QString& prompt);
+
+    CPelmoraDoc& m_Doc;
+    IClipboard& m_Clipboard;
+    IFileDialogs& m_Files;
+    CPelmoraView* m_pView;
+    QToolBar* m_pToolBar;
+    QLabel* m_pPane[3];
+    std::unique_ptr<QPrinter> m_pPrinter;
+};

@@ -1,0 +1,91 @@
+#include "ui/PelmoraApp.h"
+
+#include "engine/RevEngine.h"
+#include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
+#include "records/PelmoraDoc.h"
+#include "ui/CommandIcons.h"
+#include "ui/DialogNewGame.h"
+#include "ui/MainFrame.h"
+#include "ui/PelmoraView.h"
+#include "ui/QtClipboard.h"
+#include "ui/QtFileDialogs.h"
+#include "ui/QtMessageHandler.h"
+#include "ui/QtSettingsStore.h"
+
+#include <QApplication>
+#include <QFont>
+
+CPelmoraApp::CPelmoraApp(const QString& settingsFile)
+    : m_pStore(settingsFile.isEmpty() ? std::make_unique<CQtSettingsStore>()
+                                      : std::make_unique<CQtSettingsStore>(settingsFile)),
+      m_pHandler(std::make_unique<CQtMessageHandler>()),
+      m_pClipboard(std::make_unique<CQtClipboard>()),
+      m_pFiles(std::make_unique<CQtFileDialogs>())
+{
+}
+
+CPelmoraApp::~CPelmoraApp()
+{
+    m_pFrame.reset();
+    if (m_bHandlerInstalled)
+        SetMessageHandler(nullptr);
+    SetSettingsStore(nullptr);
+    CDialogNewGame::SetSpeedMeasure(nullptr);
+}
+
+bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes)
+{
+    SetSettingsStore(m_pStore.get());
+    if (installMessageBoxes) {
+        SetMessageHandler(m_pHandler.get());
+        m_bHandlerInstalled = true;
+    }
+
+    std::vector<std::string> words;
+    for (const QString& arg : args)
+        words.push_back(arg.toStdString());
+    m_pDoc = std::make_unique<CPelmoraDoc>(words, nullptr);
+    m_pFrame = std::make_unique<CMainFrame>(*m_pDoc, *m_pClipboard, *m_pFiles);
+    CPelmoraView* view = m_pFrame->View();
+    m_pDoc->SetHost(view);
+    m_pHandler->SetParent(m_pFrame.get());
+    m_pFiles->SetParent(m_pFrame.get());
+    CRevEngine* engine = &view->Engine();
+    CDialogNewGame::SetSpeedMeasure([engine]() {
+        const int s = engine->MeasureSpeed();
+        return s > 0 ? s * 21000.0 / NEW_GAME_SPEED_BASE : 21000.0;
+    });
+
+    // A record file named on the command line (switches are not file names).
+    QString file;
+    for (const QString& arg : args)
+        if (!arg.startsWith(QLatin1Char('-')) && file.isEmpty())
+            file = arg;
+    if (!file.isEmpty()) {
+        if (!m_pFrame->OpenRecord(file))
+            return false;
+    } else {
+        if (!m_pDoc->OnNewDocument())
+            return false;
+        view->OnInitialUpdate();
+    }
+    m_pFrame->show();
+    return true;
+}
+
+int CPelmoraApp::Run(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("HALCYRA"));
+    QApplication::setApplicationName(QStringLiteral("Pelmora"));
+    QApplication::setWindowIcon(CCommandIcons::ProgramIcon());
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPointSize(9);
+    QApplication::setFont(font);
+
+    CPelmoraApp pelmora{QString()};
+    if (!pelmora.Start(app.arguments().mid(1)))
+        return 0;
+    return app.exec();
+}

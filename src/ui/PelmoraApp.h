@@ -1,0 +1,44 @@
+// CPelmoraApp: starts the program - the settings store over QSettings, the
+// message boxes, the Japanese font, the document, the main frame with its
+// view - and follows the command line: a record file named there opens that
+// game, otherwise the new-game dialog starts one. Cancelling that first
+// dialog, or a record file that cannot be read, ends the program.
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+class CMainFrame;
+class CPelmoraDoc;
+class CQtClipboard;
+class CQtFileDialogs;
+class CQtMessageHandler;
+class CQtSettingsStore;
+class QString;
+
+class CPelmoraApp {
+public:
+    // settingsFile: an INI file to keep the settings in (tests); empty for
+    // the user's own settings.
+    explicit CPelmoraApp(const QString& settingsFile);
+    ~CPelmoraApp();
+
+    // Everything up to the shown main window; false when the program ends at once.
+    // args are the command-line words after the program name.
+    bool Start(const QStringList& args, bool installMessageBoxes = true);
+
+    CMainFrame* Frame() const { return m_pFrame.get(); }
+    CPelmoraDoc* Doc() const { return m_pDoc.get(); }
+
+    // The whole run; answers the exit code.
+    static int Run(int argc, char** argv);
+
+private:
+    std::unique_ptr<CQtSettingsStore> m_pStore;
+    std::unique_ptr<CQtMessageHandler> m_pHandler;
+    std::unique_ptr<CQtClipboard> m_pClipboard;
+    std::unique_ptr<CQtFileDialogs> m_pFiles;
+    std::unique_ptr<CPelmoraDoc> m_pDoc;
+    std::unique_ptr<CMainFrame> m_pFrame;
+    bool m_bHandlerInstalled = false;
+};

@@ -1,0 +1,350 @@
+#include "ui/PelmoraView.h"
+
+#include "book/Book.h"
+#include "engine/RevEngine.h"
+#include "eval/BoardEvalText.h"
+#include "records/PelmoraDoc.h"
+#include "ui/BoardPainter.h"
+#include "ui/DialogNewGame.h"
+#include "ui/EngineBridge.h"
+#include "ui/InfoWindow.h"
+#include "ui/Sound.h"
+#include "ui/StatusText.h"
+#include "ui/ViewController.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QMouseEvent>
+#include <QPainter>
+
+CPelmoraView::CPelmoraView(CPelmoraDoc& doc, QWidget* parent)
+    : QWidget(parent),
+      m_Doc(doc),
+      m_pBridge(std::make_unique<CEngineBridge>()),
+      m_pEngine(std::make_unique<CRevEngine>())
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted: no erasing, no flicker
+    setMinimumSize(2 * m_nMargin + 64, 2 * m_nMargin + 64);
+    m_pController = std::make_unique<CViewController>(doc, *this, *m_pEngine, *m_pBridge);
+    m_pEngine->m_hWnd = m_pBridge.get();
+
+    m_pOutput = new CInfoWindow(QStringLiteral("アウトプット"));
+    m_pBoardInfo = new CInfoWindow(QStringLiteral("盤面評価値"));
+    connect(m_pOutput, &CInfoWindow::VisibilityChanged, this, &CPelmoraView::StateChanged);
+    connect(m_pBoardInfo, &CInfoWindow::VisibilityChanged, this, &CPelmoraView::StateChanged);
+
+    m_pController->m_OutputText = [this](const std::string& text) {
+        m_pOutput->AppendInfo(text.c_str());
+    };
+    m_pController->m_RedrawOverlay = [this]() { update(); };
+
+    connect(m_pBridge.get(), &CEngineBridge::EngineMessage, this, &CPelmoraView::OnEngineMessage);
+    connect(&m_ClockTimer, &QTimer::timeout, this, [this]() {
+        m_pController->OnClockTick();
+        emit StateChanged();
+    });
+}
+
+CPelmoraView::~CPelmoraView()
+{
+    m_ClockTimer.stop();
+    m_pEngine->Stop();
+    delete m_pOutput;
+    delete m_pBoardInfo;
+}
+
+QRect CPelmoraView::GetBoardRect() const
+{
+    const int w = std::max(8, width() - 2 * m_nMargin);
+    const int h = std::max(8, height() - 2 * m_nMargin);
+    return QRect(m_nMargin, m_nMargin, w, h);
+}
+
+int CPelmoraView::SquareAt(QPoint point) const
+{
+    const QRect r = GetBoardRect();
+    const int left = r.left(), top = r.top(), right = left + r.width(), bottom = top + r.height();
+    if (point.x() < left || point.x() >= right || point.y() < top || point.y() >= bottom)
+        return -1;
+    const int column = ((point.x() - left) * 8) / (right - left);
+    const int row = ((point.y() - top) * 8) / (bottom - top);
+    return column + 8 * row;
+}
+
+// 1. margin strips   2. board (hints while the right button is held)
+// 3. numbers of a stopped game   4. coordinates   5. values   6. marker
+void CPelmoraView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int w = width(), h = height(), m = m_nMargin;
+    p.fillRect(0, 0, w, m, CBoardPainter::kMargin);
+    p.fillRect(0, 0, m, h, CBoardPainter::kMargin);
+    p.fillRect(w - m, 0, m, h, CBoardPainter::kMargin);
+    p.fillRect(0, h - m, w, m, CBoardPainter::kMargin);
+
+    const QRect r = GetBoardRect();
+    const CRevBoard& board = m_Doc.m_Board;
+    const bool rightDown = m_pController->m_bRightDown != 0;
+    if (m_Anim.m_bActive && m_Anim.m_nFrame < 0) {
+        CBoardPainter::DrawBoard(p, r, *m_Anim.m_pBefore, 0, false);
+        CBoardPainter::DrawPlacedDisc(p, r, board, m_Anim.m_nSquare);
+    } else {
+        CBoardPainter::DrawBoard(p, r, board, rightDown ? m_Doc.m_nTurn : 0, false);
+        if (m_Anim.m_bActive)
+            CBoardPainter::DrawFlipFrame(p, r, m_Anim.m_nFrame, board, *m_Anim.m_pBefore);
+    }
+    if (m_Doc.m_nState == STATE_STOP && !m_Anim.m_bActive)
+        CBoardPainter::DrawMoveNumbers(p, r, board, m_Doc.m_cMoveNo, m_Doc.m_cMover, m_Doc.m_nLast);
+    CBoardPainter::DrawCoordinates(p, m, r.width(), r.height());
+    if (rightDown && m_Doc.m_bShowEval)
+        CBoardPainter::DrawEvalOverlay(p, r, m_pEngine->m_nMoveEval, m_Doc.m_nTurn);
+    if (m_bMarkerOn && !m_Anim.m_bActive)
+        CBoardPainter::DrawLastMove(p, r, board, m_Doc.m_cMoveNo, true);
+}
+
+void CPelmoraView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_pController->m_bRightDown = 1;
+        update();
+    }
+}
+
+void CPelmoraView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_pController->m_bRightDown = 0;
+        update();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    // 1. ignored while the computer thinks   2. the background analysis ends
+    // 3. a legal square is played
+    if (m_Doc.m_nState == STATE_THINK)
+        return;
+    if (m_Doc.m_nState == STATE_INPUT || m_Doc.m_bShowEval)
+        m_pController->StopEngine();
+    const int square = SquareAt(event->position().toPoint());
+    if (square >= 0 && m_Doc.m_nState == STATE_INPUT && m_Doc.m_Board.CanPut(square, m_Doc.m_nTurn))
+        m_pController->ApplyMove(square);
+    emit StateChanged();
+}
+
+void CPelmoraView::OnEngineMessage(unsigned message, qintptr wParam, qintptr lParam)
+{
+    if (m_Anim.m_bActive) {
+        m_Deferred.push_back({message, wParam, lParam});
+        return;
+    }
+    if (!m_pEngine->IsCurrent(EngineMessageSerial(lParam)))
+        return;
+    const int value = EngineMessageValue(lParam);
+    if (message == WM_ENGINE_RESULT)
+        m_pController->OnEngineResult(value);
+    else if (message == WM_ENGINE_PROGRESS)
+        m_pController->OnEngineProgress(value);
+    emit StateChanged();
+}
+
+void CPelmoraView::StopEngineNow()
+{
+    m_pController->StopEngine();
+}
+
+void CPelmoraView::OnInitialUpdate()
+{
+    m_bMarkerOn = true;
+    m_pController->OnInitialUpdate();
+    emit StateChanged();
+}
+
+void CPelmoraView::ToggleOutputWindow()
+{
+    if (m_pOutput->m_bVisible) {
+        m_pOutput->HideInfo();
+        return;
+    }
+    m_pOutput->MoveInfo(0);
+    m_pOutput->ShowInfo();
+}
+
+void CPelmoraView::ToggleBoardInfoWindow()
+{
+    if (m_pBoardInfo->m_bVisible) {
+        m_pBoardInfo->HideInfo();
+        return;
+    }
+    m_pBoardInfo->MoveInfo(window()->geometry().top());
+    m_pBoardInfo->ShowInfo();
+    m_pBoardInfo->SizeInfo();
+    RebuildBreakdown();
+}
+
+// ---- the flip animation ----
+
+bool CPelmoraView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Window activity that cuts the animation short: sizing, moving,
+    // scrolling and menus of the program's windows.
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::Show:
+    case QEvent::WindowStateChange:
+        if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
+            m_bCutAnimation = true;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CPelmoraView::Wait(int ms)
+{
+    // Window-system events go on (the window never freezes); input waits
+    // until the animation is over, and engine reports are held back.
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CPelmoraView::AnimateFlip(int square, const CRevBoard& before)
+{
+    CRevBoard copy = before;
+    m_Anim = Animation{true, square, -1, &copy};
+    m_bCutAnimation = false;
+    if (m_bAnimate)
+        qApp->installEventFilter(this);
+
+    // 1. the placed disc   2. the click
+    repaint();
+    CSound().Play();
+    if (m_bAnimate) {
+        // 3. a short pause   4. the delay   5. seven frames
+        bool cut = false;
+        for (int i = 0; i < 3 && !cut; i++) {
+            if (m_bCutAnimation)
+                cut = true;
+            else
+                Wait(50);
+        }
+        const int delay = m_Doc.m_nRevSpeed == 0 ? 20 : m_Doc.m_nRevSpeed == 2 ? 60 : 40;
+        for (int j = 0; j < 7 && !cut; j++) {
+            if (m_bCutAnimation) {
+                cut = true;
+                break;
+            }
+            m_Anim.m_nFrame = j;
+            repaint();
+            Wait(delay);
+        }
+        if (cut) {
+            m_Anim.m_nFrame = 6;
+            repaint();
+        }
+        qApp->removeEventFilter(this);
+    }
+    m_Anim = Animation{};
+    m_bMarkerOn = true;
+    update();
+
+    if (!m_Deferred.empty()) {
+        std::vector<Deferred> held;
+        held.swap(m_Deferred);
+        for (const Deferred& d : held)
+            m_pBridge->PostMessage(d.m_nMessage, d.m_wParam, d.m_lParam);
+    }
+}
+
+// ---- IGameScreen ----
+
+void CPelmoraView::SetPane(int pane, const QString& text)
+{
+    m_strPane[pane] = text;
+    emit StatusText(pane, text);
+}
+
+void CPelmoraView::DrawStatus()
+{
+    const bool searching = m_pEngine->m_bBusy.load() != 0;
+    SetPane(0, QString::fromStdString(CStatusText::StatePane(
+                   m_Doc, m_pController->m_nWinner, m_pController->m_nAdvantage,
+                   m_pController->m_nProgress, searching)));
+    SetPane(1, QString::fromStdString(CStatusText::MovePane(m_Doc)));
+    DrawClock();
+    emit StateChanged();
+}
+
+void CPelmoraView::DrawClock()
+{
+    SetPane(2, QString::fromStdString(CStatusText::ClockPane(m_Doc)));
+}
+
+void CPelmoraView::DrawLastMove(bool on)
+{
+    m_bMarkerOn = on;
+    if (on)
+        update();
+    else
+        repaint();
+}
+
+void CPelmoraView::RedrawBoardWithoutHints() { update(); }
+
+void CPelmoraView::RedrawAllViews()
+{
+    update();
+    DrawStatus();
+}
+
+void CPelmoraView::RebuildBreakdown()
+{
+    double terms[32];
+    const int total = m_pEngine->EvalDetail(m_Doc.m_Board, m_Doc.m_nTurn, terms, 0);
+    uint8_t line[64];
+    m_Doc.GetMoveList(line);
+    BookCellInfo info{};
+    const CBookCell* cell = line[0] == 0xFF ? nullptr : m_pEngine->m_Book.Find(line);
+    if (cell) {
+        const int type = CBook::GetSymmetry(line[0]);
+        info.m_nValue = cell->m_nValue;
+        info.m_nCount = CBook::CountLine(cell);
+        for (int i = 0; i < cell->m_nChild; i++) {
+            const CBookCell* child = cell->m_ppChild[i];
+            info.m_aChild.push_back(
+                {CBook::Transform(type, child->m_nMove), child->m_nValue, CBook::CountLine(child)});
+        }
+    }
+    m_pBoardInfo->SetInfo(MakeBoardEvalText(m_Doc.m_Board, terms, total, cell ? &info : nullptr));
+}
+
+void CPelmoraView::ReplaceClockTimer(int periodMs)
+{
+    m_ClockTimer.stop();
+    m_ClockTimer.start(periodMs);
+}
+
+// ---- IDocumentHost ----
+
+bool CPelmoraView::RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel,
+                                    CScoreTable& results)
+{
+    CDialogNewGame dialog(isVisible() ? window() : nullptr);
+    dialog.m_nMode = mode;
+    dialog.m_nBlackLevel = blackLevel;
+    dialog.m_nWhiteLevel = whiteLevel;
+    dialog.m_nRating = results.m_nRating;
+    dialog.m_pScore = &results;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    mode = dialog.m_nMode;
+    blackLevel = dialog.m_nBlackLevel;
+    whiteLevel = dialog.m_nWhiteLevel;
+    return true;
+}
+
+void CPelmoraView::StopEngine() { m_pController->StopEngine(); }

@@ -1,0 +1,107 @@
+// CPelmoraView: the board view. It paints the document's position with the
+// margin, the coordinates, the last-move marker, the numbers of a stopped
+// game, the legal moves and analysis values while the right button is held,
+// and the flip animation; it plays moves on a left click. It owns the
+// engine, the game controller joined to it, the output and board-evaluation
+// windows, the clock timer and the bridge that brings the engine's reports
+// to the window thread. The status bar texts go out through StatusText.
+#pragma once
+
+#include "core/GameScreen.h"
+#include "records/DocumentHost.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class CEngineBridge;
+class CInfoWindow;
+class CPelmoraDoc;
+class CRevEngine;
+class CViewController;
+
+class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
+    Q_OBJECT
+public:
+    CPelmoraView(CPelmoraDoc& doc, QWidget* parent = nullptr);
+    ~CPelmoraView() override;
+
+    int m_nMargin = 20;
+    CInfoWindow* m_pOutput;
+    CInfoWindow* m_pBoardInfo;
+
+    CPelmoraDoc& Doc() { return m_Doc; }
+    CViewController& Controller() { return *m_pController; }
+    CRevEngine& Engine() { return *m_pEngine; }
+
+    // The client area less the margin on every side.
+    QRect GetBoardRect() const;
+    // The square under a client point, or -1 outside the board (the right
+    // and bottom edges are outside).
+    int SquareAt(QPoint point) const;
+
+    // The flip animation draws frames; off (tests) only shows the result.
+    void SetAnimationEnabled(bool on) { m_bAnimate = on; }
+    bool IsAnimating() const { return m_Anim.m_bActive; }
+
+    // Commands of the menu that belong to the view.
+    void OnInitialUpdate();
+    void ToggleOutputWindow();
+    void ToggleBoardInfoWindow();
+    void StopEngineNow();
+
+    // IGameScreen
+    void AnimateFlip(int square, const CRevBoard& before) override;
+    void DrawStatus() override;
+    void DrawClock() override;
+    void DrawLastMove(bool on) override;
+    void RedrawBoardWithoutHints() override;
+    void RedrawAllViews() override;
+    void RebuildBreakdown() override;
+    void ReplaceClockTimer(int periodMs) override;
+
+    // IDocumentHost
+    bool RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel, CScoreTable& results) override;
+    void StopEngine() override;
+
+    // The texts last sent to the three panes.
+    const std::array<QString, 3>& PaneTexts() const { return m_strPane; }
+
+signals:
+    void StatusText(int pane, const QString& text);
+    void StateChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnEngineMessage(unsigned message, qintptr wParam, qintptr lParam);
+    void SetPane(int pane, const QString& text);
+    void Wait(int ms);
+
+    CPelmoraDoc& m_Doc;
+    std::unique_ptr<CEngineBridge> m_pBridge;
+    std::unique_ptr<CRevEngine> m_pEngine;
+    std::unique_ptr<CViewController> m_pController;
+    QTimer m_ClockTimer;
+    bool m_bAnimate = true;
+    bool m_bMarkerOn = true;
+    bool m_bCutAnimation = false;
+    std::array<QString, 3> m_strPane;
+
+    struct Animation {
+        bool m_bActive = false;
+        int m_nSquare = -1;
+        int m_nFrame = -1;  // -1: only the placed disc; 0-6 the frames
+        CRevBoard* m_pBefore = nullptr;
+    } m_Anim;
+    struct Deferred {
+        unsigned m_nMessage;
+        qintptr m_wParam, m_lParam;
+    };
+    std::vector<Deferred> m_Deferred;  // engine reports that arrived during an animation
+};
