@@ -1,0 +1,244 @@
+// The engine's worker thread: Start, Stop, the posted result and progress,
+// and the search serial that lets a receiver drop reports of a stopped or
+// superseded search. Runs the real worker thread and the real search.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/RevBoard.h"
+#include "engine/RevEngine.h"
+#include "platform/PerfCounter.h"
+
+namespace {
+
+// Plays f5 d6 c3: move number 4, black to move, no book line handed over.
+CRevBoard EarlyPosition()
+{
+    CRevBoard b;
+    b.Init();
+    b.Put(37, BLACK);
+    b.Put(43, WHITE);
+    b.Put(18, BLACK);
+    return b;
+}
+
+// The first position of a seeded random game where the side to move has
+// exactly `wanted` legal moves while the game goes on.
+bool FindPosition(int wanted, CRevBoard& out, int& colour)
+{
+    SetRandomState(2024);
+    for (int game = 0; game < 200; game++) {
+        CRevBoard b;
+        b.Init();
+        int c = BLACK;
+        for (;;) {
+            int moves[64];
+            int n = b.ListMoves(moves, c, -1, -1);
+            if (n == 0 && !b.HasMove(3 - c))
+                break;
+            if (n == wanted) {
+                out = b;
+                colour = c;
+                return true;
+            }
+            if (n == 0) {
+                c = 3 - c;
+                continue;
+            }
+            b.Put(moves[NextRandom() % n], c);
+            c = 3 - c;
+        }
+    }
+    return false;
+}
+
+class EngineThreadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_pEngine = new CRevEngine; }
+    static void TearDownTestSuite()
+    {
+        delete s_pEngine;
+        s_pEngine = nullptr;
+    }
+    void SetUp() override
+    {
+        m_Engine.Reset();
+        m_Engine.m_hWnd = &m_Queue;
+        m_Engine.m_nBookMode = 0;
+        m_Engine.m_nTimeUsed = -1;
+        m_Engine.m_bAllMoves = 0;
+        m_Engine.m_bStudy = 0;
+    }
+    void TearDown() override
+    {
+        m_Engine.Stop();
+        m_Engine.m_hWnd = nullptr;
+    }
+
+    // Starts a solve that runs far longer than any test waits.
+    void StartEndlessSearch()
+    {
+        m_Long = EarlyPosition();
+        m_Engine.m_bForceExact = 1;
+        m_Engine.Start(&m_Long, nullptr, BLACK, 1, 0);
+    }
+
+    // Messages that arrive within ms, in order.
+    std::vector<PostedMessage> Collect(int ms, bool untilResult)
+    {
+        std::vector<PostedMessage> got;
+        int64_t end = QueryPerformanceCounter() + static_cast<int64_t>(ms) * QueryPerformanceFrequency() / 1000;
+        for (;;) {
+            int64_t left = (end - QueryPerformanceCounter()) * 1000 / QueryPerformanceFrequency();
+            PostedMessage msg;
+            if (left <= 0 || !m_Queue.GetMessage(msg, static_cast<int>(left)))
+                return got;
+            got.push_back(msg);
+            if (untilResult && msg.m_nMessage == WM_ENGINE_RESULT)
+                return got;
+        }
+    }
+
+    static int CountResults(const std::vector<PostedMessage>& messages)
+    {
+        int n = 0;
+        for (const PostedMessage& m : messages)
+            n += m.m_nMessage == WM_ENGINE_RESULT;
+        return n;
+    }
+
+    static CRevEngine* s_pEngine;
+    CRevEngine& m_Engine = *s_pEngine;
+    CMessageQueue m_Queue;
+    CRevBoard m_Long;
+};
+CRevEngine* EngineThreadTest::s_pEngine = nullptr;
+
+TEST_F(EngineThreadTest, StopEndsTheSearchWithoutAResult)
+{
+    StartEndlessSearch();
+    SleepMs(100);
+    ASSERT_EQ(m_Engine.m_bBusy.load(), 1);
+    const uint32_t serial = m_Engine.GetSerial();
+    m_Engine.Stop();
+    EXPECT_EQ(m_Engine.m_bBusy.load(), 0);
+    EXPECT_EQ(m_Engine.m_bForceExact, 0);
+    EXPECT_EQ(m_Engine.m_bForceWinLoss, 0);
+    EXPECT_EQ(m_Engine.m_nAbort, 1);
+    EXPECT_FALSE(m_Engine.IsCurrent(serial)) << "Stop retires the search's serial";
+    std::vector<PostedMessage> got = Collect(200, false);
+    EXPECT_EQ(CountResults(got), 0);
+    for (const PostedMessage& m : got) {
+        EXPECT_EQ(m.m_nMessage, WM_ENGINE_PROGRESS);
+        EXPECT_EQ(EngineMessageSerial(m.m_lParam), serial);
+    }
+}
+
+TEST_F(EngineThreadTest, StartDuringASearchReportsOnlyTheNewOne)
+{
+    StartEndlessSearch();
+    SleepMs(50);
+    const uint32_t first = m_Engine.GetSerial();
+    CRevBoard b = EarlyPosition();
+    m_Engine.Start(&b, nullptr, BLACK, 2, 0);
+    const uint32_t second = m_Engine.GetSerial();
+    ASSERT_NE(first, second);
+
+    std::vector<PostedMessage> got = Collect(10000, true);
+    ASSERT_EQ(CountResults(got), 1);
+    const PostedMessage& result = got.back();
+    EXPECT_EQ(result.m_wParam, reinterpret_cast<intptr_t>(&m_Engine));
+    EXPECT_EQ(EngineMessageSerial(result.m_lParam), second);
+    EXPECT_TRUE(m_Engine.IsCurrent(EngineMessageSerial(result.m_lParam)));
+    int square = EngineMessageValue(result.m_lParam);
+    EXPECT_TRUE(b.CanPut(square, BLACK)) << square;
+    EXPECT_EQ(m_Engine.m_bBusy.load(), 0);
+    EXPECT_EQ(m_Engine.m_bExact, 0) << "the forced flag belonged to the stopped search";
+    EXPECT_EQ(m_Engine.m_nDepth, 2);
+    EXPECT_EQ(CountResults(Collect(200, false)), 0);
+}
+
+TEST_F(EngineThreadTest, ProgressEndsAt100BeforeTheResult)
+{
+    CRevBoard b = EarlyPosition();
+    m_Engine.Start(&b, nullptr, BLACK, 4, 0);
+    const uint32_t serial = m_Engine.GetSerial();
+    std::vector<PostedMessage> got = Collect(10000, true);
+    ASSERT_EQ(CountResults(got), 1);
+    ASSERT_GE(got.size(), 2u);
+    int last = -1;
+    for (size_t i = 0; i + 1 < got.size(); i++) {
+        ASSERT_EQ(got[i].m_nMessage, WM_ENGINE_PROGRESS);
+        EXPECT_EQ(EngineMessageSerial(got[i].m_lParam), serial);
+        int p = EngineMessageValue(got[i].m_lParam);
+        EXPECT_TRUE(p >= 0 && p <= 100) << p;
+        last = p;
+    }
+    EXPECT_EQ(last, 100);
+    EXPECT_EQ(m_Engine.m_nDepth, 4);
+}
+
+TEST_F(EngineThreadTest, OnlyMoveIsPostedFromTheWorker)
+{
+    CRevBoard b;
+    int colour;
+    ASSERT_TRUE(FindPosition(1, b, colour));
+    int only;
+    b.ListMoves(&only, colour, -1, -1);
+    m_Engine.Start(&b, nullptr, colour, 9, 0);
+    std::vector<PostedMessage> got = Collect(5000, true);
+    ASSERT_EQ(CountResults(got), 1);
+    EXPECT_EQ(EngineMessageValue(got.back().m_lParam), only);
+    EXPECT_EQ(m_Engine.m_nResult, EVAL_ONLY_MOVE);
+    EXPECT_EQ(m_Engine.m_nMoveEval[only], EVAL_ONLY_MOVE);
+}
+
+TEST_F(EngineThreadTest, NoMoveIsNeverPosted)
+{
+    CRevBoard b;
+    int colour;
+    ASSERT_TRUE(FindPosition(0, b, colour));
+    m_Engine.Start(&b, nullptr, colour, 3, 0);
+    std::vector<PostedMessage> got = Collect(300, false);
+    EXPECT_EQ(CountResults(got), 0);
+    EXPECT_EQ(m_Engine.m_bBusy.load(), 0);
+}
+
+// A result already waiting in the queue when the game moves on is stale.
+TEST_F(EngineThreadTest, ResultOfAFinishedSearchIsRetiredByStopAndStart)
+{
+    CRevBoard b = EarlyPosition();
+    m_Engine.Start(&b, nullptr, BLACK, 1, 0);
+    while (m_Engine.m_bBusy)
+        SleepMs(5);
+    const uint32_t serial = m_Engine.GetSerial();
+    EXPECT_TRUE(m_Engine.IsCurrent(serial));
+    m_Engine.Stop();
+    EXPECT_FALSE(m_Engine.IsCurrent(serial));
+    std::vector<PostedMessage> got = Collect(1000, true);
+    ASSERT_EQ(CountResults(got), 1);
+    EXPECT_EQ(EngineMessageSerial(got.back().m_lParam), serial);
+
+    m_Engine.Start(&b, nullptr, BLACK, 1, 0);
+    EXPECT_FALSE(m_Engine.IsCurrent(serial));
+    EXPECT_TRUE(m_Engine.IsCurrent(m_Engine.GetSerial()));
+}
+
+TEST_F(EngineThreadTest, DestroyingARunningEngineStopsIt)
+{
+    CMessageQueue queue;
+    CRevBoard b = EarlyPosition();
+    {
+        CRevEngine engine;
+        engine.m_hWnd = &queue;
+        engine.m_nBookMode = 0;
+        engine.m_bForceExact = 1;
+        engine.Start(&b, nullptr, BLACK, 1, 0);
+        SleepMs(50);
+    }
+    PostedMessage msg;
+    while (queue.PeekMessage(msg))
+        EXPECT_EQ(msg.m_nMessage, WM_ENGINE_PROGRESS);
+}
+
+}  // namespace
