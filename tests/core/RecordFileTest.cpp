@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -538,6 +540,21 @@ TEST_F(RecordFileTest, FailedSaveKeepsTheOldFile)
         ASSERT_EQ(::chmod(m_strDir.c_str(), 0500), 0);
         EXPECT_FALSE(doc.SaveToFile(path));
         ::chmod(m_strDir.c_str(), 0700);
+        EXPECT_EQ(ReadBytes(path), old);
+    }
+
+    // The disk fills up in the middle of the file.
+    {
+        struct rlimit limit, small = {1000, 0};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+        small.rlim_max = limit.rlim_max;
+        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        bool saved = doc.SaveToFile(path);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(m_Log.m_Texts.back(), path + "に保存できませんでした。");
         EXPECT_EQ(ReadBytes(path), old);
     }
 
