@@ -200,6 +200,7 @@ uint64_t CRevBoard::LegalMask(int c) const {
 }
 
 uint64_t CRevBoard::FlipMask(int s, int c) const {
+    assert(s >= 0 && s < 64 && (c == BLACK || c == WHITE));
     if ((m_bbBlack | m_bbWhite) & Bit(s))
         return 0;
     return c == BLACK ? Flips(s, m_bbBlack, m_bbWhite) : Flips(s, m_bbWhite, m_bbBlack);
