@@ -242,6 +242,34 @@ TEST_F(RecordFileTest, FullGameRoundTripsThroughAFile)
     }
 }
 
+TEST_F(RecordFileTest, GameReadLateInTheRecordPlaysOnAsTheOriginal)
+{
+    CPelmoraDoc doc;
+    doc.m_nMode = MODE_HUMANS;
+    uint32_t seed = 1;
+    do {
+        doc.ResetGame();
+        PlayGame(doc, seed++);
+    } while (doc.m_Board.m_nMoveNo != 61);
+    uint8_t line[61];
+    doc.GetMoveList(line);
+    CPelmoraDoc stopped = doc;
+    StepBackTo(stopped, 50);
+
+    CPelmoraDoc other;
+    ASSERT_TRUE(other.LoadFromBytes(stopped.SaveToBytes()));
+    for (int s = 0; s < 64; s++)  // resume at move 51
+        if (other.m_cMoveNo[s] >= 51)
+            other.m_cMoveNo[s] = 0;
+    for (int k = 51; k <= 60; k++) {
+        int colour = doc.m_cMover[k];
+        ASSERT_TRUE(other.m_Board.CanPut(line[k - 1], colour)) << k;
+        other.RecordMove(line[k - 1], colour);
+        EXPECT_EQ(std::memcmp(other.m_Board.m_cCell, doc.m_History[k].m_cCell, 64), 0) << k;
+    }
+    EXPECT_EQ(other.GetRecordText(), doc.GetRecordText());
+}
+
 TEST_F(RecordFileTest, StoppedGameRoundTripsWithItsNextMoves)
 {
     CPelmoraDoc doc;

@@ -65,7 +65,7 @@ void Dump(const CRecordFile& f)
         std::printf("%s%d", k % 16 == 0 && k ? "\n " : " ", f.m_cMover[k]);
     std::putchar('\n');
     for (int k = 0; k < 64; k++) {
-        std::printf("history %-2d %s ", k, k <= f.m_nLast ? "  " : "(-)");
+        std::printf("history %-2d %s", k, k <= f.m_nLast ? "" : "(not in use) ");
         PrintPosition("              ", f.m_History[k]);
     }
     std::printf("current         %d\n", f.m_nCurrent);
