@@ -16,12 +16,13 @@
 #include <QApplication>
 #include <QFont>
 
-CPelmoraApp::CPelmoraApp(const QString& settingsFile)
+CPelmoraApp::CPelmoraApp(const QString& settingsFile, IFileDialogs* files)
     : m_pStore(settingsFile.isEmpty() ? std::make_unique<CQtSettingsStore>()
                                       : std::make_unique<CQtSettingsStore>(settingsFile)),
       m_pHandler(std::make_unique<CQtMessageHandler>()),
       m_pClipboard(std::make_unique<CQtClipboard>()),
-      m_pFiles(std::make_unique<CQtFileDialogs>())
+      m_pQtFiles(std::make_unique<CQtFileDialogs>()),
+      m_pFiles(files ? files : m_pQtFiles.get())
 {
 }
 
@@ -50,7 +51,7 @@ bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes)
     CPelmoraView* view = m_pFrame->View();
     m_pDoc->SetHost(view);
     m_pHandler->SetParent(m_pFrame.get());
-    m_pFiles->SetParent(m_pFrame.get());
+    m_pQtFiles->SetParent(m_pFrame.get());
     CRevEngine* engine = &view->Engine();
     CDialogNewGame::SetSpeedMeasure([engine]() {
         const int s = engine->MeasureSpeed();

@@ -14,13 +14,15 @@ class CQtClipboard;
 class CQtFileDialogs;
 class CQtMessageHandler;
 class CQtSettingsStore;
+class IFileDialogs;
 class QString;
 
 class CPelmoraApp {
 public:
     // settingsFile: an INI file to keep the settings in (tests); empty for
     // the user's own settings.
-    explicit CPelmoraApp(const QString& settingsFile);
+    // files: the open and save dialogs to use (tests); nullptr for Qt's own.
+    explicit CPelmoraApp(const QString& settingsFile, IFileDialogs* files = nullptr);
     ~CPelmoraApp();
 
     // Everything up to the shown main window; false when the program ends at once.
@@ -37,7 +39,8 @@ private:
     std::unique_ptr<CQtSettingsStore> m_pStore;
     std::unique_ptr<CQtMessageHandler> m_pHandler;
     std::unique_ptr<CQtClipboard> m_pClipboard;
-    std::unique_ptr<CQtFileDialogs> m_pFiles;
+    std::unique_ptr<CQtFileDialogs> m_pQtFiles;
+    IFileDialogs* m_pFiles;
     std::unique_ptr<CPelmoraDoc> m_pDoc;
     std::unique_ptr<CMainFrame> m_pFrame;
     bool m_bHandlerInstalled = false;

@@ -1,0 +1,426 @@
+// The real main window, driven headless: new games in every mode, moves by
+// mouse clicks, command states, status texts, the clipboard, record files,
+// printing to PDF, the settings dialog and the output windows.
+#include "GuiTestSupport.h"
+
+#include "core/GameController.h"
+#include "platform/ProgramDir.h"
+#include "records/PelmoraDoc.h"
+#include "ui/BoardPainter.h"
+#include "ui/DialogConfig.h"
+#include "ui/DialogNewGame.h"
+#include "ui/InfoWindow.h"
+#include "ui/MainFrame.h"
+#include "ui/PelmoraApp.h"
+#include "ui/PelmoraView.h"
+#include "ui/PelmoraSettings.h"
+#include "ui/QtSettingsStore.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPrinter>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Dir.isValid());
+        SetProgramDir(m_Dir.path().toStdString() + "/");
+        SetMessageHandler(&m_Boxes);
+        QGuiApplication::clipboard()->clear();
+        m_pApp = std::make_unique<CPelmoraApp>(m_Dir.filePath("settings.ini"), &m_Files);
+    }
+    void TearDown() override
+    {
+        m_pApp.reset();
+        SetMessageHandler(nullptr);
+        SetProgramDir("");
+    }
+
+    // Starts the program; the first new-game dialog is answered with mode.
+    bool StartGame(int mode, bool animate = false)
+    {
+        WhenModal<CDialogNewGame>([mode](CDialogNewGame* dialog) {
+            dialog->ModeGroup()->button(mode)->click();
+            dialog->BlackLevelBox()->setCurrentIndex(0);
+            dialog->WhiteLevelBox()->setCurrentIndex(0);
+            dialog->accept();
+        });
+        const bool started = m_pApp->Start({}, false);
+        if (started) {
+            View().SetAnimationEnabled(animate);
+            Activate();
+        }
+        return started;
+    }
+
+    // Keys reach the shortcuts of the active window only.
+    void Activate()
+    {
+        Frame().activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
+    }
+
+    CMainFrame& Frame() { return *m_pApp->Frame(); }
+    CPelmoraDoc& Doc() { return *m_pApp->Doc(); }
+    CPelmoraView& View() { return *Frame().View(); }
+    QString Pane(int i) { return Frame().Pane(i)->text(); }
+
+    void Click(int square)
+    {
+        const CBoardPainter::Cell c = CBoardPainter::CellOf(View().GetBoardRect(), square);
+        QTest::mouseClick(&View(), Qt::LeftButton, {}, QPoint((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2));
+    }
+    void Play(const char* moves)
+    {
+        for (const char* m = moves; m[0] && m[1]; m += 2)
+            Click(ParseSquare(m));
+    }
+    // Plays n moves, each the lowest legal square of the side to move.
+    void PlayFirstLegal(int n)
+    {
+        for (int k = 0; k < n; k++)
+            for (int s = 0; s < 64; s++)
+                if (Doc().m_Board.CanPut(s, Doc().m_nTurn)) {
+                    Click(s);
+                    break;
+                }
+    }
+    void Paste(const std::string& text)
+    {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+        m_Boxes.m_nAnswer = IDOK;
+        Frame().m_pPaste->trigger();
+    }
+
+    QTemporaryDir m_Dir;
+    CRecordingMessageHandler m_Boxes;
+    CFakeFileDialogs m_Files;
+    std::unique_ptr<CPelmoraApp> m_pApp;
+};
+
+TEST_F(MainWindowTest, WindowIsPelmoraWithThreeStatusPanes)
+{
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Pelmora"));
+    EXPECT_EQ(Frame().width(), 430);
+    EXPECT_EQ(Frame().Pane(1)->width(), 90);
+    EXPECT_EQ(Frame().Pane(2)->width(), 100);
+    const QRect board = View().GetBoardRect();
+    EXPECT_EQ(board, View().rect().adjusted(20, 20, -20, -20));
+    EXPECT_EQ(Frame().m_pStop->toolTip(), QStringLiteral("停止"));
+    EXPECT_EQ(Frame().m_pStop->statusTip(), QStringLiteral("対局を停止する"));
+    EXPECT_FALSE(Frame().m_pResume->icon().isNull());
+}
+
+TEST_F(MainWindowTest, CancellingTheFirstNewGameDialogEndsTheProgram)
+{
+    WhenModal<CDialogNewGame>([](CDialogNewGame* dialog) { dialog->reject(); });
+    EXPECT_FALSE(m_pApp->Start({}, false));
+}
+
+struct ModeCase {
+    const char* m_szName;
+    int m_nMode;
+    int m_nFirstState;
+};
+
+class NewGameModeTest : public MainWindowTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(NewGameModeTest, StartsWithTheRightSideToMove)
+{
+    const ModeCase& c = GetParam();
+    ASSERT_TRUE(StartGame(c.m_nMode));
+    EXPECT_EQ(Doc().m_nMode, c.m_nMode);
+    if (c.m_nFirstState == STATE_INPUT) {
+        EXPECT_EQ(Doc().m_nTurn, BLACK);
+        EXPECT_EQ(Doc().m_nState, STATE_INPUT);
+        EXPECT_EQ(Pane(0), QStringLiteral("●の入力待ち (互角)"));
+        return;
+    }
+    // The computer plays black's first move by itself (a book move may
+    // already have arrived): the output window has its thinking line.
+    EXPECT_EQ(View().m_pOutput->m_strText.rfind(" 1手目●", 0), 0u);
+    ASSERT_TRUE(WaitFor([&] { return Doc().m_Board.m_nMoveNo >= 2; }));
+    if (c.m_nMode == MODE_YOU_WHITE) {
+        EXPECT_EQ(Doc().m_nState, STATE_INPUT);
+        EXPECT_EQ(Doc().m_nTurn, WHITE);
+        EXPECT_TRUE(Pane(0).startsWith(QStringLiteral("○の入力待ち")));
+        EXPECT_NE(View().m_pOutput->m_strText.find("推奨手:"), std::string::npos);
+    } else {
+        Frame().m_pStop->trigger();
+        EXPECT_EQ(Doc().m_nState, STATE_STOP);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, NewGameModeTest,
+                         ::testing::Values(ModeCase{"YouBlack", MODE_YOU_BLACK, STATE_INPUT},
+                                           ModeCase{"YouWhite", MODE_YOU_WHITE, STATE_THINK},
+                                           ModeCase{"Humans", MODE_HUMANS, STATE_INPUT},
+                                           ModeCase{"Computers", MODE_COMPUTERS, STATE_THINK}),
+                         [](const auto& info) { return std::string(info.param.m_szName); });
+
+TEST_F(MainWindowTest, PersonAgainstComputerGetsAnAnswer)
+{
+    ASSERT_TRUE(StartGame(MODE_YOU_BLACK));
+    Click(ParseSquare("f5"));
+    EXPECT_EQ(Doc().m_Board.m_nMoveNo, 2);
+    ASSERT_TRUE(WaitFor([&] { return Doc().m_Board.m_nMoveNo == 3; }));
+    EXPECT_EQ(Doc().m_nState, STATE_INPUT);
+    EXPECT_EQ(Doc().m_nTurn, BLACK);
+}
+
+TEST_F(MainWindowTest, LeftClicksPlayOnlyLegalSquaresInsideTheBoard)
+{
+    ASSERT_TRUE(StartGame(MODE_HUMANS, true));
+    Click(ParseSquare("a1"));  // not legal
+    EXPECT_EQ(Doc().m_Board.m_nMoveNo, 1);
+    Click(ParseSquare("f5"));  // with the animation
+    EXPECT_EQ(Doc().m_Board.m_nMoveNo, 2);
+    EXPECT_FALSE(View().IsAnimating());
+    EXPECT_EQ(Doc().m_nTurn, WHITE);
+    EXPECT_EQ(Doc().m_Board.m_cCell[ParseSquare("e5")], BLACK);
+
+    // The right and bottom edges of the board are outside it.
+    const QRect r = View().GetBoardRect();
+    EXPECT_EQ(View().SquareAt(QPoint(r.left(), r.top())), 0);
+    EXPECT_EQ(View().SquareAt(QPoint(r.left() + r.width(), r.top() + 5)), -1);
+    EXPECT_EQ(View().SquareAt(QPoint(r.left() + 5, r.top() + r.height())), -1);
+    EXPECT_EQ(View().SquareAt(QPoint(r.left() + r.width() - 1, r.top() + r.height() - 1)), 63);
+}
+
+TEST_F(MainWindowTest, StatusPanesFollowTheGame)
+{
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    EXPECT_EQ(Pane(0), QStringLiteral("●の入力待ち (互角)"));
+    EXPECT_EQ(Pane(1), QStringLiteral("1手 ●02 ○02"));
+    EXPECT_EQ(Pane(2), QStringLiteral("●:0:00 ○:0:00"));
+    Play("f5d6");
+    EXPECT_EQ(Pane(0), QStringLiteral("●の入力待ち (互角)"));
+    EXPECT_EQ(Pane(1), QStringLiteral("3手 ●03 ○03"));
+    Frame().m_pBack->trigger();
+    EXPECT_EQ(Pane(0), QStringLiteral("停止中 再開を選択してください"));
+    EXPECT_EQ(Pane(1), QStringLiteral("2手 ●04 ○01"));
+}
+
+TEST_F(MainWindowTest, CommandStatesFollowTheGameState)
+{
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    CMainFrame& f = Frame();
+    EXPECT_FALSE(f.m_pBack->isEnabled());
+    EXPECT_TRUE(f.m_pStop->isEnabled());
+    EXPECT_FALSE(f.m_pResume->isEnabled());
+    EXPECT_FALSE(f.m_pExact->isEnabled());
+    EXPECT_FALSE(f.m_pChangePlayers->isEnabled());
+
+    Play("f5d6c3");
+    EXPECT_TRUE(f.m_pBack->isEnabled());
+    EXPECT_TRUE(f.m_pFirst->isEnabled());
+    EXPECT_FALSE(f.m_pForward->isEnabled());
+
+    QTest::keyClick(&f, Qt::Key_Left);  // one move back
+    EXPECT_EQ(Doc().m_nState, STATE_STOP);
+    EXPECT_EQ(Doc().m_nCurrent, 2);
+    EXPECT_TRUE(f.m_pForward->isEnabled());
+    EXPECT_TRUE(f.m_pLast->isEnabled());
+    EXPECT_TRUE(f.m_pResume->isEnabled());
+    EXPECT_FALSE(f.m_pStop->isEnabled());
+    EXPECT_TRUE(f.m_pExact->isEnabled());
+    EXPECT_TRUE(f.m_pWinLoss->isEnabled());
+    EXPECT_TRUE(f.m_pChangePlayers->isEnabled());
+
+    QTest::keyClick(&f, Qt::Key_Right, Qt::ShiftModifier);  // to the end
+    EXPECT_EQ(Doc().m_nCurrent, 3);
+    EXPECT_FALSE(f.m_pForward->isEnabled());
+    QTest::keyClick(&f, Qt::Key_Left, Qt::ShiftModifier);  // to the start
+    EXPECT_EQ(Doc().m_nCurrent, 0);
+    EXPECT_FALSE(f.m_pBack->isEnabled());
+
+    QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier);  // resume
+    EXPECT_EQ(Doc().m_nState, STATE_INPUT);
+    QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);  // Ctrl+P stops
+    EXPECT_EQ(Doc().m_nState, STATE_STOP);
+
+    EXPECT_FALSE(f.m_pShowEval->isChecked());
+    f.m_pShowEval->trigger();
+    EXPECT_TRUE(f.m_pShowEval->isChecked());
+    EXPECT_EQ(Doc().m_bShowEval, 1);
+    f.m_pShowEval->trigger();
+    EXPECT_FALSE(f.m_pShowEval->isChecked());
+}
+
+TEST_F(MainWindowTest, CopyAndPasteTheTextRecord)
+{
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    EXPECT_FALSE(Frame().m_pPaste->isEnabled());  // nothing on the clipboard
+    Play("f5d6c3");
+    QTest::keyClick(&Frame(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("F5d6C3"));
+    EXPECT_TRUE(Frame().m_pPaste->isEnabled());
+
+    // A cancelled paste changes nothing.
+    QGuiApplication::clipboard()->setText(QStringLiteral("f5f6e6f4"));
+    m_Boxes.m_nAnswer = IDCANCEL;
+    Frame().m_pPaste->trigger();
+    EXPECT_TRUE(m_Boxes.Saw("\"f5f6e6f4\"を読みこみます。"));
+    EXPECT_EQ(m_Boxes.m_Boxes.back().m_nType & MB_ICON_MASK, static_cast<unsigned>(MB_ICONQUESTION));
+    EXPECT_EQ(Doc().m_Board.m_nMoveNo, 4);
+
+    Paste("f5f6e6f4");
+    EXPECT_EQ(Doc().m_Board.m_nMoveNo, 5);
+    EXPECT_EQ(Doc().m_nMode, MODE_HUMANS);
+    EXPECT_EQ(Doc().GetRecordText(), "F5f6E6f4");
+    EXPECT_EQ(Pane(1), QStringLiteral("5手 ●03 ○05"));
+    EXPECT_TRUE(Frame().m_pBack->isEnabled());
+
+    // Shift+Insert pastes too.
+    QGuiApplication::clipboard()->setText(QStringLiteral("F5"));
+    m_Boxes.m_nAnswer = IDOK;
+    QTest::keyClick(&Frame(), Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(Doc().m_Board.m_nMoveNo, 2);
+}
+
+TEST_F(MainWindowTest, SaveAndOpenARecordFile)
+{
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    Play("f5d6c3d3");
+    m_Files.m_strPath = m_Dir.filePath("game.pmv").toStdString();
+    QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(m_Dir.filePath("game.pmv")));
+
+    Paste("e6");
+    EXPECT_EQ(Doc().m_Board.m_nMoveNo, 2);
+    QTest::keyClick(&Frame(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Doc().m_Board.m_nMoveNo, 5);
+    EXPECT_EQ(Doc().GetRecordText(), "F5d6C3d3");
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Pelmora"));
+    EXPECT_EQ(Pane(1), QStringLiteral("5手 ●04 ○04"));
+}
+
+TEST_F(MainWindowTest, CommandLineRecordFileOpensThatGame)
+{
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    Play("f5d6c3");
+    const QString path = m_Dir.filePath("line.pmv");
+    ASSERT_TRUE(Doc().SaveToFile(path.toStdString()));
+    m_pApp.reset();
+
+    m_pApp = std::make_unique<CPelmoraApp>(m_Dir.filePath("settings.ini"), &m_Files);
+    ASSERT_TRUE(m_pApp->Start({path}, false));
+    Activate();
+    EXPECT_EQ(Doc().GetRecordText(), "F5d6C3");
+    EXPECT_EQ(Doc().m_nState, STATE_INPUT);
+    EXPECT_TRUE(Frame().isVisible());
+}
+
+TEST_F(MainWindowTest, PrintingToPdfGivesOnePageWithADiagramPerMove)
+{
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = m_Dir.filePath("start.pdf");
+    printer.setOutputFileName(pdf);
+    EXPECT_EQ(Frame().PrintTo(&printer), 0);  // the start of a game: an empty page
+
+    PlayFirstLegal(16);
+    ASSERT_EQ(Doc().m_Board.m_nMoveNo, 17);
+    Frame().m_pBack->trigger();  // stepped back: the record still counts
+    const QString pdf2 = m_Dir.filePath("game.pdf");
+    printer.setOutputFileName(pdf2);
+    EXPECT_EQ(Frame().PrintTo(&printer), 16);
+
+    QFile file(pdf2);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                  bytes.count("/Type /Page/") + bytes.count("/Type /Page "),
+              1);
+}
+
+TEST_F(MainWindowTest, SettingsDialogKeepsItsValues)
+{
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    EXPECT_EQ(Doc().m_nRevSpeed, 1);
+    EXPECT_EQ(Doc().m_nLevelR, 5);
+    WhenModal<CDialogConfig>([](CDialogConfig* dialog) {
+        EXPECT_FALSE(dialog->SpeedBox()->isEditable());
+        EXPECT_FALSE(dialog->LevelBox()->isEditable());
+        EXPECT_EQ(dialog->LevelBox()->count(), 11);
+        EXPECT_EQ(dialog->LevelBox()->currentIndex(), 4);
+        dialog->SpeedBox()->setCurrentIndex(2);   // 遅い
+        dialog->LevelBox()->setCurrentIndex(10);  // 11
+        dialog->accept();
+    });
+    Frame().m_pSettings->trigger();
+    EXPECT_EQ(Doc().m_nRevSpeed, 2);
+    EXPECT_EQ(Doc().m_nLevelR, 11);
+
+    QSettings ini(m_Dir.filePath("settings.ini"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Settings/RevSpeed").toInt(), 2);
+    EXPECT_EQ(ini.value("Settings/LevelR").toInt(), 11);
+    EXPECT_EQ(ini.value("Settings/BookMode").toInt(), 2);
+    EXPECT_EQ(ini.value("Settings/FirstPut").toInt(), 2);
+    EXPECT_EQ(ini.value("Settings/NoCut").toInt(), 1);
+
+    // Cancel changes nothing.
+    WhenModal<CDialogConfig>([](CDialogConfig* dialog) {
+        dialog->SpeedBox()->setCurrentIndex(0);
+        dialog->reject();
+    });
+    Frame().m_pSettings->trigger();
+    EXPECT_EQ(Doc().m_nRevSpeed, 2);
+    ini.sync();
+    EXPECT_EQ(ini.value("Settings/RevSpeed").toInt(), 2);
+}
+
+TEST_F(MainWindowTest, OutputWindowsShowHideAndCheckTheirCommands)
+{
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    CMainFrame& f = Frame();
+    f.m_pOutput->trigger();
+    EXPECT_TRUE(View().m_pOutput->isVisible());
+    EXPECT_TRUE(f.m_pOutput->isChecked());
+    EXPECT_EQ(View().m_pOutput->pos(), QPoint(0, 0));
+    View().m_pOutput->close();  // the close button only hides it
+    EXPECT_FALSE(View().m_pOutput->isVisible());
+    EXPECT_FALSE(f.m_pOutput->isChecked());
+
+    f.m_pBoardInfo->trigger();
+    EXPECT_TRUE(f.m_pBoardInfo->isChecked());
+    EXPECT_EQ(View().m_pBoardInfo->size(), QSize(300, 380));
+    EXPECT_NE(View().m_pBoardInfo->m_strText.find("要素名"), std::string::npos);
+    f.m_pBoardInfo->trigger();
+    EXPECT_FALSE(View().m_pBoardInfo->isVisible());
+    EXPECT_FALSE(f.m_pBoardInfo->isChecked());
+}
+
+TEST_F(MainWindowTest, ChangePlayersKeepsThePosition)
+{
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    Play("f5d6");
+    Frame().m_pStop->trigger();
+    WhenModal<CDialogNewGame>([](CDialogNewGame* dialog) {
+        EXPECT_FALSE(dialog->ScoreArea()->isVisible());
+        dialog->ModeGroup()->button(MODE_YOU_WHITE)->click();
+        dialog->BlackLevelBox()->setCurrentIndex(6);
+        dialog->accept();
+    });
+    Frame().m_pChangePlayers->trigger();
+    EXPECT_EQ(Doc().m_nMode, MODE_YOU_WHITE);
+    EXPECT_EQ(Doc().m_nBlackLevel, 7);
+    EXPECT_EQ(Doc().m_Board.m_nMoveNo, 3);
+    EXPECT_EQ(Doc().m_nState, STATE_STOP);
+}
+
+} // namespace
