@@ -1,0 +1,60 @@
+// Writes the picture of the window after a few moves to the path in
+// PELMORA_SCREENSHOT (docs/screenshot.png is made this way); without that
+// variable the test only checks that the grab shows the board colours.
+#include "GuiTestSupport.h"
+
+#include "platform/ProgramDir.h"
+#include "records/PelmoraDoc.h"
+#include "ui/BoardPainter.h"
+#include "ui/DialogNewGame.h"
+#include "ui/MainFrame.h"
+#include "ui/PelmoraApp.h"
+#include "ui/PelmoraView.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(ScreenshotTest, WindowAfterAFewMoves)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SetProgramDir(dir.path().toStdString() + "/");
+    CRecordingMessageHandler boxes;
+    SetMessageHandler(&boxes);
+    const QFont previous = QApplication::font();
+    QFont font(QStringLiteral("Noto Sans CJK JP"));
+    font.setPointSize(9);
+    QApplication::setFont(font);
+    {
+        CFakeFileDialogs files;
+        CPelmoraApp app(dir.filePath("settings.ini"), &files);
+        WhenModal<CDialogNewGame>([](CDialogNewGame* dialog) {
+            dialog->ModeGroup()->button(MODE_HUMANS)->click();
+            dialog->accept();
+        });
+        ASSERT_TRUE(app.Start({}, false));
+        CPelmoraView& view = *app.Frame()->View();
+        view.SetAnimationEnabled(false);
+        for (const char* move : {"f5", "d6", "c3", "d3", "c4", "f4", "f6"}) {
+            const CBoardPainter::Cell c = CBoardPainter::CellOf(view.GetBoardRect(), ParseSquare(move));
+            QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2));
+        }
+        ASSERT_EQ(app.Doc()->m_Board.m_nMoveNo, 8);
+        QTest::qWait(50);
+        const QPixmap shot = app.Frame()->grab();
+        const QImage image = shot.toImage();
+        const QPoint inView = view.mapTo(app.Frame(), QPoint(5, 5));
+        EXPECT_EQ(QColor(image.pixel(inView)), CBoardPainter::kMargin);
+        const QByteArray target = qgetenv("PELMORA_SCREENSHOT");
+        if (!target.isEmpty())
+            EXPECT_TRUE(shot.save(QString::fromLocal8Bit(target), "PNG"));
+    }
+    QApplication::setFont(previous);
+    SetMessageHandler(nullptr);
+    SetProgramDir("");
+}
