@@ -152,6 +152,10 @@ public:
             return diff > 0 ? 60 : -60;
         return diff > 0 ? diff + 60 : diff - 60;
     }
+    // Tests only: when set, every node goes through SearchNode on CRevBoard
+    // copies, without the bitboard shortcuts of the solving search. The
+    // answers and counters must not change.
+    int32_t m_bNoShortcuts = 0;
     void CountLeaf(int final)
     {
         if (final)

@@ -13,6 +13,7 @@
 //      an ordinary search, and solving from move number 56 on).
 // The ordering scores are not counted as leaves.
 #include "engine/RevEngine.h"
+#include "engine/SearchBits.h"
 
 void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, int d, int final)
 {
@@ -20,9 +21,10 @@ void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, in
     const int moveNo = board.m_nMoveNo;
     int scores[64];
     if (solving ? moveNo <= 53 : !final) {
+        const uint64_t own = board.Bits(d), opp = board.Bits(3 - d);
         for (int i = 0; i < n; i++) {
             CRevBoard copy = board;
-            copy.Put(moves[i], d);
+            SearchBits::PlayOn(copy, moves[i], d, SearchBits::Flips(moves[i], own, opp));
             scores[i] = EvalSimple(copy, a);
         }
         SortMoves(moves, scores, n, d == BLACK);

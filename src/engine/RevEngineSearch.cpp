@@ -221,7 +221,7 @@ finish:
 
 int CRevEngine::Search(CRevBoard& board, int a, int m, int v, int b, int depth, int final)
 {
-    if (final && IsSolving() && board.m_nMoveNo >= kTailMoveNo) {
+    if (final && IsSolving() && !m_bNoShortcuts && board.m_nMoveNo >= kTailMoveNo) {
         uint8_t empty[64];
         const int nEmpty = EmptyInOrder(board.m_bbBlack, board.m_bbWhite, empty);
         return SolveTail(board.m_bbBlack, board.m_bbWhite, a, v, b, empty, nEmpty);
@@ -299,7 +299,7 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
 
     // 6. Each move on a copy.
     const bool isBlack = d == BLACK;
-    const bool tail = final && IsSolving() && moveNo + 1 >= kTailMoveNo;
+    const bool tail = final && IsSolving() && !m_bNoShortcuts && moveNo + 1 >= kTailMoveNo;
     int w = moves[0];
     const int x0 = x;
     for (int i = 0; i < n; i++) {
@@ -310,22 +310,26 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
             r = LastSquareScore(board, mv, d);
         } else {
             CRevBoard copy = board;
-            const int flipped = copy.Put(mv, d);
+            const uint64_t turned = Flips(mv, isBlack ? blackBits : whiteBits, isBlack ? whiteBits : blackBits);
+            if (turned)
+                PlayOn(copy, mv, d, turned);
             if (depth <= 1) {
                 CountLeaf(final);
                 r = Evaluate(copy, a);
             } else {
-                if (tail && flipped) {
+                if (tail && turned) {
                     uint8_t empty[64];
                     const int nEmpty = EmptyInOrder(copy.m_bbBlack, copy.m_bbWhite, empty);
                     r = SolveTail(copy.m_bbBlack, copy.m_bbWhite, d, x, c, empty, nEmpty);
                 } else {
                     uint32_t childA = keyA, childB = keyB;
-                    if (flipped) {
-                        const uint64_t turned = (isBlack ? whiteBits : blackBits) & (isBlack ? copy.m_bbBlack
-                                                                                             : copy.m_bbWhite);
+                    if (turned) {
                         childA = KeyAfter(m_Hash.m_nKeyA, keyA, mv, d, turned);
                         childB = KeyAfter(m_Hash.m_nKeyB, keyB, mv, d, turned);
+                        // The child looks itself up first thing (move numbers up to 55).
+                        if (moveNo < 55)
+                            __builtin_prefetch(&m_Hash.m_pEntry[(childA + static_cast<uint32_t>(3 - d)) &
+                                                                static_cast<uint32_t>(m_Hash.m_nSize - 1)]);
                     }
                     r = SearchNode(copy, childA, childB, d, x, c, depth - 1, final);
                 }

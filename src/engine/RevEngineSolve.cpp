@@ -68,35 +68,35 @@ int CRevEngine::LastSquareScore(const CRevBoard& board, int mv, int d) const
     return ScoreOfDiff(board.DiffAfter(mv, d));
 }
 
-int CRevEngine::SolveTail(uint64_t black, uint64_t white, int a, int v, int b, const uint8_t* empty, int nEmpty)
+namespace {
+
+// One node of the tail with N empty squares (listed in the square order);
+// diff is black's discs minus white's. Search's steps, on bitboards.
+template <int N>
+int Tail(CRevEngine& e, uint64_t black, uint64_t white, int diff, int a, int v, int b, const uint8_t* empty)
 {
     // 1. The stop poll.
-    if (PollAbort())
+    if (e.PollAbort())
         return EVAL_NO_MOVE;
-    // 2. A full board.
-    if (nEmpty == 0) {
-        m_nLeaf++;
-        return ScoreOfDiff(Count(black) - Count(white));
-    }
 
-    // 3. Side to move, or a pass, or the end of the game.
+    // 2. Side to move, or a pass, or the end of the game.
     int d = 3 - a;
     uint64_t own = d == BLACK ? black : white;
     uint64_t opp = d == BLACK ? white : black;
-    uint64_t flips[4];
+    uint64_t flips[N];
     uint64_t any = 0;
-    for (int i = 0; i < nEmpty; i++)
+    for (int i = 0; i < N; i++)
         any |= flips[i] = Flips(empty[i], own, opp);
     int x, c;
     if (any) {
         x = b;
         c = v;
     } else {
-        for (int i = 0; i < nEmpty; i++)
+        for (int i = 0; i < N; i++)
             any |= flips[i] = Flips(empty[i], opp, own);
         if (!any) {
-            m_nLeaf++;
-            return ScoreOfDiff(Count(black) - Count(white));
+            e.m_nLeaf++;
+            return e.ScoreOfDiff(diff);
         }
         d = a;
         const uint64_t t = own;
@@ -105,45 +105,71 @@ int CRevEngine::SolveTail(uint64_t black, uint64_t white, int a, int v, int b, c
         x = v;
         c = b;
     }
-    m_nNode++;
-
-    // 4. The last empty square: its one move is scored without playing it.
+    e.m_nNode++;
     const bool isBlack = d == BLACK;
-    if (nEmpty == 1) {
-        m_nLeaf++;
-        const int f = Count(flips[0]);
-        const int diff = Count(black) - Count(white) + (isBlack ? 2 * f + 1 : -2 * f - 1);
-        const int r = ScoreOfDiff(diff);
-        return isBlack ? (r > x ? r : x) : (r < x ? r : x);
-    }
 
-    // 5. The moves in the square order, each on a copy.
-    uint8_t child[4];
-    for (int i = 0; i < nEmpty; i++) {
-        if (!flips[i])
-            continue;
-        const uint64_t move = Bit(empty[i]) | flips[i];
-        const uint64_t nextOwn = own | move;
-        const uint64_t nextOpp = opp & ~flips[i];
-        int k = 0;
-        for (int j = 0; j < nEmpty; j++)
-            if (j != i)
-                child[k++] = empty[j];
-        const int r = isBlack ? SolveTail(nextOwn, nextOpp, d, x, c, child, k)
-                              : SolveTail(nextOpp, nextOwn, d, x, c, child, k);
-        if (m_nAbort)
-            return EVAL_NO_MOVE;
-        if (isBlack) {
-            if (r > x)
-                x = r;
-            if (x >= c)
-                break;
-        } else {
-            if (r < x)
-                x = r;
-            if (x <= c)
-                break;
+    if constexpr (N == 1) {
+        // 3. The last empty square: scored without playing it.
+        e.m_nLeaf++;
+        const int k = Count(flips[0]);
+        const int r = e.ScoreOfDiff(isBlack ? diff + 2 * k + 1 : diff - 2 * k - 1);
+        return isBlack ? (r > x ? r : x) : (r < x ? r : x);
+    } else {
+        // 3. The moves in the square order, each on a copy.
+        uint8_t child[N - 1];
+        for (int i = 0; i < N; i++) {
+            if (!flips[i])
+                continue;
+            int k = 0;
+            for (int j = 0; j < N; j++)
+                if (j != i)
+                    child[k++] = empty[j];
+            const int turned = Count(flips[i]);
+            const uint64_t nextOwn = own | flips[i] | Bit(empty[i]);
+            const uint64_t nextOpp = opp & ~flips[i];
+            int r;
+            if (isBlack)
+                r = Tail<N - 1>(e, nextOwn, nextOpp, diff + 2 * turned + 1, d, x, c, child);
+            else
+                r = Tail<N - 1>(e, nextOpp, nextOwn, diff - 2 * turned - 1, d, x, c, child);
+            if (e.m_nAbort)
+                return EVAL_NO_MOVE;
+            if (isBlack) {
+                if (r > x)
+                    x = r;
+                if (x >= c)
+                    break;
+            } else {
+                if (r < x)
+                    x = r;
+                if (x <= c)
+                    break;
+            }
         }
+        return x;
     }
-    return x;
+}
+
+}  // namespace
+
+int CRevEngine::SolveTail(uint64_t black, uint64_t white, int a, int v, int b, const uint8_t* empty, int nEmpty)
+{
+    const int diff = Count(black) - Count(white);
+    switch (nEmpty) {
+    case 1:
+        return Tail<1>(*this, black, white, diff, a, v, b, empty);
+    case 2:
+        return Tail<2>(*this, black, white, diff, a, v, b, empty);
+    case 3:
+        return Tail<3>(*this, black, white, diff, a, v, b, empty);
+    case 4:
+        return Tail<4>(*this, black, white, diff, a, v, b, empty);
+    default:
+        break;
+    }
+    // A full board (the tail is entered with at most four empty squares).
+    if (PollAbort())
+        return EVAL_NO_MOVE;
+    m_nLeaf++;
+    return ScoreOfDiff(diff);
 }

@@ -13,7 +13,7 @@
 namespace SearchBits {
 
 inline int LowBit(uint64_t b) { return __builtin_ctzll(b); }
-inline int Count(uint64_t b) { return __builtin_popcountll(b); }
+inline int Count(uint64_t b) { return PopCount(b); }
 inline uint64_t Bit(int s) { return 1ULL << s; }
 
 struct Tables {
@@ -118,6 +118,48 @@ inline uint32_t KeyAfter(const uint32_t* key, uint32_t h, int s, int c, uint64_t
         turned += key[LowBit(flips)];
     h += static_cast<uint32_t>(c) * key[s];
     return c == BLACK ? h - turned : h + turned;
+}
+
+// Plays colour c on s, turning flips (not 0), exactly as CRevBoard::Put does:
+// cells, bitboards, counts, move number, the empty list (kept in the square
+// order, built when the move number reaches 48) and m_nFound.
+inline void PlayOn(CRevBoard& board, int s, int c, uint64_t flips)
+{
+    const int f = Count(flips);
+    for (uint64_t b = flips; b; b &= b - 1)
+        board.m_cCell[LowBit(b)] = static_cast<int8_t>(c);
+    board.m_cCell[s] = static_cast<int8_t>(c);
+    board.m_nMoveNo++;
+    if (c == BLACK) {
+        board.m_bbBlack |= flips | Bit(s);
+        board.m_bbWhite &= ~flips;
+        board.m_nBlack += f + 1;
+        board.m_nWhite -= f;
+    } else {
+        board.m_bbWhite |= flips | Bit(s);
+        board.m_bbBlack &= ~flips;
+        board.m_nWhite += f + 1;
+        board.m_nBlack -= f;
+    }
+    if (board.m_bEmptyList) {
+        uint8_t* e = board.m_cEmpty;
+        while (*e != 255 && *e != s)
+            e++;
+        if (*e == s) {
+            do {
+                e[0] = e[1];
+                e++;
+            } while (e[-1] != 255);
+        }
+    } else if (board.m_nMoveNo >= 48) {
+        int list[64];
+        const int n = ListInOrder(~(board.m_bbBlack | board.m_bbWhite), list);
+        for (int i = 0; i < n; i++)
+            board.m_cEmpty[i] = static_cast<uint8_t>(list[i]);
+        board.m_cEmpty[n] = 255;
+        board.m_bEmptyList = 1;
+    }
+    board.m_nFound = 0;
 }
 
 }  // namespace SearchBits

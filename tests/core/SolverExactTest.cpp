@@ -1,0 +1,268 @@
+// The endgame solver against an independent one: exact values of Think equal
+// plain minimax on small endgames, win/loss mode agrees on the sign, the bench
+// solves agree with a plain alpha-beta solver, and the bitboard shortcuts of
+// the solving search change neither answers nor node counts.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PlainSolver.h"
+#include "core/RevBoard.h"
+#include "engine/RevBench.h"
+#include "engine/RevEngine.h"
+
+namespace {
+
+// One engine for the whole file: each owns an 8 MB table and measures the
+// machine's speed when it is built.
+CRevEngine& Engine()
+{
+    static CRevEngine* engine = new CRevEngine;
+    return *engine;
+}
+
+std::string ToText(const CPlainPosition& p)
+{
+    std::string text(66, '-');
+    for (int s = 0; s < 64; s++)
+        text[s] = ((p.m_nBlack >> s) & 1) ? 'X' : ((p.m_nWhite >> s) & 1) ? 'O' : '-';
+    text[64] = ' ';
+    text[65] = p.m_nColor == 1 ? 'X' : 'O';
+    return text;
+}
+
+// A game of random legal moves (passes included) from the starting position
+// until `empties` squares are left, stopped early when the game ends. Answers
+// whether the side to move then has a move.
+bool RandomPosition(std::mt19937& rng, int empties, CPlainPosition& p)
+{
+    p = CPlainPosition();
+    p.m_nBlack = (1ULL << 28) | (1ULL << 35);
+    p.m_nWhite = (1ULL << 27) | (1ULL << 36);
+    p.m_nColor = 1;
+    while (p.Empties() > empties) {
+        std::vector<int> moves;
+        for (int s = 0; s < 64; s++)
+            if (CPlainSolver::Flips(p.Own(), p.Opp(), s))
+                moves.push_back(s);
+        if (moves.empty()) {
+            if (!CPlainSolver::CanMove(p.Opp(), p.Own()))
+                return false;
+            p.m_nColor = 3 - p.m_nColor;
+            continue;
+        }
+        const int s = moves[rng() % moves.size()];
+        const uint64_t f = CPlainSolver::Flips(p.Own(), p.Opp(), s);
+        uint64_t own = p.Own() | f | (1ULL << s), opp = p.Opp() & ~f;
+        p.m_nBlack = p.m_nColor == 1 ? own : opp;
+        p.m_nWhite = p.m_nColor == 1 ? opp : own;
+        p.m_nColor = 3 - p.m_nColor;
+    }
+    return CPlainSolver::CanMove(p.Own(), p.Opp());
+}
+
+// The engine's scale: black's point of view, 60 + margin for a black win,
+// -60 + margin for a white win, 0 for a draw.
+int EngineScale(int marginForMover, int colour)
+{
+    const int diff = colour == 1 ? marginForMover : -marginForMover;
+    return diff > 0 ? diff + 60 : diff < 0 ? diff - 60 : 0;
+}
+
+struct SRun {
+    SBenchResult m_Result;
+    std::vector<int> m_nMoveEval;
+};
+
+SRun Decide(const CPlainPosition& p, int mode, bool noShortcuts = false)
+{
+    CRevEngine& e = Engine();
+    CRevBoard board;
+    int colour = 0;
+    EXPECT_TRUE(CRevBench::ParseBoard(ToText(p), board, colour));
+    e.m_bNoShortcuts = noShortcuts;
+    SRun run;
+    run.m_Result = CRevBench::Run(e, board, colour, mode);
+    e.m_bNoShortcuts = 0;
+    run.m_nMoveEval.assign(e.m_nMoveEval, e.m_nMoveEval + 64);
+    return run;
+}
+
+// Seeded random endgames of 4 to 10 empty squares; about one in four of
+// them sees a pass inside the tree.
+std::vector<CPlainPosition> SmallEndgames()
+{
+    std::vector<CPlainPosition> out;
+    std::mt19937 rng(20261215);
+    while (out.size() < 36) {
+        CPlainPosition p;
+        const int empties = 4 + static_cast<int>(out.size() % 7);
+        if (RandomPosition(rng, empties, p) && p.Empties() == empties)
+            out.push_back(p);
+    }
+    return out;
+}
+
+TEST(SolverExactTest, ExactValueEqualsMinimax)
+{
+    int passes = 0;
+    for (const CPlainPosition& p : SmallEndgames()) {
+        CPlainSolver plain;
+        const int margin = plain.Minimax(p.Own(), p.Opp());
+        const SRun run = Decide(p, CRevBench::MODE_EXACT);
+        SCOPED_TRACE(ToText(p));
+        EXPECT_EQ(run.m_Result.m_nValue, EngineScale(margin, p.m_nColor));
+
+        // The chosen move reaches that value: it is legal and its position,
+        // with the other side to move, is worth the same.
+        const int mv = run.m_Result.m_nMove;
+        ASSERT_GE(mv, 0);
+        const uint64_t f = CPlainSolver::Flips(p.Own(), p.Opp(), mv);
+        ASSERT_NE(f, 0u);
+        const uint64_t own = p.Own() | f | (1ULL << mv), opp = p.Opp() & ~f;
+        EXPECT_EQ(-plain.Minimax(opp, own), margin);
+
+        // Every root move's display value is its own exact value, or the mark
+        // of a move that did not beat the one before it.
+        for (int s = 0; s < 64; s++) {
+            const uint64_t g = CPlainSolver::Flips(p.Own(), p.Opp(), s);
+            if (!g) {
+                EXPECT_EQ(run.m_nMoveEval[s], EVAL_UNKNOWN) << s;
+                continue;
+            }
+            const int child = -plain.Minimax(p.Opp() & ~g, p.Own() | g | (1ULL << s));
+            if (run.m_nMoveEval[s] != EVAL_NOT_BETTER)
+                EXPECT_EQ(run.m_nMoveEval[s], EngineScale(child, p.m_nColor)) << s;
+        }
+        if (!CPlainSolver::CanMove(p.Opp(), p.Own()))
+            passes++;
+    }
+    EXPECT_GT(passes, 0);  // the table holds positions where the reply is a pass
+}
+
+TEST(SolverExactTest, WinLossAgreesOnTheSign)
+{
+    for (const CPlainPosition& p : SmallEndgames()) {
+        CPlainSolver plain;
+        const int diff = EngineScale(plain.Minimax(p.Own(), p.Opp()), p.m_nColor);
+        const int expected = diff > 0 ? 60 : diff < 0 ? -60 : 0;
+        const SRun run = Decide(p, CRevBench::MODE_WIN_LOSS);
+        SCOPED_TRACE(ToText(p));
+        EXPECT_EQ(run.m_Result.m_nValue, expected);
+        // A proven win stops at the first winning move, which does win.
+        const int mv = run.m_Result.m_nMove;
+        const uint64_t f = CPlainSolver::Flips(p.Own(), p.Opp(), mv);
+        ASSERT_NE(f, 0u);
+        const int after = EngineScale(-plain.Minimax(p.Opp() & ~f, p.Own() | f | (1ULL << mv)), p.m_nColor);
+        EXPECT_EQ(after > 0 ? 60 : after < 0 ? -60 : 0, expected);
+        EXPECT_EQ(Engine().m_bWinStop, (p.m_nColor == 1 ? expected == 60 : expected == -60) ? 1 : 0);
+    }
+}
+
+TEST(SolverExactTest, AllMovesShowTheirOwnValues)
+{
+    const std::vector<CPlainPosition> positions = SmallEndgames();
+    for (size_t i = 0; i < positions.size(); i += 5) {
+        const CPlainPosition& p = positions[i];
+        CRevEngine& e = Engine();
+        e.m_bAllMoves = 1;
+        CRevBoard board;
+        int colour = 0;
+        ASSERT_TRUE(CRevBench::ParseBoard(ToText(p), board, colour));
+        // Run clears m_bAllMoves, so set the fields the way it does here.
+        e.m_pBoard = &board;
+        e.m_nColor = colour;
+        e.m_pMoveLine = nullptr;
+        e.m_nLevel = 1;
+        e.m_bRandom = 0;
+        e.m_nBookMode = 0;
+        e.m_bStudy = 0;
+        e.m_nTimeUsed = -1;
+        e.m_bForceWinLoss = 0;
+        e.m_bForceExact = 1;
+        e.m_nLastMode = 0;
+        e.Think();
+        e.m_bAllMoves = 0;
+        e.m_bForceExact = 0;
+        SCOPED_TRACE(ToText(p));
+        CPlainSolver plain;
+        for (int s = 0; s < 64; s++) {
+            const uint64_t g = CPlainSolver::Flips(p.Own(), p.Opp(), s);
+            if (g)
+                EXPECT_EQ(e.m_nMoveEval[s],
+                          EngineScale(-plain.Minimax(p.Opp() & ~g, p.Own() | g | (1ULL << s)), p.m_nColor));
+        }
+    }
+}
+
+// The bitboard shortcuts (the last four plies on bitboards) against the plain
+// node-by-node search: the same moves, values and counters.
+TEST(SolverExactTest, ShortcutsChangeNothing)
+{
+    std::mt19937 rng(77);
+    std::vector<CPlainPosition> positions = SmallEndgames();
+    while (positions.size() < 48) {
+        CPlainPosition p;
+        if (RandomPosition(rng, 12 + static_cast<int>(positions.size() % 3), p))
+            positions.push_back(p);
+    }
+    for (const CPlainPosition& p : positions) {
+        for (int mode : {CRevBench::MODE_EXACT, CRevBench::MODE_WIN_LOSS}) {
+            SCOPED_TRACE(ToText(p) + (mode == CRevBench::MODE_EXACT ? " exact" : " win/loss"));
+            const SRun fast = Decide(p, mode);
+            const int leaf = Engine().m_nLeaf, node = Engine().m_nNode, temp = Engine().m_nTempLeaf;
+            const SRun plain = Decide(p, mode, true);
+            EXPECT_EQ(fast.m_Result.m_nMove, plain.m_Result.m_nMove);
+            EXPECT_EQ(fast.m_Result.m_nValue, plain.m_Result.m_nValue);
+            EXPECT_EQ(leaf, Engine().m_nLeaf);
+            EXPECT_EQ(node, Engine().m_nNode);
+            EXPECT_EQ(temp, Engine().m_nTempLeaf);
+            EXPECT_EQ(fast.m_nMoveEval, plain.m_nMoveEval);
+        }
+    }
+}
+
+// The exact solves of the bench with up to 15 empty squares against the plain
+// alpha-beta solver (bench/SolverCheck.cpp checks all of them).
+TEST(SolverExactTest, BenchSolvesAgreeWithPlainSolver)
+{
+    int checked = 0;
+    for (const SBenchPosition& position : CRevBench::Positions()) {
+        CPlainPosition p;
+        ASSERT_TRUE(CPlainPosition::Parse(position.m_pText, p));
+        if (!position.m_bExact || p.Empties() > 15)
+            continue;
+        SCOPED_TRACE(position.m_pText);
+        CPlainSolver plain;
+        const int expected = EngineScale(plain.Solve(p.Own(), p.Opp()), p.m_nColor);
+        CRevEngine& e = Engine();
+        const SBenchResult r = CRevBench::Run(e, position);
+        EXPECT_EQ(r.m_nValue, expected);
+        EXPECT_EQ(e.m_bBlackWin, expected >= 60 ? 1 : 0);
+        EXPECT_EQ(e.m_bWhiteWin, expected <= -60 ? 1 : 0);
+        EXPECT_EQ(e.m_nLastMode, 2);
+        checked++;
+    }
+    EXPECT_GE(checked, 4);
+}
+
+// The same request twice, the table cleared before each, counts the same.
+TEST(SolverExactTest, RepeatedSolveCountsTheSame)
+{
+    const SBenchPosition& position = CRevBench::Positions().back();
+    CRevEngine& e = Engine();
+    const SBenchResult first = CRevBench::Run(e, position);
+    const int leaf = e.m_nLeaf, temp = e.m_nTempLeaf, node = e.m_nNode;
+    const SBenchResult second = CRevBench::Run(e, position);
+    EXPECT_EQ(first.m_nMove, second.m_nMove);
+    EXPECT_EQ(first.m_nValue, second.m_nValue);
+    EXPECT_EQ(first.m_nNodes, second.m_nNodes);
+    EXPECT_EQ(leaf, e.m_nLeaf);
+    EXPECT_EQ(temp, e.m_nTempLeaf);
+    EXPECT_EQ(node, e.m_nNode);
+    EXPECT_GT(temp, 0);
+}
+
+}  // namespace
