@@ -150,6 +150,8 @@ private:
     int BuildMoveLine();
     // Performance tests.
     void StartTest();
+    // After a test: the next one, or the result line when the run is complete.
+    void NextTest();
     void LeaveRunning();
     void CloseTestFile();
     // Shared by ReplayRecord and ReadTestLine.

@@ -1,0 +1,398 @@
+#include "training/EngineMatch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/RevEngine.h"
+#include "eval/PatternShape.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageTarget.h"
+
+namespace {
+
+std::string Trim(const std::string& text)
+{
+    const char* space = " \t\r\n";
+    const size_t first = text.find_first_not_of(space);
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+bool ReadInt(const std::string& text, int low, int high, int& out)
+{
+    if (text.empty() || text.size() > 3)
+        return false;
+    int value = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9')
+            return false;
+        value = value * 10 + (ch - '0');
+    }
+    if (value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+// The two-character code of a move in a text record: capital column letter
+// for black, small for white, then the row digit.
+std::string MoveCode(int square, int colour)
+{
+    std::string code(1, static_cast<char>((colour == BLACK ? 'A' : 'a') + square % 8));
+    code += static_cast<char>('1' + square / 8);
+    return code;
+}
+
+// Keeps the messages shown while engines are built instead of printing them.
+class CMessageCollector : public IMessageHandler {
+public:
+    int Show(const std::string& text, const std::string&, unsigned type) override
+    {
+        if (m_bKeep && std::find(m_Texts.begin(), m_Texts.end(), text) == m_Texts.end())
+            m_Texts.push_back(text);
+        return (type & MB_BUTTON_MASK) == MB_YESNO || (type & MB_BUTTON_MASK) == MB_YESNOCANCEL ? IDYES : IDOK;
+    }
+    bool m_bKeep = true;
+    std::vector<std::string> m_Texts;
+};
+
+// The square of the result the engine's current search posts, or -1 when the
+// worker ended without one.
+int WaitForMove(CRevEngine& engine, CMessageQueue& queue)
+{
+    int idleWaits = 0;
+    for (;;) {
+        PostedMessage message;
+        if (!queue.GetMessage(message, 1000)) {
+            // The worker posts right after it clears its busy flag, so a
+            // second quiet second without it means no result is coming.
+            if (!engine.m_bBusy && ++idleWaits >= 2)
+                return -1;
+            continue;
+        }
+        if (message.m_nMessage != WM_ENGINE_RESULT || message.m_wParam != reinterpret_cast<intptr_t>(&engine) ||
+            !engine.IsCurrent(EngineMessageSerial(message.m_lParam)))
+            continue;
+        return EngineMessageValue(message.m_lParam);
+    }
+}
+
+}  // namespace
+
+bool CEngineMatch::ParsePlayer(const std::string& text, SMatchPlayer& out, std::string& error)
+{
+    SMatchPlayer player;
+    player.m_strText = text;
+    bool hasLevel = false;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = Trim(text.substr(start, end - start));
+        start = end + 1;
+        if (item.empty()) {
+            error = "empty item in '" + text + "'";
+            return false;
+        }
+        if (item == "nodata") {
+            player.m_bNoData = true;
+            continue;
+        }
+        const size_t equals = item.find('=');
+        const std::string key = Trim(item.substr(0, equals));
+        const std::string value = equals == std::string::npos ? "" : Trim(item.substr(equals + 1));
+        if (key == "level") {
+            if (!ReadInt(value, 1, 11, player.m_nLevel)) {
+                error = "level must be 1-11, not '" + value + "'";
+                return false;
+            }
+            hasLevel = true;
+        } else if (key == "book") {
+            if (!ReadInt(value, 0, 5, player.m_nBookMode)) {
+                error = "book must be 0-5, not '" + value + "'";
+                return false;
+            }
+        } else if (key == "random") {
+            if (!ReadInt(value, 0, 1, player.m_bRandom)) {
+                error = "random must be 0 or 1, not '" + value + "'";
+                return false;
+            }
+        } else if (key == "data" && equals != std::string::npos) {
+            if (value.empty()) {
+                error = "data needs a directory";
+                return false;
+            }
+            player.m_strDataDir = value.back() == '/' ? value : value + "/";
+        } else {
+            error = "unknown setting '" + item + "' (expected level=N, book=M, random=0|1, nodata, data=DIR)";
+            return false;
+        }
+    }
+    if (!hasLevel) {
+        error = "no level=N in '" + text + "'";
+        return false;
+    }
+    if (player.m_bNoData && !player.m_strDataDir.empty()) {
+        error = "nodata and data=DIR exclude each other";
+        return false;
+    }
+    out = player;
+    return true;
+}
+
+bool CEngineMatch::ParseOpening(const std::string& text, SMatchOpening& out, std::string& error)
+{
+    if (text.size() % 2 != 0 || text.size() > 120) {
+        error = "not a move string: '" + text + "'";
+        return false;
+    }
+    SMatchOpening opening;
+    opening.m_strText = text;
+    CRevBoard board;
+    board.Init();
+    int colour = BLACK;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        const int square = ParseSquare(text.c_str() + i);
+        if (square < 0) {
+            error = "'" + text.substr(i, 2) + "' is not a square";
+            return false;
+        }
+        if (!board.HasMove(colour))
+            colour = 3 - colour;
+        if (!board.CanPut(square, colour)) {
+            error = "move " + std::to_string(i / 2 + 1) + " (" + text.substr(i, 2) + ") is not legal";
+            return false;
+        }
+        board.Put(square, colour);
+        opening.m_cMoves.push_back(static_cast<uint8_t>(square));
+        colour = 3 - colour;
+    }
+    out = opening;
+    return true;
+}
+
+bool CEngineMatch::ReadOpenings(const std::string& path, std::vector<SMatchOpening>& out, std::string& error)
+{
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot open the openings file " + path;
+        return false;
+    }
+    std::vector<SMatchOpening> openings;
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        number++;
+        line = Trim(line);
+        if (line.empty() || line[0] == '#')
+            continue;
+        SMatchOpening opening;
+        std::string why;
+        if (!ParseOpening(line, opening, why)) {
+            error = path + ":" + std::to_string(number) + ": " + why;
+            return false;
+        }
+        openings.push_back(opening);
+    }
+    if (file.bad()) {
+        error = "cannot read the openings file " + path;
+        return false;
+    }
+    if (openings.empty()) {
+        error = "no opening in " + path;
+        return false;
+    }
+    out = std::move(openings);
+    return true;
+}
+
+void CEngineMatch::OpeningPosition(const SMatchOpening& opening, CRevBoard& board, int& colour)
+{
+    board.Init();
+    colour = BLACK;
+    for (uint8_t square : opening.m_cMoves) {
+        if (!board.HasMove(colour))
+            colour = 3 - colour;
+        board.Put(square, colour);
+        colour = 3 - colour;
+    }
+}
+
+bool CEngineMatch::PrepareEngine(CRevEngine& engine, const SMatchPlayer& player)
+{
+    if (!player.m_bNoData && player.m_strDataDir.empty())
+        return true;
+    // Both tables as an engine built without data files has them.
+    engine.m_Book.Reset();
+    for (int t = 0; t < PATTERN_TYPES; t++)
+        engine.m_Perf.m_aPart[t].Init(t);
+    if (player.m_bNoData)
+        return true;
+    engine.m_Book.m_strFile = player.m_strDataDir + "book.dat";
+    engine.m_Book.m_strTextFile = player.m_strDataDir + "book.txt";
+    engine.m_Perf.m_strFile = player.m_strDataDir + "perf.dat";
+    const bool book = engine.m_Book.Load();
+    const bool perf = engine.m_Perf.Load();
+    return book && perf;
+}
+
+SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, CRevEngine& engineA,
+                                  const SMatchPlayer& a, CRevEngine& engineB, const SMatchPlayer& b,
+                                  CMessageQueue& queue)
+{
+    using Clock = std::chrono::steady_clock;
+    SMatchGame game;
+    game.m_bAIsBlack = aIsBlack;
+
+    // 1. The opening, with its move line (read by the engines' book) and record.
+    CRevBoard board;
+    board.Init();
+    uint8_t moveLine[64];
+    int lineLength = 0;
+    int colour = BLACK;
+    for (uint8_t square : opening.m_cMoves) {
+        if (!board.HasMove(colour))
+            colour = 3 - colour;
+        board.Put(square, colour);
+        game.m_strRecord += MoveCode(square, colour);
+        moveLine[lineLength++] = square;
+        colour = 3 - colour;
+    }
+    moveLine[lineLength] = 0xFF;
+
+    // 2. Fresh engines: empty tables and no result of an earlier game.
+    engineA.m_hWnd = &queue;
+    engineB.m_hWnd = &queue;
+    engineA.Reset();
+    engineB.Reset();
+    PostedMessage stale;
+    while (queue.PeekMessage(stale)) {
+    }
+
+    // 3. Moves until neither side can move; a side without a move passes.
+    double clock[3] = {0, 0, 0};  // seconds used by black and white
+    for (;;) {
+        if (!board.HasMove(colour)) {
+            if (!board.HasMove(3 - colour))
+                break;
+            colour = 3 - colour;
+            game.m_nPasses++;
+        }
+        const bool aMoves = (colour == BLACK) == aIsBlack;
+        CRevEngine& engine = aMoves ? engineA : engineB;
+        const SMatchPlayer& player = aMoves ? a : b;
+        engine.m_nTimeUsed = static_cast<int>(clock[colour]);
+        engine.m_nBookMode = player.m_nBookMode;
+        engine.m_bAllMoves = 0;
+        const Clock::time_point started = Clock::now();
+        engine.Start(&board, moveLine, colour, player.m_nLevel, player.m_bRandom);
+        const int square = WaitForMove(engine, queue);
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        clock[colour] += seconds;
+        game.m_dSeconds[aMoves ? 0 : 1] += seconds;
+        if (square < 0 || square > 63 || !board.CanPut(square, colour)) {
+            game.m_strError = "engine " + std::string(aMoves ? "A" : "B") + " answered " +
+                              (square >= 0 && square < 64 ? SquareName(square) : std::to_string(square)) +
+                              ", not a legal move, at move " + std::to_string(board.m_nMoveNo);
+            break;
+        }
+        board.Put(square, colour);
+        game.m_strRecord += MoveCode(square, colour);
+        moveLine[lineLength++] = static_cast<uint8_t>(square);
+        moveLine[lineLength] = 0xFF;
+        game.m_nEngineMoves++;
+        colour = 3 - colour;
+    }
+
+    game.m_Board = board;
+    game.m_nDiff = board.m_nBlack - board.m_nWhite;
+    return game;
+}
+
+CEngineMatch::CEngineMatch(const SMatchPlayer& a, const SMatchPlayer& b) : m_A(a), m_B(b) {}
+
+CEngineMatch::~CEngineMatch() = default;
+
+bool CEngineMatch::Prepare(int jobs, std::string& error)
+{
+    jobs = std::max(jobs, 1);
+    m_Engines.clear();
+    m_Notes.clear();
+    CMessageCollector collector;
+    IMessageHandler* previous = SetMessageHandler(&collector);
+    bool prepared = true;
+    for (int j = 0; j < jobs; j++) {
+        for (const SMatchPlayer* player : {&m_A, &m_B}) {
+            collector.m_bKeep = !player->m_bNoData && player->m_strDataDir.empty();
+            m_Engines.push_back(std::make_unique<CRevEngine>());
+            collector.m_bKeep = true;
+            prepared = PrepareEngine(*m_Engines.back(), *player) && prepared;
+        }
+    }
+    SetMessageHandler(previous);
+    m_Notes = collector.m_Texts;
+    if (!prepared) {
+        error = "the data files of an engine could not be read";
+        for (const std::string& note : m_Notes)
+            error += "\n  " + note;
+        m_Engines.clear();
+        return false;
+    }
+    return true;
+}
+
+void CEngineMatch::Play(const std::vector<SMatchOpening>& openings)
+{
+    const int total = static_cast<int>(openings.size()) * 2;
+    m_Games.assign(static_cast<size_t>(total), SMatchGame());
+    const int jobs = std::min(static_cast<int>(m_Engines.size()) / 2, total);
+    if (jobs <= 0)
+        return;
+
+    // Job j plays with engines 2j (A) and 2j + 1 (B). Games are handed out
+    // in order: game i is opening i / 2, with A black when i is even.
+    std::vector<std::unique_ptr<CMessageQueue>> queues;
+    for (int j = 0; j < jobs; j++)
+        queues.push_back(std::make_unique<CMessageQueue>());
+    std::atomic<int> next{0};
+    std::mutex finished;
+    int done = 0;
+    auto work = [&](int j) {
+        for (;;) {
+            const int i = next.fetch_add(1);
+            if (i >= total)
+                return;
+            SMatchGame game = PlayGame(openings[static_cast<size_t>(i / 2)], i % 2 == 0, *m_Engines[2 * j], m_A,
+                                       *m_Engines[2 * j + 1], m_B, *queues[static_cast<size_t>(j)]);
+            game.m_nOpening = i / 2;
+            std::lock_guard<std::mutex> lock(finished);
+            m_Games[static_cast<size_t>(i)] = game;
+            done++;
+            if (m_Progress)
+                m_Progress(m_Games[static_cast<size_t>(i)], done, total);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int j = 1; j < jobs; j++)
+        threads.emplace_back(work, j);
+    work(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::unique_ptr<CRevEngine>& engine : m_Engines)
+        engine->m_hWnd = nullptr;
+}
+
+bool CEngineMatch::Run(const std::vector<SMatchOpening>& openings, int jobs, std::string& error)
+{
+    if (!Prepare(std::min(jobs, std::max(static_cast<int>(openings.size()) * 2, 1)), error))
+        return false;
+    Play(openings);
+    return true;
+}

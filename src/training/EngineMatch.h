@@ -1,0 +1,122 @@
+// CEngineMatch: plays two engine settings, A and B, against each other from a
+// list of opening positions. Every opening is played twice, once with A as
+// black and once with A as white. Each game starts from the opening's
+// position and runs to the end by the rules: a side without a legal move
+// passes, and the game is over when neither side can move. Games run on
+// several threads at once, each thread with its own two engines (one per
+// side), so that a two-core machine searches two games at a time.
+//
+// The engines are driven as the game drives them: the book mode, the
+// first-move setting, the clock of the side to move in whole seconds and the
+// all-moves flag off are set before each Start, and the result message of the
+// engine's current search carries the move.
+//
+// Results are disc counts at the end of the game; m_nDiff is black discs minus
+// white discs, DiffForA the same from A's side.
+//
+// Threads: Prepare constructs every engine on the calling thread
+// (construction loads the data files and may show messages); Play plays the
+// games on that thread and on worker threads, and the progress callback runs
+// on any of them, one call at a time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/RevBoard.h"
+
+class CRevEngine;
+class CMessageQueue;
+
+// One side of the match, written "level=7,book=1,random=0,nodata" or
+// "level=5,data=DIR".
+struct SMatchPlayer {
+    int m_nLevel = 1;           // 1-11
+    int m_nBookMode = 1;        // 0 no book, 1 best, 2-4 random, 5 computer vs computer
+    int m_bRandom = 0;          // the engine's random option
+    bool m_bNoData = false;     // empty book and pattern tables, as without data files
+    std::string m_strDataDir;   // book.dat and perf.dat from here; empty: the program's data/
+    std::string m_strText;      // the settings as written
+};
+
+// An opening: moves from the standard start, played by alternate colours
+// (a side without a move passes).
+struct SMatchOpening {
+    std::string m_strText;       // as written, e.g. "f5d6c4d3c2b3b4b5"
+    std::vector<uint8_t> m_cMoves;
+};
+
+struct SMatchGame {
+    int m_nOpening = 0;         // index into the openings
+    bool m_bAIsBlack = true;
+    CRevBoard m_Board{};        // final position
+    int m_nDiff = 0;            // black discs minus white discs at the end
+    int m_nEngineMoves = 0;     // moves chosen by the engines
+    int m_nPasses = 0;          // passes after the opening
+    std::string m_strRecord;    // text record of the whole game, opening included
+    double m_dSeconds[2] = {0, 0};  // thinking time of A and of B
+    std::string m_strError;     // empty when the game was played to its end
+
+    int DiffForA() const { return m_bAIsBlack ? m_nDiff : -m_nDiff; }
+    // 1 win, 0.5 draw, 0 loss, for A.
+    double ScoreForA() const { return DiffForA() > 0 ? 1.0 : DiffForA() == 0 ? 0.5 : 0.0; }
+};
+
+class CEngineMatch {
+public:
+    CEngineMatch(const SMatchPlayer& a, const SMatchPlayer& b);
+    ~CEngineMatch();
+    CEngineMatch(const CEngineMatch&) = delete;
+    CEngineMatch& operator=(const CEngineMatch&) = delete;
+
+    // Reads "key=value,..." (keys level, book, random, data, and the flag
+    // nodata). false with a message in error for anything else.
+    static bool ParsePlayer(const std::string& text, SMatchPlayer& out, std::string& error);
+    // Reads a move string and replays it from the start; false when it is
+    // not a sequence of legal moves.
+    static bool ParseOpening(const std::string& text, SMatchOpening& out, std::string& error);
+    // One opening per line; blank lines and lines starting with '#' are
+    // skipped. false, with the file and line in error, when the file cannot
+    // be read, a line is not an opening or no opening is left.
+    static bool ReadOpenings(const std::string& path, std::vector<SMatchOpening>& out, std::string& error);
+
+    // The position after the opening and the colour to move there.
+    static void OpeningPosition(const SMatchOpening& opening, CRevBoard& board, int& colour);
+
+    // Gives a freshly built engine the data player asks for: nothing to do
+    // for the program's data/, an empty book and empty pattern tables for
+    // nodata, the two files of the player's directory otherwise. false when
+    // those files cannot be read (their messages have been shown).
+    static bool PrepareEngine(CRevEngine& engine, const SMatchPlayer& player);
+
+    // Plays one game from the opening. Both engines post to queue and must
+    // not be searching. m_nOpening is left 0.
+    static SMatchGame PlayGame(const SMatchOpening& opening, bool aIsBlack, CRevEngine& engineA,
+                               const SMatchPlayer& a, CRevEngine& engineB, const SMatchPlayer& b,
+                               CMessageQueue& queue);
+
+    // Builds two engines for each of jobs games at once and prepares them
+    // (PrepareEngine). false with a message in error when a side's data
+    // files could not be read. Messages about the program's data files of a
+    // side that uses them are kept in m_Notes, each once; others are dropped.
+    bool Prepare(int jobs, std::string& error);
+    // Plays both games of every opening on the prepared engines. m_Games
+    // holds them in opening order, A as black first; a game that went wrong
+    // carries its m_strError.
+    void Play(const std::vector<SMatchOpening>& openings);
+    // Prepare with at most as many jobs as games, then Play.
+    bool Run(const std::vector<SMatchOpening>& openings, int jobs, std::string& error);
+
+    // Called after every finished game with the number finished so far.
+    std::function<void(const SMatchGame& game, int done, int total)> m_Progress;
+    std::vector<std::string> m_Notes;
+    std::vector<SMatchGame> m_Games;
+
+private:
+    SMatchPlayer m_A;
+    SMatchPlayer m_B;
+    std::vector<std::unique_ptr<CRevEngine>> m_Engines;  // A and B of job 0, then of job 1...
+};
