@@ -1,0 +1,164 @@
+#include "core/EngineDriver.h"
+
+#include <cstdio>
+
+#include "core/GameScreen.h"
+#include "engine/RevEngine.h"
+#include "records/PelmoraDoc.h"
+
+namespace {
+
+template <typename... Args>
+std::string Format(const char* format, Args... args)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof(buffer), format, args...);
+    return buffer;
+}
+
+}  // namespace
+
+CEngineDriver::CEngineDriver(CPelmoraDoc& doc, IGameScreen& screen, CRevEngine& engine, IMessageTarget& reports)
+    : CGameController(doc, screen), m_Engine(engine), m_Reports(reports)
+{
+    m_cMoveLine[0] = 0xFF;
+}
+
+std::string CEngineDriver::ThinkingLine(int color, int level, int random) const
+{
+    std::string line = Format("%2d手目", m_Doc.m_Board.m_nMoveNo);
+    line += color == BLACK ? "●" : "○";
+    line += Format(" 候補:%2d Lv:%2d", m_Doc.m_Board.CountMoves(color), level);
+    if (random)
+        line += " ランダム";
+    line += " ";
+    return line;
+}
+
+// 1. the thinking line   2. the watch   3. engine settings   4. start
+void CEngineDriver::StartThinking(int color, int level, int random, int timeUsed, int allMoves)
+{
+    // A search still running reads the settings and the move-line buffer
+    // written below: it ends first (Start would stop it only afterwards).
+    if (m_Engine.m_bBusy)
+        m_Engine.Stop();
+    if (m_OutputText)
+        m_OutputText(ThinkingLine(color, level, random));
+    m_ThinkWatch.Restart();
+    m_Engine.m_nTimeUsed = timeUsed;
+    m_Engine.m_nBookMode = m_Doc.m_nMode == MODE_COMPUTERS ? 5 : m_Doc.m_nBookMode;
+    m_Engine.m_nFirstPut = m_Doc.m_nFirstPut;
+    m_Engine.m_bAllMoves = allMoves;
+    m_Engine.m_hWnd = &m_Reports;
+    m_Doc.GetMoveList(m_cMoveLine);
+    m_Engine.Start(&m_Doc.m_Board, m_cMoveLine, color, level, random);
+}
+
+void CEngineDriver::StopEngine()
+{
+    m_Engine.Stop();
+}
+
+void CEngineDriver::ResetEngine()
+{
+    m_Engine.Reset();
+    m_Engine.m_hWnd = &m_Reports;
+}
+
+void CEngineDriver::ClearWinFlags()
+{
+    m_Engine.m_bBlackWin = 0;
+    m_Engine.m_bWhiteWin = 0;
+}
+
+bool CEngineDriver::OnEngineMessage(unsigned message, intptr_t wParam, intptr_t lParam)
+{
+    if (message != WM_ENGINE_RESULT && message != WM_ENGINE_PROGRESS)
+        return false;
+    if (wParam != reinterpret_cast<intptr_t>(&m_Engine) || !m_Engine.IsCurrent(EngineMessageSerial(lParam)))
+        return false;
+    if (message == WM_ENGINE_RESULT)
+        OnEngineResult(EngineMessageValue(lParam));
+    else
+        OnEngineProgress(EngineMessageValue(lParam));
+    return true;
+}
+
+std::string CEngineDriver::ResultLine(int square, double seconds) const
+{
+    const CRevEngine& e = m_Engine;
+    const std::string value = e.m_nResult == EVAL_ONLY_MOVE ? std::string("--") : Format("%d", e.m_nResult);
+    const std::string depth = e.m_bWinLoss ? std::string("必勝読")
+                              : e.m_bExact ? std::string("完全読")
+                                           : Format("%d", e.m_nDepth);
+    const int moveNo = m_Doc.m_Board.m_nMoveNo;
+    const int schedule = moveNo >= 0 && moveNo < 64 ? e.m_nSchedule[moveNo] : 0;
+    const char* winner = m_nWinner == 1 ? " ●必勝" : m_nWinner == 2 ? " ○必勝" : "";
+    return Format("推奨手:%c%d 評価値:%3s Leaf:%5d 仮評価Leaf:%5d Node:%5d 時間:%0.1f(%d/%d) Cache:%2d%% 読Lv:%s %s %s %s %s\r\n",
+                  'a' + square % 8, square / 8 + 1, value.c_str(), e.m_nLeaf, e.m_nTempLeaf, e.m_nNode, seconds,
+                  static_cast<int>(e.m_nTimeUsed + seconds), schedule, e.m_Hash.GetFillRate(), depth.c_str(),
+                  e.m_bTimeOut ? "LvDown" : "", e.m_bBookMove ? "[定石]" : "", winner,
+                  e.m_bWinStop ? "必勝停止" : "");
+}
+
+void CEngineDriver::OnEngineResult(int square)
+{
+    // 1.
+    const double t = m_ThinkWatch.GetSeconds();
+    // 2. A game that ended meanwhile takes no result.
+    if (m_Doc.m_nState == STATE_END)
+        return;
+    if (square < 0 || square >= 64)
+        return;
+    // 3.
+    m_nWinner = m_Engine.m_bBlackWin ? 1 : m_Engine.m_bWhiteWin ? 2 : 0;
+    // 4.
+    if (m_OutputText)
+        m_OutputText(ResultLine(square, t));
+    // 5. Ahead by more than 8 discs; the only move has no value.
+    if (m_Engine.m_nResult == EVAL_ONLY_MOVE)
+        m_nAdvantage = 0;
+    else
+        m_nAdvantage = m_Engine.m_nResult > 8 ? 1 : m_Engine.m_nResult < -8 ? 2 : 0;
+    // 6. The computer's move, or the end of an analysis.
+    if (m_Doc.m_nState == STATE_THINK) {
+        ApplyMove(square);
+        return;
+    }
+    m_Screen.DrawStatus();
+    if (m_Doc.m_bShowEval && m_bRightDown && m_RedrawOverlay)
+        m_RedrawOverlay();
+}
+
+void CEngineDriver::OnEngineProgress(int percent)
+{
+    m_nProgress = percent;
+    m_Screen.DrawStatus();
+    if (m_Doc.m_bShowEval && m_bRightDown && m_RedrawOverlay)
+        m_RedrawOverlay();
+}
+
+void CEngineDriver::StartSolve(bool exact)
+{
+    if (m_MoveOutputHome)
+        m_MoveOutputHome();
+    // A running analysis is stopped first: its worker clears the forced flags
+    // when it ends, which would otherwise turn the solve into a plain analysis.
+    StopEngine();
+    if (exact)
+        m_Engine.m_bForceExact = 1;
+    else
+        m_Engine.m_bForceWinLoss = 1;
+    StartSearch(m_Doc.m_nTurn, true);
+}
+
+void CEngineDriver::ToggleShowEval()
+{
+    m_Doc.m_bShowEval = !m_Doc.m_bShowEval;
+    if (m_Doc.m_nState == STATE_THINK)
+        return;
+    if (!m_Doc.m_bShowEval)
+        StopEngine();
+    else
+        StartSearch(m_Doc.m_nTurn, true);
+}

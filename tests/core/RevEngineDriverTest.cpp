@@ -1,0 +1,342 @@
+// The game controller driving the real engine on its worker thread: whole
+// games between a person and the computer and between two computers, the
+// output lines, the solving commands and the dropping of stale reports.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlainSolver.h"
+#include "core/EngineDriver.h"
+#include "core/GameScreen.h"
+#include "engine/RevEngine.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageTarget.h"
+#include "platform/PerfCounter.h"
+#include "platform/ProgramDir.h"
+#include "records/PelmoraDoc.h"
+
+namespace {
+
+// A real game, white wins 40 to 24 on a full board.
+const char* const kGame =
+    "f5d6c6f4d3g5f6d2c5g7c4b6h5e3e7f7c7h6h7b4b3b2a4b5a3d8d7e8a7f8b1a5g3h8g6f3g4a2e6c2f2e2g8h4"
+    "c3f1a6b7a1h2c8a8h3b8g2d1e1g1h1c1";
+
+struct QuietScreen : IGameScreen {
+    void AnimateFlip(int, const CRevBoard&) override {}
+    void DrawStatus() override { m_nStatus++; }
+    void DrawClock() override {}
+    void DrawLastMove(bool) override {}
+    void RedrawBoardWithoutHints() override {}
+    void RedrawAllViews() override {}
+    void RebuildBreakdown() override {}
+    void ReplaceClockTimer(int) override {}
+    int m_nStatus = 0;
+};
+
+struct BoxRecorder : IMessageHandler {
+    std::vector<std::string> m_Texts;
+    int Show(const std::string& text, const std::string&, unsigned) override
+    {
+        m_Texts.push_back(text);
+        return IDOK;
+    }
+};
+
+bool StartsWith(const std::string& s, const std::string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+class RevEngineDriverTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_pEngine = new CRevEngine; }
+    static void TearDownTestSuite()
+    {
+        delete s_pEngine;
+        s_pEngine = nullptr;
+    }
+
+    void SetUp() override
+    {
+        std::string pattern = ::testing::TempDir() + "enginedriver-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_strDir = pattern + "/";
+        SetProgramDir(m_strDir);
+        m_pPrevious = SetMessageHandler(&m_Boxes);
+        m_pDoc = std::make_unique<CPelmoraDoc>();
+        m_pDoc->m_strDir = m_strDir;
+        m_pDoc->m_nBookMode = 0;
+        m_pDoc->m_nFirstPut = 2;
+        m_pDriver = std::make_unique<CEngineDriver>(*m_pDoc, m_Screen, *s_pEngine, m_Queue);
+        m_pDriver->m_OutputText = [this](const std::string& text) { m_Output.push_back(text); };
+        s_pEngine->m_nLastMode = 0;
+    }
+
+    void TearDown() override
+    {
+        s_pEngine->Stop();
+        SetMessageHandler(m_pPrevious);
+        SetProgramDir("");
+        std::filesystem::remove_all(m_strDir);
+    }
+
+    void NewGame(int mode, int blackLevel, int whiteLevel)
+    {
+        m_pDoc->m_nMode = mode;
+        m_pDoc->m_nBlackLevel = blackLevel;
+        m_pDoc->m_nWhiteLevel = whiteLevel;
+        m_pDoc->ResetGame();
+        m_pDriver->OnInitialUpdate();
+    }
+
+    // Hands one posted message to the driver; false when none came in time.
+    bool PumpOne(int timeoutMs, bool* handled = nullptr)
+    {
+        PostedMessage msg;
+        if (!m_Queue.GetMessage(msg, timeoutMs))
+            return false;
+        bool used = m_pDriver->OnEngineMessage(msg.m_nMessage, msg.m_wParam, msg.m_lParam);
+        if (handled)
+            *handled = used;
+        if (used && msg.m_nMessage == WM_ENGINE_RESULT)
+            m_nResults++;
+        return true;
+    }
+
+    // Pumps until a result of the current search has been handled.
+    bool PumpResult(int timeoutMs = 30000)
+    {
+        int before = m_nResults;
+        while (m_nResults == before)
+            if (!PumpOne(timeoutMs))
+                return false;
+        return true;
+    }
+
+    // Result lines of the output, in order.
+    std::vector<std::string> ResultLines() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& s : m_Output)
+            if (StartsWith(s, "推奨手:"))
+                lines.push_back(s);
+        return lines;
+    }
+
+    std::string RecText() const
+    {
+        std::ifstream in(m_strDir + "rec.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Black's final margin under best play, by the independent solver.
+    static int SolvedMargin(const CRevBoard& b, int colour)
+    {
+        uint64_t own = colour == BLACK ? b.m_bbBlack : b.m_bbWhite;
+        uint64_t opp = colour == BLACK ? b.m_bbWhite : b.m_bbBlack;
+        CPlainSolver solver;
+        int v = solver.Solve(own, opp);
+        return colour == BLACK ? v : -v;
+    }
+
+    // The position after the first n moves of kGame, stopped there.
+    void StopAfter(int n)
+    {
+        ASSERT_TRUE(m_pDoc->PasteRecord(std::string(kGame, 2 * n)));
+        m_pDriver->OnInitialUpdate();
+        m_pDriver->Navigate(NAV_STOP);
+        ASSERT_EQ(m_pDoc->m_nState, STATE_STOP);
+        ASSERT_EQ(m_pDoc->m_Board.m_nMoveNo, n + 1);
+        m_Output.clear();
+    }
+
+    static CRevEngine* s_pEngine;
+    std::string m_strDir;
+    IMessageHandler* m_pPrevious = nullptr;
+    BoxRecorder m_Boxes;
+    QuietScreen m_Screen;
+    CMessageQueue m_Queue;
+    std::unique_ptr<CPelmoraDoc> m_pDoc;
+    std::unique_ptr<CEngineDriver> m_pDriver;
+    std::vector<std::string> m_Output;
+    int m_nResults = 0;
+};
+CRevEngine* RevEngineDriverTest::s_pEngine = nullptr;
+
+TEST_F(RevEngineDriverTest, ComputerOpensWithItsFirstMoveSetting)
+{
+    NewGame(MODE_YOU_WHITE, 5, 1);
+    ASSERT_TRUE(PumpResult());
+    ASSERT_EQ(m_Output.size(), 2u);
+    EXPECT_EQ(m_Output[0], " 1手目● 候補: 4 Lv: 5 ");
+    EXPECT_TRUE(StartsWith(m_Output[1], "推奨手:f5 評価値:  0 Leaf:    0 仮評価Leaf:    0 Node:    0 時間:"))
+        << m_Output[1];
+    EXPECT_NE(m_Output[1].find("(0/5) Cache: 0% 読Lv:5    \r\n"), std::string::npos) << m_Output[1];
+    EXPECT_EQ(m_pDoc->m_nState, STATE_INPUT);
+    EXPECT_EQ(m_pDoc->m_Board.m_cCell[37], BLACK);
+    EXPECT_EQ(m_pDoc->m_Board.m_nMoveNo, 2);
+    EXPECT_EQ(m_pDriver->m_nAdvantage, 0);
+}
+
+TEST_F(RevEngineDriverTest, PersonAgainstComputerToTheEndIsLogged)
+{
+    NewGame(MODE_YOU_BLACK, 1, 2);
+    int personMoves = 0;
+    int64_t limit = QueryPerformanceCounter() + 60 * QueryPerformanceFrequency();
+    while (m_pDoc->m_nState != STATE_END && QueryPerformanceCounter() < limit) {
+        if (m_pDoc->m_nState == STATE_INPUT) {
+            ASSERT_EQ(m_pDoc->m_nTurn, BLACK);
+            int moves[64];
+            ASSERT_GT(m_pDoc->m_Board.ListMoves(moves, BLACK, -1, -1), 0);
+            ASSERT_TRUE(m_pDriver->ApplyMove(moves[0]));
+            personMoves++;
+        } else {
+            ASSERT_EQ(m_pDoc->m_nState, STATE_THINK);
+            ASSERT_TRUE(PumpResult());
+        }
+    }
+    ASSERT_EQ(m_pDoc->m_nState, STATE_END);
+    EXPECT_EQ(m_pDoc->m_bGameOver, 1);
+
+    int whiteMoves = 0;
+    for (int k = 1; k < m_pDoc->m_Board.m_nMoveNo; k++)
+        whiteMoves += m_pDoc->m_cMover[k] == WHITE;
+    EXPECT_EQ(personMoves + whiteMoves, m_pDoc->m_Board.m_nMoveNo - 1);
+    EXPECT_EQ(static_cast<int>(ResultLines().size()), whiteMoves);
+    EXPECT_EQ(static_cast<int>(m_Output.size()), 2 * whiteMoves) << "a thinking line before each result";
+    for (size_t i = 0; i + 1 < m_Output.size(); i += 2)
+        EXPECT_NE(m_Output[i].find("○ 候補:"), std::string::npos) << m_Output[i];
+
+    ASSERT_FALSE(m_Boxes.m_Texts.empty());
+    const std::string& box = m_Boxes.m_Texts.back();
+    EXPECT_TRUE(box.find("石勝ち!") != std::string::npos || StartsWith(box, "引き分け")) << box;
+    EXPECT_NE(box.find("(あなた)"), std::string::npos);
+    std::string rec = RecText();
+    EXPECT_FALSE(rec.empty()) << "a game against the computer goes into rec.txt";
+    EXPECT_NE(rec.find(m_pDoc->GetRecordText()), std::string::npos);
+}
+
+TEST_F(RevEngineDriverTest, ComputersPlayEachOtherWithBookMode5)
+{
+    m_pDoc->m_nBookMode = 1;
+    NewGame(MODE_COMPUTERS, 1, 2);
+    EXPECT_EQ(s_pEngine->m_nBookMode, 5);
+    int64_t limit = QueryPerformanceCounter() + 60 * QueryPerformanceFrequency();
+    while (m_pDoc->m_nState != STATE_END && QueryPerformanceCounter() < limit) {
+        ASSERT_EQ(m_pDoc->m_nState, STATE_THINK);
+        ASSERT_TRUE(PumpResult());
+        EXPECT_EQ(s_pEngine->m_nBookMode, 5);
+    }
+    ASSERT_EQ(m_pDoc->m_nState, STATE_END);
+    std::vector<std::string> results = ResultLines();
+    EXPECT_EQ(static_cast<int>(results.size()), m_pDoc->m_Board.m_nMoveNo - 1);
+    EXPECT_TRUE(StartsWith(results[0], "推奨手:f5 "));
+    EXPECT_EQ(m_Output[0], " 1手目● 候補: 4 Lv: 1 ");
+    EXPECT_TRUE(StartsWith(m_Output[2], " 2手目○ 候補: 3 Lv: 2 ")) << m_Output[2];
+    ASSERT_FALSE(m_Boxes.m_Texts.empty());
+    EXPECT_NE(m_Boxes.m_Texts.back().find("(Lv1)"), std::string::npos);
+    EXPECT_TRUE(RecText().empty()) << "only games against a person are logged";
+}
+
+struct SolveCase {
+    const char* name;
+    int moves;  // of kGame played before the solve
+    bool exact;
+};
+
+class RevEngineSolveCommandTest : public RevEngineDriverTest, public ::testing::WithParamInterface<SolveCase> {};
+
+TEST_P(RevEngineSolveCommandTest, ShowsTheProvenValueAndKeepsThePosition)
+{
+    const SolveCase& c = GetParam();
+    StopAfter(c.moves);
+    const CRevBoard before = m_pDoc->m_Board;
+    const int turn = m_pDoc->m_nTurn;
+    m_pDriver->StartSolve(c.exact);
+    ASSERT_TRUE(PumpResult());
+    ASSERT_EQ(m_Output.size(), 2u);
+
+    int margin = SolvedMargin(before, turn);
+    int expected = c.exact ? (margin > 0 ? 60 + margin : margin < 0 ? -60 + margin : 0)
+                           : (margin > 0 ? 60 : margin < 0 ? -60 : 0);
+    EXPECT_EQ(s_pEngine->m_nResult, expected);
+    const std::string& line = m_Output[1];
+    char value[32];
+    std::snprintf(value, sizeof(value), "評価値:%3d ", expected);
+    EXPECT_NE(line.find(value), std::string::npos) << line;
+    EXPECT_NE(line.find(c.exact ? "読Lv:完全読 " : "読Lv:必勝読 "), std::string::npos) << line;
+    if (margin != 0)
+        EXPECT_NE(line.find(margin > 0 ? " ●必勝" : " ○必勝"), std::string::npos) << line;
+    EXPECT_EQ(m_pDriver->m_nWinner, margin > 0 ? 1 : margin < 0 ? 2 : 0);
+
+    EXPECT_EQ(m_pDoc->m_nState, STATE_STOP);
+    EXPECT_EQ(std::memcmp(m_pDoc->m_Board.m_cCell, before.m_cCell, 64), 0) << "an analysis plays nothing";
+    EXPECT_EQ(s_pEngine->m_bForceExact, 0);
+    EXPECT_EQ(s_pEngine->m_bForceWinLoss, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RevEngine, RevEngineSolveCommandTest,
+                         ::testing::Values(SolveCase{"Exact50", 50, true}, SolveCase{"WinLoss50", 50, false},
+                                           SolveCase{"Exact47", 47, true}, SolveCase{"WinLoss46", 46, false}),
+                         [](const ::testing::TestParamInfo<SolveCase>& info) { return std::string(info.param.name); });
+
+// A solve asked for while another search runs is still a solve.
+TEST_F(RevEngineDriverTest, SolveDuringASearchKeepsItsMode)
+{
+    m_pDoc->m_nLevelR = 1;
+    StopAfter(44);
+    m_pDriver->StartSolve(true);
+    ASSERT_EQ(s_pEngine->m_bBusy.load(), 1);
+    m_pDriver->StartSolve(false);
+    ASSERT_TRUE(PumpResult());
+    std::vector<std::string> results = ResultLines();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_NE(results[0].find("読Lv:必勝読 "), std::string::npos) << results[0];
+}
+
+// A result that was already posted when a new game began is never played.
+TEST_F(RevEngineDriverTest, StaleResultAfterANewGameIsDropped)
+{
+    NewGame(MODE_YOU_WHITE, 1, 1);
+    while (s_pEngine->m_bBusy)
+        SleepMs(5);
+    ASSERT_EQ(m_Queue.Size() > 0, true);
+    NewGame(MODE_YOU_WHITE, 1, 1);
+
+    int dropped = 0;
+    bool handled = false;
+    int64_t limit = QueryPerformanceCounter() + 10 * QueryPerformanceFrequency();
+    while (m_nResults == 0 && QueryPerformanceCounter() < limit) {
+        if (!PumpOne(10000, &handled))
+            break;
+        dropped += !handled;
+    }
+    EXPECT_EQ(m_nResults, 1);
+    EXPECT_GE(dropped, 1) << "the old game's result came first and was dropped";
+    EXPECT_EQ(m_pDoc->m_Board.m_nMoveNo, 2) << "exactly one computer move in the new game";
+    EXPECT_EQ(m_pDoc->m_nState, STATE_INPUT);
+}
+
+// A result that arrives after the game was stopped is shown but not played;
+// after the game has ended it is dropped.
+TEST_F(RevEngineDriverTest, ResultsInStopAndEndStates)
+{
+    StopAfter(50);
+    m_pDriver->StartSolve(true);
+    while (s_pEngine->m_bBusy)
+        SleepMs(5);
+    m_pDoc->m_nState = STATE_END;
+    ASSERT_TRUE(PumpOne(5000));
+    EXPECT_TRUE(ResultLines().empty()) << "no line in the output window after the end";
+    EXPECT_EQ(m_pDoc->m_Board.m_nMoveNo, 51);
+}
+
+}  // namespace
