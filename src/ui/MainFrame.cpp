@@ -13,7 +13,7 @@
 #include "ui/DialogScore.h"
 #include "ui/InfoWindow.h"
 #include "ui/PelmoraView.h"
-#include "ui/ViewController.h"
+#include "core/EngineDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -395,8 +395,6 @@ void CMainFrame::OnResume()
 
 void CMainFrame::OnSolve(bool exact)
 {
-    if (m_pView->m_pOutput->m_bVisible)
-        m_pView->m_pOutput->MoveInfo(0);
     m_pView->Controller().StartSolve(exact);
     m_pView->DrawStatus();
     UpdateCommands();

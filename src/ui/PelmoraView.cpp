@@ -10,7 +10,7 @@
 #include "ui/InfoWindow.h"
 #include "ui/Sound.h"
 #include "ui/StatusText.h"
-#include "ui/ViewController.h"
+#include "core/EngineDriver.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -25,7 +25,7 @@ CPelmoraView::CPelmoraView(CPelmoraDoc& doc, QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted: no erasing, no flicker
     setMinimumSize(2 * m_nMargin + 64, 2 * m_nMargin + 64);
-    m_pController = std::make_unique<CViewController>(doc, *this, *m_pEngine, *m_pBridge);
+    m_pController = std::make_unique<CEngineDriver>(doc, *this, *m_pEngine, *m_pBridge);
     m_pEngine->m_hWnd = m_pBridge.get();
 
     m_pOutput = new CInfoWindow(QStringLiteral("アウトプット"));
@@ -37,6 +37,10 @@ CPelmoraView::CPelmoraView(CPelmoraDoc& doc, QWidget* parent)
         m_pOutput->AppendInfo(text.c_str());
     };
     m_pController->m_RedrawOverlay = [this]() { update(); };
+    m_pController->m_MoveOutputHome = [this]() {
+        if (m_pOutput->m_bVisible)
+            m_pOutput->MoveInfo(0);
+    };
 
     connect(m_pBridge.get(), &CEngineBridge::EngineMessage, this, &CPelmoraView::OnEngineMessage);
     connect(&m_ClockTimer, &QTimer::timeout, this, [this]() {
@@ -137,14 +141,8 @@ void CPelmoraView::OnEngineMessage(unsigned message, qintptr wParam, qintptr lPa
         m_Deferred.push_back({message, wParam, lParam});
         return;
     }
-    if (!m_pEngine->IsCurrent(EngineMessageSerial(lParam)))
-        return;
-    const int value = EngineMessageValue(lParam);
-    if (message == WM_ENGINE_RESULT)
-        m_pController->OnEngineResult(value);
-    else if (message == WM_ENGINE_PROGRESS)
-        m_pController->OnEngineProgress(value);
-    emit StateChanged();
+    if (m_pController->OnEngineMessage(message, wParam, lParam))
+        emit StateChanged();
 }
 
 void CPelmoraView::StopEngineNow()

@@ -19,7 +19,7 @@ class CEngineBridge;
 class CInfoWindow;
 class CPelmoraDoc;
 class CRevEngine;
-class CViewController;
+class CEngineDriver;
 
 class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
     CInfoWindow* m_pBoardInfo;
 
     CPelmoraDoc& Doc() { return m_Doc; }
-    CViewController& Controller() { return *m_pController; }
+    CEngineDriver& Controller() { return *m_pController; }
     CRevEngine& Engine() { return *m_pEngine; }
 
     // The client area less the margin on every side.
@@ -86,7 +86,7 @@ private:
     CPelmoraDoc& m_Doc;
     std::unique_ptr<CEngineBridge> m_pBridge;
     std::unique_ptr<CRevEngine> m_pEngine;
-    std::unique_ptr<CViewController> m_pController;
+    std::unique_ptr<CEngineDriver> m_pController;
     QTimer m_ClockTimer;
     bool m_bAnimate = true;
     bool m_bMarkerOn = true;
