@@ -86,18 +86,21 @@ bool CEngineDriver::OnEngineMessage(unsigned message, intptr_t wParam, intptr_t 
 
 std::string CEngineDriver::ResultLine(int square, double seconds) const
 {
-    const CRevEngine& e = m_Engine;
+    return FormatResultLine(m_Engine, square, seconds, m_Doc.m_Board.m_nMoveNo, m_nWinner);
+}
+
+std::string CEngineDriver::FormatResultLine(const CRevEngine& e, int square, double seconds, int moveNo, int winner)
+{
     const std::string value = e.m_nResult == EVAL_ONLY_MOVE ? std::string("--") : Format("%d", e.m_nResult);
     const std::string depth = e.m_bWinLoss ? std::string("必勝読")
                               : e.m_bExact ? std::string("完全読")
                                            : Format("%d", e.m_nDepth);
-    const int moveNo = m_Doc.m_Board.m_nMoveNo;
     const int schedule = moveNo >= 0 && moveNo < 64 ? e.m_nSchedule[moveNo] : 0;
-    const char* winner = m_nWinner == 1 ? " ●必勝" : m_nWinner == 2 ? " ○必勝" : "";
+    const char* winnerText = winner == 1 ? " ●必勝" : winner == 2 ? " ○必勝" : "";
     return Format("推奨手:%c%d 評価値:%3s Leaf:%5d 仮評価Leaf:%5d Node:%5d 時間:%0.1f(%d/%d) Cache:%2d%% 読Lv:%s %s %s %s %s\r\n",
                   'a' + square % 8, square / 8 + 1, value.c_str(), e.m_nLeaf, e.m_nTempLeaf, e.m_nNode, seconds,
                   static_cast<int>(e.m_nTimeUsed + seconds), schedule, e.m_Hash.GetFillRate(), depth.c_str(),
-                  e.m_bTimeOut ? "LvDown" : "", e.m_bBookMove ? "[定石]" : "", winner,
+                  e.m_bTimeOut ? "LvDown" : "", e.m_bBookMove ? "[定石]" : "", winnerText,
                   e.m_bWinStop ? "必勝停止" : "");
 }
 

@@ -52,6 +52,10 @@ public:
     std::string ThinkingLine(int color, int level, int random) const;
     // The result line of the last finished search, ending "\r\n".
     std::string ResultLine(int square, double seconds) const;
+    // The same for any engine: moveNo of the searched position, winner 0 none,
+    // 1 black, 2 white proven to win, seconds the time the search took.
+    static std::string FormatResultLine(const CRevEngine& engine, int square, double seconds, int moveNo,
+                                        int winner);
 
     void StopEngine() override;
 

@@ -273,8 +273,9 @@ TEST_P(RevEngineSolveCommandTest, ShowsTheProvenValueAndKeepsThePosition)
     std::snprintf(value, sizeof(value), "評価値:%3d ", expected);
     EXPECT_NE(line.find(value), std::string::npos) << line;
     EXPECT_NE(line.find(c.exact ? "読Lv:完全読 " : "読Lv:必勝読 "), std::string::npos) << line;
-    if (margin != 0)
+    if (margin != 0) {
         EXPECT_NE(line.find(margin > 0 ? " ●必勝" : " ○必勝"), std::string::npos) << line;
+    }
     EXPECT_EQ(m_pDriver->m_nWinner, margin > 0 ? 1 : margin < 0 ? 2 : 0);
 
     EXPECT_EQ(m_pDoc->m_nState, STATE_STOP);

@@ -1,0 +1,210 @@
+// pelmora-cli think: runs one decision of the engine on its worker thread for
+// a position given as a text record or as a board, and prints the result line
+// as the output window shows it, then the value of every legal move.
+//
+//   think [--level N] [--exact | --winloss] [--all-moves] [--book-mode M]
+//         [--random] (--record F5d6C3... | --board BOARD SIDE)
+//
+// BOARD is 64 characters a1 ... h8 row by row: X or * black, O white, - or .
+// empty; SIDE is X or O. Values are from black's point of view, in discs.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/cli/CliCommand.h"
+#include "core/EngineDriver.h"
+#include "engine/RevEngine.h"
+#include "engine/StopWatch.h"
+#include "platform/MessageTarget.h"
+#include "records/PelmoraDoc.h"
+
+namespace {
+
+const char kUsage[] =
+    "think [--level N] [--exact | --winloss] [--all-moves] [--book-mode M] [--random] "
+    "(--record F5d6C3... | --board BOARD SIDE)";
+
+int Usage(const char* problem)
+{
+    std::fprintf(stderr, "pelmora-cli think: %s\nusage: pelmora-cli %s\n", problem, kUsage);
+    return 2;
+}
+
+bool ParseInt(const std::string& text, int low, int high, int& out)
+{
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < low || v > high)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+// A board of 64 cells; false when a character is not a cell or there are
+// fewer than four discs (no position of a game has fewer).
+bool ParseBoard(const std::string& text, CRevBoard& b)
+{
+    if (text.size() != 64)
+        return false;
+    b.Init();
+    int discs = 0;
+    for (int s = 0; s < 64; s++) {
+        switch (text[s]) {
+        case 'X': case 'x': case '*': b.m_cCell[s] = BLACK; discs++; break;
+        case 'O': case 'o': b.m_cCell[s] = WHITE; discs++; break;
+        case '-': case '.': b.m_cCell[s] = EMPTY; break;
+        default: return false;
+        }
+    }
+    if (discs < 4)
+        return false;
+    b.m_nBlack = b.m_nWhite = 0;
+    for (int s = 0; s < 64; s++) {
+        b.m_nBlack += b.m_cCell[s] == BLACK;
+        b.m_nWhite += b.m_cCell[s] == WHITE;
+    }
+    b.m_nMoveNo = discs - 3;
+    b.m_bEmptyList = 0;
+    if (b.m_nMoveNo >= 48) {
+        int n = 0;
+        for (int p = 0; p < 64; p++)
+            if (b.m_cCell[g_SquareOrder[p]] == EMPTY)
+                b.m_cEmpty[n++] = static_cast<uint8_t>(g_SquareOrder[p]);
+        b.m_cEmpty[n] = 255;
+        b.m_bEmptyList = 1;
+    }
+    b.m_nFound = 0;
+    b.SyncBits();
+    return true;
+}
+
+std::string Describe(int value)
+{
+    switch (value) {
+    case EVAL_UNKNOWN: return "not evaluated";
+    case EVAL_NOT_BETTER: return "no better than the best before it";
+    case EVAL_ONLY_MOVE: return "only move";
+    case EVAL_NOT_IN_BOOK: return "not in the book";
+    default: return std::to_string(value);
+    }
+}
+
+int RunThink(const std::vector<std::string>& args)
+{
+    int level = 9, bookMode = 2, random = 0, allMoves = 0, exact = 0, winLoss = 0;
+    std::string record, boardText, sideText;
+    bool haveRecord = false, haveBoard = false;
+    for (size_t i = 0; i < args.size(); i++) {
+        const std::string& a = args[i];
+        bool more = i + 1 < args.size();
+        if (a == "--level") {
+            if (!more || !ParseInt(args[++i], 1, 11, level))
+                return Usage("--level takes 1 to 11");
+        } else if (a == "--book-mode") {
+            if (!more || !ParseInt(args[++i], 0, 5, bookMode))
+                return Usage("--book-mode takes 0 to 5");
+        } else if (a == "--exact") {
+            exact = 1;
+        } else if (a == "--winloss") {
+            winLoss = 1;
+        } else if (a == "--all-moves") {
+            allMoves = 1;
+        } else if (a == "--random") {
+            random = 1;
+        } else if (a == "--record") {
+            if (!more)
+                return Usage("--record takes a text record");
+            record = args[++i];
+            haveRecord = true;
+        } else if (a == "--board") {
+            if (i + 2 >= args.size())
+                return Usage("--board takes BOARD and SIDE");
+            boardText = args[++i];
+            sideText = args[++i];
+            haveBoard = true;
+        } else {
+            return Usage(("unknown argument '" + a + "'").c_str());
+        }
+    }
+    if (exact && winLoss)
+        return Usage("--exact and --winloss exclude each other");
+    if (haveRecord == haveBoard)
+        return Usage("give either --record or --board");
+
+    CRevBoard board;
+    int colour = BLACK;
+    uint8_t moveLine[64];
+    const uint8_t* pMoveLine = nullptr;
+    if (haveRecord) {
+        CPelmoraDoc doc;
+        if (!doc.PasteRecord(record))
+            return 1;  // the message went to standard error
+        board = doc.m_Board;
+        colour = doc.m_nTurn;
+        doc.GetMoveList(moveLine);
+        pMoveLine = moveLine;
+    } else {
+        if (!ParseBoard(boardText, board))
+            return Usage("BOARD is 64 cells a1...h8 of X or * (black), O (white), - or . (empty), at least 4 discs");
+        if (sideText == "X" || sideText == "x" || sideText == "*")
+            colour = BLACK;
+        else if (sideText == "O" || sideText == "o")
+            colour = WHITE;
+        else
+            return Usage("SIDE is X or O");
+    }
+    if (!board.HasMove(colour)) {
+        std::fprintf(stderr, "pelmora-cli think: %s has no legal move%s\n", colour == BLACK ? "black" : "white",
+                     board.HasMove(3 - colour) ? " (it must pass)" : " (the game is over)");
+        return 1;
+    }
+
+    CRevEngine engine;
+    CMessageQueue queue;
+    engine.m_hWnd = &queue;
+    engine.m_nTimeUsed = -1;
+    engine.m_nBookMode = bookMode;
+    engine.m_bAllMoves = allMoves;
+    engine.m_bForceExact = exact;
+    engine.m_bForceWinLoss = winLoss;
+    CStopWatch watch;
+    watch.Restart();
+    engine.Start(&board, pMoveLine, colour, level, random);
+
+    int square = -1;
+    for (;;) {
+        PostedMessage msg;
+        if (!queue.GetMessage(msg, 200)) {
+            if (!engine.m_bBusy && queue.Size() == 0)
+                break;  // ended without a move
+            continue;
+        }
+        if (msg.m_nMessage == WM_ENGINE_RESULT && engine.IsCurrent(EngineMessageSerial(msg.m_lParam))) {
+            square = EngineMessageValue(msg.m_lParam);
+            break;
+        }
+    }
+    const double seconds = watch.GetSeconds();
+    engine.Stop();
+    if (square < 0 || square >= 64) {
+        std::fprintf(stderr, "pelmora-cli think: the search ended without a move\n");
+        return 1;
+    }
+
+    int winner = engine.m_bBlackWin ? 1 : engine.m_bWhiteWin ? 2 : 0;
+    std::fputs(CEngineDriver::FormatResultLine(engine, square, seconds, board.m_nMoveNo, winner).c_str(), stdout);
+    int moves[64];
+    int n = board.ListMoves(moves, colour, -1, -1);
+    std::vector<bool> legal(64, false);
+    for (int i = 0; i < n; i++)
+        legal[moves[i]] = true;
+    for (int s = 0; s < 64; s++)
+        if (legal[s])
+            std::printf("%s %s\n", SquareName(s).c_str(), Describe(engine.m_nMoveEval[s]).c_str());
+    return 0;
+}
+
+}  // namespace
+
+static CCliCommand g_Think("think", kUsage, RunThink);
