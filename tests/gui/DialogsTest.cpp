@@ -1,0 +1,214 @@
+// The dialogs and the small window pieces: new-game enabling and level
+// labels, the settings dialog and its store, file-type registration, the
+// status texts, the results rows and the information windows.
+#include "GuiTestSupport.h"
+
+#include "platform/SettingsStore.h"
+#include "records/PelmoraDoc.h"
+#include "results/ScoreTable.h"
+#include "ui/DialogConfig.h"
+#include "ui/DialogNewGame.h"
+#include "ui/DialogScore.h"
+#include "ui/FileTypeRegistrar.h"
+#include "ui/InfoWindow.h"
+#include "ui/PelmoraSettings.h"
+#include "ui/QtSettingsStore.h"
+#include "ui/StatusText.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NewGameDialogTest, LevelControlsFollowTheMode)
+{
+    CDialogNewGame dialog;
+    dialog.m_nMode = MODE_YOU_BLACK;
+    dialog.m_nBlackLevel = 11;
+    dialog.m_nWhiteLevel = 4;
+    dialog.show();
+    EXPECT_FALSE(dialog.BlackLevelBox()->isEnabled());
+    EXPECT_TRUE(dialog.WhiteLevelBox()->isEnabled());
+    EXPECT_EQ(dialog.BlackLevelBox()->currentIndex(), 10);
+    EXPECT_EQ(dialog.WhiteLevelBox()->currentIndex(), 3);
+    EXPECT_EQ(dialog.BlackLevelBox()->count(), 11);
+    const struct { int m_nMode; bool m_bBlack, m_bWhite; } cases[] = {
+        {MODE_YOU_WHITE, true, false}, {MODE_HUMANS, false, false}, {MODE_COMPUTERS, true, true}};
+    for (const auto& c : cases) {
+        dialog.ModeGroup()->button(c.m_nMode)->click();
+        EXPECT_EQ(dialog.m_nMode, c.m_nMode);
+        EXPECT_EQ(dialog.BlackLevelBox()->isEnabled(), c.m_bBlack) << c.m_nMode;
+        EXPECT_EQ(dialog.WhiteLevelBox()->isEnabled(), c.m_bWhite) << c.m_nMode;
+    }
+    dialog.accept();
+    EXPECT_EQ(dialog.m_nMode, MODE_COMPUTERS);
+    EXPECT_EQ(dialog.m_nBlackLevel, 11);
+}
+
+TEST(NewGameDialogTest, LevelLabelsScaleWithTheSpeedFigure)
+{
+    EXPECT_EQ(CDialogNewGame::LevelLabel(1, 21000), QStringLiteral(" 1 (約0.1分)"));
+    EXPECT_EQ(CDialogNewGame::LevelLabel(10, 21000), QStringLiteral("10 (約4.0分)"));
+    EXPECT_EQ(CDialogNewGame::LevelLabel(10, 42000), QStringLiteral("10 (約2.0分)"));
+    EXPECT_EQ(CDialogNewGame::LevelLabel(11, 21000), QStringLiteral("11 15分持ち"));
+    EXPECT_EQ(CDialogNewGame::LevelLabel(11, 1), QStringLiteral("11 15分持ち"));
+}
+
+TEST(ScoreDialogTest, RowsShowLevelAndCounts)
+{
+    CScoreTable table;
+    table.m_nWin[2] = 1;
+    table.m_nLose[10] = 12;
+    EXPECT_EQ(CDialogScore::RowLevel(3), QStringLiteral(" 3"));
+    EXPECT_EQ(CDialogScore::RowCounts(table, 3), QStringLiteral("  1 /   0 /   0"));
+    EXPECT_EQ(CDialogScore::RowCounts(table, 11), QStringLiteral("  0 /   0 /  12"));
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Dir.isValid());
+        m_pStore = std::make_unique<CQtSettingsStore>(m_Dir.filePath("s.ini"));
+        SetSettingsStore(m_pStore.get());
+        SetMessageHandler(&m_Boxes);
+    }
+    void TearDown() override
+    {
+        SetSettingsStore(nullptr);
+        SetMessageHandler(nullptr);
+    }
+    QTemporaryDir m_Dir;
+    std::unique_ptr<CQtSettingsStore> m_pStore;
+    CRecordingMessageHandler m_Boxes;
+};
+
+TEST_F(SettingsTest, FirstRunGivesTheDefaults)
+{
+    CPelmoraSettings settings;
+    settings.m_nLevelR = 0;
+    settings.Read(*m_pStore);
+    EXPECT_EQ(settings.m_nLevelR, 5);
+    EXPECT_EQ(settings.m_nRevSpeed, 1);
+    EXPECT_EQ(settings.m_bNoCut, 1);
+    EXPECT_EQ(settings.m_nBookMode, 2);
+    EXPECT_EQ(settings.m_nFirstPut, 2);
+}
+
+TEST_F(SettingsTest, OkWithoutChangesWritesAllFiveValues)
+{
+    CDialogConfig dialog;
+    dialog.m_nLevelR = 7;
+    dialog.m_nBookMode = 4;
+    dialog.m_nFirstPut = 0;
+    dialog.m_bNoCut = 0;
+    dialog.m_nRevSpeed = 0;
+    dialog.show();
+    EXPECT_EQ(dialog.LevelBox()->currentIndex(), 6);
+    EXPECT_EQ(dialog.BookGroup()->checkedId(), 4);
+    EXPECT_EQ(dialog.FirstGroup()->checkedId(), 0);
+    dialog.accept();
+    QSettings ini(m_Dir.filePath("s.ini"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Settings/LevelR").toInt(), 7);
+    EXPECT_EQ(ini.value("Settings/RevSpeed").toInt(), 0);
+    EXPECT_EQ(ini.value("Settings/BookMode").toInt(), 4);
+    EXPECT_EQ(ini.value("Settings/FirstPut").toInt(), 0);
+    EXPECT_EQ(ini.value("Settings/NoCut").toInt(), 0);
+    EXPECT_TRUE(m_Boxes.m_Boxes.empty());
+}
+
+TEST_F(SettingsTest, RegistrationWritesMimeTypeDesktopEntryAndIcon)
+{
+    CDialogConfig dialog;
+    dialog.OnRegister();
+    ASSERT_TRUE(m_Boxes.Saw("pmv拡張子の登録が終了しました。"));
+    QFile mime(CFileTypeRegistrar::MimePackagePath());
+    ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(mime.readAll().contains("<glob pattern=\"*.pmv\"/>"));
+    QFile desktop(CFileTypeRegistrar::DesktopEntryPath());
+    ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
+    const QByteArray entry = desktop.readAll();
+    EXPECT_TRUE(entry.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %f"));
+    EXPECT_TRUE(entry.contains("MimeType=application/x-pelmora;"));
+    EXPECT_TRUE(QFile::exists(CFileTypeRegistrar::IconPath()));
+}
+
+struct StatusCase {
+    const char* m_szName;
+    int m_nState, m_nTurn, m_bGameOver, m_nBlack, m_nWhite;
+    int m_nWinner, m_nAdvantage, m_nProgress;
+    bool m_bSearching;
+    const char* m_szPane0;
+};
+
+class StatusTextTest : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(StatusTextTest, StatePane)
+{
+    const StatusCase& c = GetParam();
+    CPelmoraDoc doc;
+    doc.ResetGame();
+    doc.m_nState = c.m_nState;
+    doc.m_nTurn = c.m_nTurn;
+    doc.m_bGameOver = c.m_bGameOver;
+    doc.m_nBlack = c.m_nBlack;
+    doc.m_nWhite = c.m_nWhite;
+    doc.m_nWhiteLevel = 3;
+    EXPECT_EQ(CStatusText::StatePane(doc, c.m_nWinner, c.m_nAdvantage, c.m_nProgress, c.m_bSearching),
+              c.m_szPane0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panes, StatusTextTest,
+    ::testing::Values(
+        StatusCase{"BlackToMoveEven", STATE_INPUT, BLACK, 0, 2, 2, 0, 0, 0, false, "●の入力待ち (互角)"},
+        StatusCase{"WhiteToMoveBlackWins", STATE_INPUT, WHITE, 0, 2, 2, 1, 2, 0, false, "○の入力待ち (●必勝)"},
+        StatusCase{"UnknownAdvantage", STATE_INPUT, BLACK, 0, 2, 2, 0, 7, 0, false, "●の入力待ち"},
+        StatusCase{"WhiteThinksHalfWay", STATE_THINK, WHITE, 0, 2, 2, 0, 1, 50, false, "○思考中(Lv3)  50%  (●優勢)"},
+        StatusCase{"BlackWon", STATE_END, BLACK, 1, 40, 24, 0, 0, 0, false, "●の16石勝ち!"},
+        StatusCase{"WhiteWon", STATE_END, BLACK, 1, 20, 44, 0, 0, 0, false, "○の24石勝ち!"},
+        StatusCase{"Draw", STATE_END, BLACK, 1, 32, 32, 0, 0, 0, false, "引き分け"},
+        StatusCase{"Abandoned", STATE_END, BLACK, 0, 32, 20, 0, 0, 0, false, "ゲーム終了"},
+        StatusCase{"Stopped", STATE_STOP, BLACK, 0, 2, 2, 0, 0, 0, false, "停止中 再開を選択してください"},
+        StatusCase{"StoppedAnalysing", STATE_STOP, BLACK, 0, 2, 2, 0, 0, 7, true, "停止中 (解析中   7%)"}),
+    [](const auto& info) { return std::string(info.param.m_szName); });
+
+TEST(StatusTextMoveAndClockTest, MoveNumberCountsAndClocks)
+{
+    CPelmoraDoc doc;
+    doc.ResetGame();
+    EXPECT_EQ(CStatusText::MovePane(doc), "1手 ●02 ○02");
+    EXPECT_EQ(CStatusText::ClockPane(doc), "●:0:00 ○:0:00");
+    doc.m_dBlackTime = 125.9;
+    doc.m_dWhiteTime = 3600.2;
+    EXPECT_EQ(CStatusText::ClockPane(doc), "●:2:05 ○:60:00");
+    doc.m_bGameOver = 1;
+    doc.m_nBlack = 40;
+    doc.m_nWhite = 24;
+    EXPECT_EQ(CStatusText::MovePane(doc), "     ●40 ○24");  // the final position shown
+}
+
+TEST(InfoWindowTest, AppendKeepsAllTextAndSetReplacesIt)
+{
+    CInfoWindow window(QStringLiteral("アウトプット"));
+    window.AppendInfo(" 1手目● ");
+    window.AppendInfo(nullptr);
+    window.AppendInfo("推奨手:f5\r\n");
+    EXPECT_EQ(window.m_strText, " 1手目● 推奨手:f5\r\n");
+    EXPECT_FALSE(window.isVisible());
+    window.SetInfo("new\r\n");
+    EXPECT_EQ(window.m_strText, "new\r\n");
+    window.ShowInfo();
+    window.SizeInfo();
+    window.MoveInfo(40);
+    EXPECT_EQ(window.size(), QSize(300, 380));
+    EXPECT_EQ(window.pos(), QPoint(0, 40));
+    EXPECT_EQ(window.m_bVisible, 1);
+}
+
+} // namespace
