@@ -127,10 +127,10 @@ public:
     // (sums of cell x key, SearchBits::KeySum) are already known.
     int SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB, int a, int v, int b, int depth,
                    int final);
-    // The final iteration of a solving search from move number 57 on (at most
-    // four empty squares): no table, no ordering, so the nodes run on the two
-    // bitboards alone. empty lists the nEmpty empty squares in the square order.
-    int SolveTail(uint64_t black, uint64_t white, int a, int v, int b, const uint8_t* empty, int nEmpty);
+    // Search in the final iteration of a solving search (RevEngineSolve.cpp):
+    // the same nodes, counts and table use, on the two bitboards alone (no
+    // evaluation is reached there, only finished games and the ordering).
+    int SolveBits(uint64_t black, uint64_t white, int a, int v, int b);
     // CheckAbort with its common case (no poll due, no clock) handled inline.
     bool PollAbort()
     {

@@ -34,7 +34,8 @@
 //
 // Speed: the table keys of a node are carried down the recursion and updated
 // by the changed cells; moves come from the bitboards in the square order;
-// the last four plies of a solving search run in SolveTail (RevEngineSolve.cpp).
+// the final iteration of a solving search runs on bitboards alone
+// (SolveBits, RevEngineSolve.cpp).
 #include <cstring>
 
 #include "book/OpeningSteps.h"
@@ -47,19 +48,6 @@ namespace {
 
 constexpr int kFullWindow = 125;
 constexpr int kAspiration = 8;
-// From this move number on, the final iteration of a solving search needs
-// neither the table nor the ordering (SolveTail).
-constexpr int kTailMoveNo = 57;
-
-// The empty squares of a position in the square order.
-int EmptyInOrder(uint64_t black, uint64_t white, uint8_t* out)
-{
-    int list[64];
-    const int n = ListInOrder(~(black | white), list);
-    for (int i = 0; i < n; i++)
-        out[i] = static_cast<uint8_t>(list[i]);
-    return n;
-}
 
 }  // namespace
 
@@ -221,11 +209,8 @@ finish:
 
 int CRevEngine::Search(CRevBoard& board, int a, int m, int v, int b, int depth, int final)
 {
-    if (final && IsSolving() && !m_bNoShortcuts && board.m_nMoveNo >= kTailMoveNo) {
-        uint8_t empty[64];
-        const int nEmpty = EmptyInOrder(board.m_bbBlack, board.m_bbWhite, empty);
-        return SolveTail(board.m_bbBlack, board.m_bbWhite, a, v, b, empty, nEmpty);
-    }
+    if (final && IsSolving() && !m_bNoShortcuts)
+        return SolveBits(board.m_bbBlack, board.m_bbWhite, a, v, b);
     const uint32_t keyA = KeySum(m_Hash.m_nKeyA, board.m_bbBlack, board.m_bbWhite);
     const uint32_t keyB = KeySum(m_Hash.m_nKeyB, board.m_bbBlack, board.m_bbWhite);
     return SearchNode(board, keyA, keyB, a, v, b, depth, final);
@@ -275,7 +260,7 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
     int slot = -1;
     int h1 = -1, h2 = -1;
     if (probed) {
-        slot = m_Hash.Lookup(hash, check);
+        slot = LookupSlot(m_Hash, hash, check);
         if (m_Hash.Probe(slot, d, x, c, final, h1, h2))
             return x;
     }
@@ -299,7 +284,6 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
 
     // 6. Each move on a copy.
     const bool isBlack = d == BLACK;
-    const bool tail = final && IsSolving() && !m_bNoShortcuts && moveNo + 1 >= kTailMoveNo;
     int w = moves[0];
     const int x0 = x;
     for (int i = 0; i < n; i++) {
@@ -317,22 +301,16 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
                 CountLeaf(final);
                 r = Evaluate(copy, a);
             } else {
-                if (tail && turned) {
-                    uint8_t empty[64];
-                    const int nEmpty = EmptyInOrder(copy.m_bbBlack, copy.m_bbWhite, empty);
-                    r = SolveTail(copy.m_bbBlack, copy.m_bbWhite, d, x, c, empty, nEmpty);
-                } else {
-                    uint32_t childA = keyA, childB = keyB;
-                    if (turned) {
-                        childA = KeyAfter(m_Hash.m_nKeyA, keyA, mv, d, turned);
-                        childB = KeyAfter(m_Hash.m_nKeyB, keyB, mv, d, turned);
-                        // The child looks itself up first thing (move numbers up to 55).
-                        if (moveNo < 55)
-                            __builtin_prefetch(&m_Hash.m_pEntry[(childA + static_cast<uint32_t>(3 - d)) &
-                                                                static_cast<uint32_t>(m_Hash.m_nSize - 1)]);
-                    }
-                    r = SearchNode(copy, childA, childB, d, x, c, depth - 1, final);
+                uint32_t childA = keyA, childB = keyB;
+                if (turned) {
+                    childA = KeyAfter(m_Hash.m_nKeyA, keyA, mv, d, turned);
+                    childB = KeyAfter(m_Hash.m_nKeyB, keyB, mv, d, turned);
+                    // The child looks itself up first thing (move numbers up to 55).
+                    if (moveNo < 55)
+                        __builtin_prefetch(&m_Hash.m_pEntry[(childA + static_cast<uint32_t>(3 - d)) &
+                                                            static_cast<uint32_t>(m_Hash.m_nSize - 1)]);
                 }
+                r = SearchNode(copy, childA, childB, d, x, c, depth - 1, final);
                 if (m_nAbort)
                     return EVAL_NO_MOVE;
             }
@@ -358,8 +336,8 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
     if (IsSolving() && moveNo > 56)
         return x;
     if (!probed)
-        slot = m_Hash.IsFull() ? -1 : m_Hash.Lookup(hash, check);
-    if (slot < 0 && m_Hash.IsFull())
+        slot = TableFull(m_Hash) ? -1 : LookupSlot(m_Hash, hash, check);
+    if (slot < 0 && TableFull(m_Hash))
         return x;
     m_Hash.Store(board, d, x, c, x0, w, final, slot, check, 1);
     return x;

@@ -79,22 +79,24 @@ int Tail(CRevEngine& e, uint64_t black, uint64_t white, int diff, int a, int v, 
     if (e.PollAbort())
         return EVAL_NO_MOVE;
 
-    // 2. Side to move, or a pass, or the end of the game.
+    // 2. Side to move, or a pass, or the end of the game. The first legal
+    //    move is found here; the later ones only when no cut-off came first.
     int d = 3 - a;
     uint64_t own = d == BLACK ? black : white;
     uint64_t opp = d == BLACK ? white : black;
-    uint64_t flips[N];
-    uint64_t any = 0;
-    for (int i = 0; i < N; i++)
-        any |= flips[i] = Flips(empty[i], own, opp);
+    int i = 0;
+    uint64_t flips = 0;
+    while (i < N && !(flips = Flips(empty[i], own, opp)))
+        i++;
     int x, c;
-    if (any) {
+    if (i < N) {
         x = b;
         c = v;
     } else {
-        for (int i = 0; i < N; i++)
-            any |= flips[i] = Flips(empty[i], opp, own);
-        if (!any) {
+        i = 0;
+        while (i < N && !(flips = Flips(empty[i], opp, own)))
+            i++;
+        if (i == N) {
             e.m_nLeaf++;
             return e.ScoreOfDiff(diff);
         }
@@ -111,22 +113,20 @@ int Tail(CRevEngine& e, uint64_t black, uint64_t white, int diff, int a, int v, 
     if constexpr (N == 1) {
         // 3. The last empty square: scored without playing it.
         e.m_nLeaf++;
-        const int k = Count(flips[0]);
+        const int k = Count(flips);
         const int r = e.ScoreOfDiff(isBlack ? diff + 2 * k + 1 : diff - 2 * k - 1);
         return isBlack ? (r > x ? r : x) : (r < x ? r : x);
     } else {
         // 3. The moves in the square order, each on a copy.
         uint8_t child[N - 1];
-        for (int i = 0; i < N; i++) {
-            if (!flips[i])
-                continue;
+        for (;;) {
             int k = 0;
             for (int j = 0; j < N; j++)
                 if (j != i)
                     child[k++] = empty[j];
-            const int turned = Count(flips[i]);
-            const uint64_t nextOwn = own | flips[i] | Bit(empty[i]);
-            const uint64_t nextOpp = opp & ~flips[i];
+            const int turned = Count(flips);
+            const uint64_t nextOwn = own | flips | Bit(empty[i]);
+            const uint64_t nextOpp = opp & ~flips;
             int r;
             if (isBlack)
                 r = Tail<N - 1>(e, nextOwn, nextOpp, diff + 2 * turned + 1, d, x, c, child);
@@ -145,31 +145,220 @@ int Tail(CRevEngine& e, uint64_t black, uint64_t white, int diff, int a, int v, 
                 if (x <= c)
                     break;
             }
+            do
+                i++;
+            while (i < N && !(flips = Flips(empty[i], own, opp)));
+            if (i == N)
+                break;
         }
         return x;
     }
 }
 
-}  // namespace
-
-int CRevEngine::SolveTail(uint64_t black, uint64_t white, int a, int v, int b, const uint8_t* empty, int nEmpty)
+// The empty squares of a position in the square order.
+inline int EmptyInOrder(uint64_t black, uint64_t white, uint8_t* out)
 {
+    int list[64];
+    const int n = ListInOrder(~(black | white), list);
+    for (int i = 0; i < n; i++)
+        out[i] = static_cast<uint8_t>(list[i]);
+    return n;
+}
+
+// Enters the tail with the empty squares of the position.
+int EnterTail(CRevEngine& e, uint64_t black, uint64_t white, int a, int v, int b)
+{
+    uint8_t empty[64];
+    const int n = EmptyInOrder(black, white, empty);
     const int diff = Count(black) - Count(white);
-    switch (nEmpty) {
+    switch (n) {
     case 1:
-        return Tail<1>(*this, black, white, diff, a, v, b, empty);
+        return Tail<1>(e, black, white, diff, a, v, b, empty);
     case 2:
-        return Tail<2>(*this, black, white, diff, a, v, b, empty);
+        return Tail<2>(e, black, white, diff, a, v, b, empty);
     case 3:
-        return Tail<3>(*this, black, white, diff, a, v, b, empty);
+        return Tail<3>(e, black, white, diff, a, v, b, empty);
     case 4:
-        return Tail<4>(*this, black, white, diff, a, v, b, empty);
+        return Tail<4>(e, black, white, diff, a, v, b, empty);
     default:
         break;
     }
     // A full board (the tail is entered with at most four empty squares).
-    if (PollAbort())
+    if (e.PollAbort())
         return EVAL_NO_MOVE;
-    m_nLeaf++;
-    return ScoreOfDiff(diff);
+    e.m_nLeaf++;
+    return e.ScoreOfDiff(diff);
+}
+
+// EvalSimple of a position given by its bitboards. The evaluation reads the
+// bitboards, the disc counts and the move number; the cells are not filled in.
+// (SolverExactTest's ShortcutsChangeNothing compares with full positions.)
+inline int SimpleOf(CRevEngine& e, uint64_t black, uint64_t white, int s)
+{
+    CRevBoard board;
+    board.m_bbBlack = black;
+    board.m_bbWhite = white;
+    board.m_nBlack = Count(black);
+    board.m_nWhite = Count(white);
+    board.m_nMoveNo = board.m_nBlack + board.m_nWhite - 3;
+    board.m_bEmptyList = 0;
+    board.m_nFound = 0;
+    return e.EvalSimple(board, s);
+}
+
+// One node of the final iteration of a solving search up to move number 56:
+// Search's steps with the table and the solving orderings, on bitboards.
+// keyA / keyB are the table keys without the colour to move.
+int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint32_t keyB, int a, int v, int b)
+{
+    // 1. The stop poll. (The board is never full here, and depth is the
+    //    number of empty squares, at least 5.)
+    if (e.PollAbort())
+        return EVAL_NO_MOVE;
+    const int moveNo = Count(black | white) - 3;
+
+    // 2. Side to move, or a pass, or the end of the game.
+    int d = 3 - a;
+    uint64_t own = d == BLACK ? black : white;
+    uint64_t opp = d == BLACK ? white : black;
+    uint64_t legal = Moves(own, opp);
+    int x, c;
+    if (legal) {
+        x = b;
+        c = v;
+    } else {
+        legal = Moves(opp, own);
+        if (!legal) {
+            e.m_nLeaf++;
+            return e.ScoreOfDiff(Count(black) - Count(white));
+        }
+        d = a;
+        const uint64_t t = own;
+        own = opp;
+        opp = t;
+        x = v;
+        c = b;
+    }
+    const bool isBlack = d == BLACK;
+
+    // 3. The table probe (move numbers up to 55).
+    const uint32_t hash = keyA + static_cast<uint32_t>(d);
+    const uint32_t check = keyB + static_cast<uint32_t>(d);
+    CRevHash& table = e.m_Hash;
+    int slot = -1;
+    int h1 = -1, h2 = -1;
+    if (moveNo <= 55) {
+        slot = LookupSlot(table, hash, check);
+        if (table.Probe(slot, d, x, c, 1, h1, h2))
+            return x;
+    }
+    e.m_nNode++;
+
+    // 4. The moves: the table's first, else ordered by EvalSimple (up to
+    //    53) or by parity (54, 55), or left in the square order (56).
+    int moves[64];
+    int n = 0;
+    if (h1 != -1) {
+        moves[n++] = h1;
+        legal &= ~Bit(h1);
+        if (h2 != -1) {
+            moves[n++] = h2;
+            legal &= ~Bit(h2);
+        }
+    }
+    n += ListInOrder(legal, moves + n);
+    uint64_t flips[64];  // valid when haveFlips: the discs each move turns
+    bool haveFlips = false;
+    if (h1 == -1 && moveNo <= 55) {
+        int scores[64];
+        if (moveNo <= 53) {
+            // The sort carries indices, so that the flips found here stay
+            // with their moves.
+            uint64_t found[64];
+            int order[64];
+            for (int i = 0; i < n; i++) {
+                const uint64_t f = found[i] = Flips(moves[i], own, opp);
+                const uint64_t nextOwn = own | f | Bit(moves[i]), nextOpp = opp & ~f;
+                scores[i] = isBlack ? SimpleOf(e, nextOwn, nextOpp, a) : SimpleOf(e, nextOpp, nextOwn, a);
+                order[i] = i;
+            }
+            CRevEngine::SortMoves(order, scores, n, isBlack);
+            int sorted[64];
+            for (int i = 0; i < n; i++) {
+                sorted[i] = moves[order[i]];
+                flips[i] = found[order[i]];
+            }
+            for (int i = 0; i < n; i++)
+                moves[i] = sorted[i];
+            haveFlips = true;
+        } else {
+            const uint64_t empty = ~(black | white);
+            for (int i = 0; i < n; i++)
+                scores[i] = (Count(g_Tables.m_nAround[moves[i]] & empty) & 1) ? 0 : 100;
+            CRevEngine::SortMoves(moves, scores, n, 1);
+        }
+    }
+
+    // 5. Each move on a copy.
+    int w = moves[0];
+    const int x0 = x;
+    for (int i = 0; i < n; i++) {
+        const int mv = moves[i];
+        const uint64_t f = haveFlips ? flips[i] : Flips(mv, own, opp);
+        uint64_t nextOwn = own, nextOpp = opp;
+        uint32_t childA = keyA, childB = keyB;
+        if (f) {
+            nextOwn = own | f | Bit(mv);
+            nextOpp = opp & ~f;
+            childA = KeyAfter(table.m_nKeyA, keyA, mv, d, f);
+            childB = KeyAfter(table.m_nKeyB, keyB, mv, d, f);
+        }
+        const uint64_t nextBlack = isBlack ? nextOwn : nextOpp;
+        const uint64_t nextWhite = isBlack ? nextOpp : nextOwn;
+        int r;
+        if (f && moveNo + 1 >= 57) {
+            r = EnterTail(e, nextBlack, nextWhite, d, x, c);
+        } else {
+            if (moveNo + 1 <= 55)
+                __builtin_prefetch(&table.m_pEntry[(childA + static_cast<uint32_t>(3 - d)) &
+                                                   static_cast<uint32_t>(table.m_nSize - 1)]);
+            r = SolveNode(e, nextBlack, nextWhite, childA, childB, d, x, c);
+        }
+        if (e.m_nAbort)
+            return EVAL_NO_MOVE;
+        if (isBlack) {
+            if (r > x) {
+                x = r;
+                w = mv;
+            }
+            if (x >= c)
+                break;
+        } else {
+            if (r < x) {
+                x = r;
+                w = mv;
+            }
+            if (x <= c)
+                break;
+        }
+    }
+
+    // 6. The store (solving: move numbers up to 56, which is all of them here).
+    if (slot < 0 && moveNo > 55)
+        slot = TableFull(table) ? -1 : LookupSlot(table, hash, check);
+    if (slot < 0 && TableFull(table))
+        return x;
+    // With a probe answer the table does not look at the position itself.
+    table.Store(*e.m_pBoard, d, x, c, x0, w, 1, slot, check, 1);
+    return x;
+}
+
+}  // namespace
+
+int CRevEngine::SolveBits(uint64_t black, uint64_t white, int a, int v, int b)
+{
+    if (Count(black | white) - 3 >= 57)
+        return EnterTail(*this, black, white, a, v, b);
+    return SolveNode(*this, black, white, KeySum(m_Hash.m_nKeyA, black, white), KeySum(m_Hash.m_nKeyB, black, white),
+                     a, v, b);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/RevBoard.h"
+#include "engine/RevHash.h"
 
 namespace SearchBits {
 
@@ -160,6 +161,32 @@ inline void PlayOn(CRevBoard& board, int s, int c, uint64_t flips)
         board.m_bEmptyList = 1;
     }
     board.m_nFound = 0;
+}
+
+// CRevHash::Lookup, inline for the search's nodes: the entry holding the
+// position with the full keys (hash, check), or -1 - the free slot where it
+// would go. The same probe sequence; the slot of a table whose size is a
+// power of two is taken with a mask instead of a division.
+inline int LookupSlot(const CRevHash& table, uint32_t hash, uint32_t check)
+{
+    const uint32_t size = static_cast<uint32_t>(table.m_nSize);
+    uint32_t slot = (size & (size - 1)) == 0 ? (hash & (size - 1)) : hash % size;
+    const CRevHashEntry* entry = table.m_pEntry;
+    for (;;) {
+        const CRevHashEntry& e = entry[slot];
+        if (e.m_cValue == HASH_FREE)
+            return -1 - static_cast<int>(slot);
+        if (e.m_nCheck == check)
+            return static_cast<int>(slot);
+        if (++slot == size)
+            slot = 0;
+    }
+}
+
+// CRevHash::IsFull without the call: at least 90% of the entries written.
+inline bool TableFull(const CRevHash& table)
+{
+    return static_cast<int64_t>(table.m_nCount) * 100 >= static_cast<int64_t>(table.m_nSize) * 90;
 }
 
 }  // namespace SearchBits
