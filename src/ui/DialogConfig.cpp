@@ -54,9 +54,9 @@ CDialogConfig::CDialogConfig(QWidget* parent) : QDialog(parent)
                                   97, 21, 10),
                             i);
 
-    Place(new QLabel(QStringLiteral("ひっくり返すスピード :"), this), 10, 118, 65, 8);
+    Place(new QLabel(QStringLiteral("ひっくり返すスピード :"), this), 10, 118, 72, 8);
     // A plain list: no typed text, so the speed is always one of the three.
-    m_pSpeed = Place(new QComboBox(this), 75, 116, 40, 12);
+    m_pSpeed = Place(new QComboBox(this), 84, 116, 40, 12);
     m_pSpeed->addItems({QStringLiteral("速い"), QStringLiteral("普通"), QStringLiteral("遅い")});
 
     Place(new QLabel(QStringLiteral("評価値表示のためのパラメータ"), this), 10, 138, 100, 8);
@@ -68,9 +68,9 @@ CDialogConfig::CDialogConfig(QWidget* parent) : QDialog(parent)
     m_pNoCut = Place(new QCheckBox(QStringLiteral("すべての手の評価値を調べる"), this), 25, 167,
                      120, 12);
 
-    auto* reg = Place(new QPushButton(QStringLiteral("登録"), this), 79, 185, 37, 19);
+    auto* reg = Place(new QPushButton(QStringLiteral("登録"), this), 88, 185, 37, 19);
     connect(reg, &QPushButton::clicked, this, &CDialogConfig::OnRegister);
-    auto* regText = Place(new QLabel(QStringLiteral("拡張子pmvを登録する"), this), 11, 189, 67, 15);
+    auto* regText = Place(new QLabel(QStringLiteral("拡張子pmvを登録する"), this), 11, 189, 76, 15);
     regText->setWordWrap(true);
 }
 

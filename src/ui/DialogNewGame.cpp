@@ -75,7 +75,7 @@ QString CDialogNewGame::LevelLabel(int level, double speed)
 CDialogNewGame::CDialogNewGame(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("対局設定"));
-    setFixedSize(DuRect(0, 0, 270, 206).size());
+    setFixedSize(DuRect(0, 0, 270, 214).size());
 
     m_pModes = new QButtonGroup(this);
     const char* modes[] = {"● あなた         対 ○ コンピュータ", "● コンピュータ  対 ○ あなた",
@@ -99,7 +99,7 @@ CDialogNewGame::CDialogNewGame(QWidget* parent) : QDialog(parent)
     Place(new QLabel(QStringLiteral("対コンピュータ対戦成績"), this), 12, 130, 100, 9);
     Place(new QLabel(QStringLiteral("Level"), this), 110, 116, 30, 9);
     Place(new QLabel(QStringLiteral("勝 / 分 / 負"), this), 140, 116, 60, 9);
-    m_pScoreArea = Place(new CScoreArea(this, &m_pScore), 108, 126, 100, 78);
+    m_pScoreArea = Place(new CScoreArea(this, &m_pScore), 108, 126, 100, 84);
     m_pScoreArea->setMinimumHeight(13 * 11);
     m_pScoreArea->resize(m_pScoreArea->width(), 13 * 11);
 

@@ -5,7 +5,11 @@
 
 #include "platform/ProgramDir.h"
 #include "records/PelmoraDoc.h"
+#include "results/ScoreTable.h"
+#include "ui/AboutDlg.h"
 #include "ui/BoardPainter.h"
+#include "ui/DialogConfig.h"
+#include "ui/DialogScore.h"
 #include "ui/DialogNewGame.h"
 #include "ui/MainFrame.h"
 #include "ui/PelmoraApp.h"
@@ -57,4 +61,30 @@ TEST(ScreenshotTest, WindowAfterAFewMoves)
     QApplication::setFont(previous);
     SetMessageHandler(nullptr);
     SetProgramDir("");
+}
+
+// With PELMORA_DIALOG_SHOTS set to a directory, writes pictures of the
+// dialogs there for a look at their layout; otherwise checks they fit.
+TEST(ScreenshotTest, DialogsFitTheirTexts)
+{
+    CScoreTable table;
+    CDialogNewGame newGame;
+    newGame.m_pScore = &table;
+    CDialogConfig config;
+    CDialogScore score;
+    score.m_pScore = &table;
+    CAboutDlg about;
+    const QByteArray dir = qgetenv("PELMORA_DIALOG_SHOTS");
+    const std::pair<QDialog*, const char*> dialogs[] = {
+        {&newGame, "newgame"}, {&config, "config"}, {&score, "score"}, {&about, "about"}};
+    for (const auto& [dialog, name] : dialogs) {
+        dialog->show();
+        QTest::qWait(20);
+        for (QWidget* child : dialog->findChildren<QWidget*>())
+            if (child->isVisible() && child->parentWidget() == dialog)
+                EXPECT_TRUE(dialog->rect().contains(child->geometry())) << name;
+        if (!dir.isEmpty())
+            dialog->grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png", "PNG");
+        dialog->hide();
+    }
 }
