@@ -1,6 +1,7 @@
 #include "eval/PatternIndex.h"
 
-#include <cassert>
+#include <array>
+#include <utility>
 
 #include "eval/PatternShape.h"
 
@@ -8,32 +9,22 @@ const int g_aPatternFirstSlot[11] = {0, 4, 8, 12, 16, 20, 24, 26, 30, 34, 38};
 
 namespace {
 
-constexpr uint64_t GATHER_FILES = 0x0101010101010101ULL;  // squares on distinct files -> bit = file
-constexpr uint64_t GATHER_RANKS = 0x0102040810204080ULL;  // column at file 0 -> bit = rank
+constexpr uint64_t FILE_A = 0x0101010101010101ULL;
+constexpr uint64_t GATHER_FILES = 0x0101010101010101ULL;  // distinct files -> top byte, bit = file
+constexpr uint64_t GATHER_RANKS = 0x0102040810204080ULL;  // file a -> top byte, bit = rank
 
-// One straight piece of an instance, read in the instance's order.
-struct Segment {
-    uint64_t m_nMask;    // applied after the pre-shift
-    uint64_t m_nMul;
-    const uint16_t* m_pSpread;
-    uint8_t m_nPre;      // right shift before masking (the file of a column)
-    uint8_t m_nPost;     // right shift of the spread digits
-    uint8_t m_nLen;
-};
+// Spread tables: a gathered byte (bit p set = a disc at position p of the
+// line) to base-4 digits. Ascending: bit p -> digit 7 - p (position 0 read
+// first); descending: bit p -> digit p. The corner tables do the same for the
+// 9 bits of a 3x3 block: bit 3r + c is the c-th square of the r-th row read
+// from the corner (ascending) or read towards it (reversed within each row).
+struct SpreadTables {
+    uint16_t aAscending[256] = {};
+    uint16_t aDescending[256] = {};
+    uint32_t aCorner[512] = {};
+    uint32_t aCornerReversed[512] = {};
 
-struct Instance {
-    Segment m_aSeg[3];
-    int m_nSeg;
-};
-
-struct Indexer {
-    // Ascending: bit p -> digit 7 - p; descending: bit p -> digit p.
-    uint16_t aAscending[256];
-    uint16_t aDescending[256];
-    Instance aInstance[PATTERN_INSTANCES];
-    int aType[PATTERN_INSTANCES];
-
-    Indexer()
+    constexpr SpreadTables()
     {
         for (int b = 0; b < 256; b++) {
             unsigned up = 0, down = 0;
@@ -46,95 +37,176 @@ struct Indexer {
             aAscending[b] = static_cast<uint16_t>(up);
             aDescending[b] = static_cast<uint16_t>(down);
         }
-        for (int t = 0; t < PATTERN_TYPES; t++) {
-            for (int i = 0; i < PatternInstanceCount(t); i++) {
-                int slot = g_aPatternFirstSlot[t] + i;
-                aType[slot] = t;
-                Build(aInstance[slot], t, PatternSquares(t, i, 0));
+        for (int g = 0; g < 512; g++) {
+            uint32_t forward = 0, reversed = 0;
+            for (int j = 0; j < 9; j++) {
+                if (!(g & (1 << j)))
+                    continue;
+                int k = j;                          // pattern position of bit j
+                int kr = (j / 3) * 3 + (2 - j % 3);
+                forward |= 1u << (2 * (8 - k));
+                reversed |= 1u << (2 * (8 - kr));
             }
-        }
-    }
-
-    void Build(Instance& inst, int t, const int8_t* squares)
-    {
-        // Type 0: three rows of three; type 1: X-square, edge, X-square.
-        int lengths[3];
-        int n = 0;
-        if (t == 0) {
-            lengths[0] = lengths[1] = lengths[2] = 3;
-            n = 3;
-        } else if (t == 1) {
-            lengths[0] = 1;
-            lengths[1] = 8;
-            lengths[2] = 1;
-            n = 3;
-        } else {
-            lengths[0] = PatternSquareCount(t);
-            n = 1;
-        }
-        inst.m_nSeg = n;
-        int start = 0;
-        for (int k = 0; k < n; k++) {
-            MakeSegment(inst.m_aSeg[k], squares + start, lengths[k]);
-            start += lengths[k];
-        }
-    }
-
-    void MakeSegment(Segment& seg, const int8_t* squares, int len)
-    {
-        seg.m_nLen = static_cast<uint8_t>(len);
-        bool sameFile = len > 1;
-        for (int k = 1; k < len; k++)
-            if (squares[k] % 8 != squares[0] % 8)
-                sameFile = false;
-        int first, last;
-        if (sameFile) {
-            seg.m_nPre = static_cast<uint8_t>(squares[0] % 8);
-            seg.m_nMask = GATHER_FILES;
-            seg.m_nMul = GATHER_RANKS;
-            first = squares[0] / 8;
-            last = squares[len - 1] / 8;
-        } else {
-            seg.m_nPre = 0;
-            seg.m_nMask = 0;
-            for (int k = 0; k < len; k++)
-                seg.m_nMask |= 1ULL << squares[k];
-            seg.m_nMul = GATHER_FILES;
-            first = squares[0] % 8;
-            last = squares[len - 1] % 8;
-        }
-        if (first <= last) {
-            assert(last - first == len - 1);
-            seg.m_pSpread = aAscending;
-            seg.m_nPost = static_cast<uint8_t>(2 * (7 - last));
-        } else {
-            assert(first - last == len - 1);
-            seg.m_pSpread = aDescending;
-            seg.m_nPost = static_cast<uint8_t>(2 * last);
+            aCorner[g] = forward;
+            aCornerReversed[g] = reversed;
         }
     }
 };
 
-const Indexer& GetIndexer()
+constexpr SpreadTables g_Spread;
+
+enum SegmentKind { SEG_SINGLE, SEG_ROW, SEG_COLUMN, SEG_DIAGONAL };
+
+// One straight piece of an instance, read in the instance's order.
+struct Segment {
+    int m_nKind = SEG_SINGLE;
+    int m_nShift = 0;      // single: the square; row: 8 x rank; column: the file
+    uint64_t m_nMask = 0;  // row: the files present; diagonal: its squares
+    bool m_bAscending = true;
+    int m_nPost = 0;       // right shift of the spread digits
+    int m_nLen = 0;
+};
+
+struct Instance {
+    Segment m_aSeg[3];
+    int m_nSeg = 0;
+    int m_aCornerShift[3] = {};  // type 0: shifts bringing the three rows to bits 0, 3, 6
+    bool m_bCornerReversed = false;
+};
+
+constexpr Segment MakeSegment(const char* text, int start, int len)
 {
-    static const Indexer indexer;
-    return indexer;
+    Segment seg;
+    seg.m_nLen = len;
+    int sq[PATTERN_MAX_SQUARES] = {};
+    for (int k = 0; k < len; k++)
+        sq[k] = PatternSquareAt(text, start + k);
+    if (len == 1) {
+        seg.m_nKind = SEG_SINGLE;
+        seg.m_nShift = sq[0];
+        return seg;
+    }
+    bool sameRank = true, sameFile = true;
+    for (int k = 1; k < len; k++) {
+        sameRank = sameRank && sq[k] / 8 == sq[0] / 8;
+        sameFile = sameFile && sq[k] % 8 == sq[0] % 8;
+    }
+    int first, last;
+    if (sameFile) {
+        seg.m_nKind = SEG_COLUMN;
+        seg.m_nShift = sq[0] % 8;
+        first = sq[0] / 8;
+        last = sq[len - 1] / 8;
+    } else {
+        seg.m_nKind = sameRank ? SEG_ROW : SEG_DIAGONAL;
+        seg.m_nShift = sameRank ? 8 * (sq[0] / 8) : 0;
+        for (int k = 0; k < len; k++)
+            seg.m_nMask |= sameRank ? 1ULL << (sq[k] % 8) : 1ULL << sq[k];
+        first = sq[0] % 8;
+        last = sq[len - 1] % 8;
+    }
+    seg.m_bAscending = first < last;
+    seg.m_nPost = seg.m_bAscending ? 2 * (7 - last) : 2 * last;
+    return seg;
 }
 
-inline unsigned SegmentIndex(const Segment& seg, uint64_t black, uint64_t white)
+constexpr std::array<Instance, PATTERN_INSTANCES> BuildInstances()
 {
-    unsigned b = static_cast<unsigned>((((black >> seg.m_nPre) & seg.m_nMask) * seg.m_nMul) >> 56);
-    unsigned w = static_cast<unsigned>((((white >> seg.m_nPre) & seg.m_nMask) * seg.m_nMul) >> 56);
-    return (seg.m_pSpread[b] | (static_cast<unsigned>(seg.m_pSpread[w]) << 1)) >> seg.m_nPost;
+    std::array<Instance, PATTERN_INSTANCES> all{};
+    int slot = 0;
+    for (int t = 0; t < PATTERN_TYPES; t++) {
+        for (int i = 0; i < kPatternInstanceCount[t]; i++, slot++) {
+            Instance& inst = all[slot];
+            const char* text = kPatternSquareText[t][i];
+            if (t == 0) {
+                // Rows 0, 1, 2 of the block start at squares 0, 3, 6 of the list.
+                for (int r = 0; r < 3; r++) {
+                    int a = PatternSquareAt(text, 3 * r), c = PatternSquareAt(text, 3 * r + 2);
+                    int low = a < c ? a : c;
+                    inst.m_aCornerShift[r] = low - 3 * r;
+                }
+                inst.m_bCornerReversed = PatternSquareAt(text, 0) % 8 == 7;
+            } else if (t == 1) {
+                inst.m_nSeg = 3;
+                inst.m_aSeg[0] = MakeSegment(text, 0, 1);
+                inst.m_aSeg[1] = MakeSegment(text, 1, 8);
+                inst.m_aSeg[2] = MakeSegment(text, 9, 1);
+            } else {
+                inst.m_nSeg = 1;
+                inst.m_aSeg[0] = MakeSegment(text, 0, kPatternSquareCount[t]);
+            }
+        }
+    }
+    return all;
 }
 
-inline int InstanceIndex(const Instance& inst, uint64_t black, uint64_t white)
+constexpr std::array<Instance, PATTERN_INSTANCES> g_aInstance = BuildInstances();
+
+template <int Slot, int K>
+inline unsigned SegmentIndex(uint64_t black, uint64_t white)
 {
-    unsigned index = SegmentIndex(inst.m_aSeg[0], black, white);
-    for (int k = 1; k < inst.m_nSeg; k++)
-        index = (index << (2 * inst.m_aSeg[k].m_nLen)) | SegmentIndex(inst.m_aSeg[k], black, white);
-    return static_cast<int>(index);
+    constexpr Segment seg = g_aInstance[Slot].m_aSeg[K];
+    if constexpr (seg.m_nKind == SEG_SINGLE) {
+        return static_cast<unsigned>(((black >> seg.m_nShift) & 1) | (((white >> seg.m_nShift) & 1) << 1));
+    } else {
+        unsigned b, w;
+        if constexpr (seg.m_nKind == SEG_ROW) {
+            b = static_cast<unsigned>((black >> seg.m_nShift) & seg.m_nMask);
+            w = static_cast<unsigned>((white >> seg.m_nShift) & seg.m_nMask);
+        } else if constexpr (seg.m_nKind == SEG_COLUMN) {
+            b = static_cast<unsigned>((((black >> seg.m_nShift) & FILE_A) * GATHER_RANKS) >> 56);
+            w = static_cast<unsigned>((((white >> seg.m_nShift) & FILE_A) * GATHER_RANKS) >> 56);
+        } else {
+            b = static_cast<unsigned>(((black & seg.m_nMask) * GATHER_FILES) >> 56);
+            w = static_cast<unsigned>(((white & seg.m_nMask) * GATHER_FILES) >> 56);
+        }
+        const uint16_t* spread = seg.m_bAscending ? g_Spread.aAscending : g_Spread.aDescending;
+        return (spread[b] | (static_cast<unsigned>(spread[w]) << 1)) >> seg.m_nPost;
+    }
 }
+
+template <int Slot>
+inline unsigned CornerBits(uint64_t bits)
+{
+    constexpr Instance inst = g_aInstance[Slot];
+    return static_cast<unsigned>(((bits >> inst.m_aCornerShift[0]) & 0x007) |
+                                 ((bits >> inst.m_aCornerShift[1]) & 0x038) |
+                                 ((bits >> inst.m_aCornerShift[2]) & 0x1C0));
+}
+
+template <int Slot>
+inline unsigned InstanceIndex(uint64_t black, uint64_t white)
+{
+    constexpr Instance inst = g_aInstance[Slot];
+    if constexpr (Slot < 4) {
+        const uint32_t* spread = inst.m_bCornerReversed ? g_Spread.aCornerReversed : g_Spread.aCorner;
+        return spread[CornerBits<Slot>(black)] | (spread[CornerBits<Slot>(white)] << 1);
+    } else {
+        unsigned index = SegmentIndex<Slot, 0>(black, white);
+        if constexpr (inst.m_nSeg > 1)
+            index = (index << (2 * inst.m_aSeg[1].m_nLen)) | SegmentIndex<Slot, 1>(black, white);
+        if constexpr (inst.m_nSeg > 2)
+            index = (index << (2 * inst.m_aSeg[2].m_nLen)) | SegmentIndex<Slot, 2>(black, white);
+        return index;
+    }
+}
+
+template <size_t... Slot>
+inline void AllIndices(uint64_t black, uint64_t white, int32_t* pIndex, std::index_sequence<Slot...>)
+{
+    ((pIndex[Slot] = static_cast<int32_t>(InstanceIndex<Slot>(black, white))), ...);
+}
+
+using IndexFunction = unsigned (*)(uint64_t, uint64_t);
+
+template <size_t... Slot>
+constexpr std::array<IndexFunction, PATTERN_INSTANCES> MakeFunctions(std::index_sequence<Slot...>)
+{
+    return {&InstanceIndex<Slot>...};
+}
+
+constexpr std::array<IndexFunction, PATTERN_INSTANCES> g_aIndexFunction =
+    MakeFunctions(std::make_index_sequence<PATTERN_INSTANCES>());
 
 } // namespace
 
@@ -142,12 +214,10 @@ int PatternSlot(int t, int i) { return g_aPatternFirstSlot[t] + i; }
 
 void GetPatternIndices(uint64_t black, uint64_t white, int32_t* pIndex)
 {
-    const Indexer& indexer = GetIndexer();
-    for (int slot = 0; slot < PATTERN_INSTANCES; slot++)
-        pIndex[slot] = InstanceIndex(indexer.aInstance[slot], black, white);
+    AllIndices(black, white, pIndex, std::make_index_sequence<PATTERN_INSTANCES>());
 }
 
 int GetPatternIndexFast(uint64_t black, uint64_t white, int t, int i)
 {
-    return InstanceIndex(GetIndexer().aInstance[g_aPatternFirstSlot[t] + i], black, white);
+    return static_cast<int>(g_aIndexFunction[g_aPatternFirstSlot[t] + i](black, white));
 }

@@ -8,8 +8,6 @@
 namespace {
 
 constexpr uint64_t CORNERS = 0x8100000000000081ULL;            // a1 h1 a8 h8
-constexpr int CORNER_SQUARE[4] = {0, 7, 56, 63};                // a1 h1 a8 h8
-constexpr int X_SQUARE[4] = {9, 14, 49, 54};                    // b2 g2 b7 g7
 constexpr uint64_t FILE_A = 0x0101010101010101ULL;
 constexpr uint64_t GATHER_RANKS = 0x0102040810204080ULL;        // file-a bits -> bit = rank
 
@@ -30,28 +28,20 @@ struct Features {
     int nMobility;
 };
 
+// Counted in halves: a legal corner of the side to move is worth 2, a corner
+// only the other side may take 1, towards that side.
 inline double CornerAccessFrom(uint64_t legalBlack, uint64_t legalWhite, int s)
 {
-    double g = 0;
-    for (int k = 0; k < 4; k++) {
-        uint64_t bit = 1ULL << CORNER_SQUARE[k];
-        if (s == BLACK) {
-            if (legalBlack & bit)
-                g += 1;
-            else if (legalWhite & bit)
-                g -= 0.5;
-        } else if (s == WHITE) {
-            if (legalWhite & bit)
-                g -= 1;
-            else if (legalBlack & bit)
-                g += 0.5;
-        }
-    }
-    if (g == 0.5)
-        g = 1;
-    else if (g == -0.5)
-        g = -1;
-    return g;
+    int halves = 0;
+    if (s == BLACK)
+        halves = 2 * PopCount(legalBlack & CORNERS) - PopCount(legalWhite & CORNERS & ~legalBlack);
+    else if (s == WHITE)
+        halves = PopCount(legalBlack & CORNERS & ~legalWhite) - 2 * PopCount(legalWhite & CORNERS);
+    if (halves == 1)
+        halves = 2;
+    else if (halves == -1)
+        halves = -2;
+    return halves * 0.5;
 }
 
 inline Features GetFeatures(const CRevBoard& board, int s)
@@ -108,18 +98,11 @@ double CRevEval::CornerAccess(const CRevBoard& board, int s)
 
 int CRevEval::XSquares(const CRevBoard& board)
 {
-    uint64_t empty = ~(board.m_bbBlack | board.m_bbWhite);
-    int x = 0;
-    for (int k = 0; k < 4; k++) {
-        if (!(empty & (1ULL << CORNER_SQUARE[k])))
-            continue;
-        uint64_t bit = 1ULL << X_SQUARE[k];
-        if (board.m_bbBlack & bit)
-            x -= 1;
-        else if (board.m_bbWhite & bit)
-            x += 1;
-    }
-    return x;
+    uint64_t empty = CORNERS & ~(board.m_bbBlack | board.m_bbWhite);
+    // The X-square of each empty corner: a1 -> b2, h1 -> g2, a8 -> b7, h8 -> g7.
+    uint64_t x = ((empty & 0x0000000000000001ULL) << 9) | ((empty & 0x0000000000000080ULL) << 7) |
+                 ((empty & 0x0100000000000000ULL) >> 7) | ((empty & 0x8000000000000000ULL) >> 9);
+    return PopCount(board.m_bbWhite & x) - PopCount(board.m_bbBlack & x);
 }
 
 int CRevEval::Mobility(const CRevBoard& board)

@@ -12,15 +12,15 @@ namespace {
 
 // value x 5 / 126 for every byte value, 0 for PERF_NO_VALUE.
 struct ValueScale {
-    double aScale[256];
-    ValueScale()
+    double aScale[256] = {};
+    constexpr ValueScale()
     {
         for (int v = -128; v < 128; v++)
             aScale[static_cast<uint8_t>(v)] = (v == PERF_NO_VALUE || v < -126) ? 0.0 : v * 5.0 / 126.0;
     }
 };
 
-const ValueScale g_Scale;
+constexpr ValueScale g_Scale;
 
 } // namespace
 
