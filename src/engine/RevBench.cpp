@@ -126,3 +126,19 @@ SBenchResult CRevBench::Run(CRevEngine& engine, const SBenchPosition& position)
         return SBenchResult();
     return Run(engine, board, colour, position.m_bExact ? MODE_EXACT : MODE_LEVEL);
 }
+
+const std::vector<int>& CRevBench::SignatureSubset()
+{
+    static const std::vector<int> subset = {0, 2, 7, 14, 15, 16, 17, 18, 19};
+    return subset;
+}
+
+int64_t CRevBench::Signature(CRevEngine& engine)
+{
+    for (int t = 0; t < 10; t++)
+        engine.m_Perf.m_aPart[t].Init(t);
+    int64_t nodes = 0;
+    for (int i : SignatureSubset())
+        nodes += Run(engine, Positions()[i]).m_nNodes;
+    return nodes;
+}

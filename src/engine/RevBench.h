@@ -55,4 +55,13 @@ public:
     // until it returns.
     static SBenchResult Run(CRevEngine& engine, CRevBoard& board, int colour, int nMode, int level = kLevel);
     static SBenchResult Run(CRevEngine& engine, const SBenchPosition& position);
+
+    // The positions (0-based indices into Positions()) of the signature
+    // subset: three quick midgame searches and the exact solves of 14 to 16
+    // empty squares.
+    static const std::vector<int>& SignatureSubset();
+    // The node count of the signature subset, run with empty pattern tables
+    // so that it does not depend on data/perf.dat. Empties engine's pattern
+    // tables for good. tests/bench_signature.txt holds the expected count.
+    static int64_t Signature(CRevEngine& engine);
 };

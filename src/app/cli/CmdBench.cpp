@@ -3,6 +3,8 @@
 // and the time, then the node signature (the sum of the counts; it changes
 // only when the search behaves differently) and the speed of the midgame
 // searches and of the exact solves in nodes per second.
+// pelmora-cli bench signature: the count of the signature subset with empty
+// pattern tables, the figure tests/bench_signature.txt holds.
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,6 +16,11 @@
 static int RunBench(const std::vector<std::string>& args)
 {
     const std::vector<SBenchPosition>& positions = CRevBench::Positions();
+    if (args.size() == 1 && args[0] == "signature") {
+        CRevEngine engine;
+        std::printf("%lld\n", static_cast<long long>(CRevBench::Signature(engine)));
+        return 0;
+    }
     std::vector<int> chosen;
     for (const std::string& arg : args) {
         if (arg == "mid" || arg == "end") {
@@ -69,4 +76,4 @@ static int RunBench(const std::vector<std::string>& args)
     return 0;
 }
 
-static CCliCommand g_Bench("bench", "bench [mid|end|N...]", RunBench);
+static CCliCommand g_Bench("bench", "bench [mid|end|N...|signature]", RunBench);
