@@ -56,8 +56,9 @@ inline Features GetFeatures(const CRevBoard& board, int s)
     return f;
 }
 
-// w0 x corners, then w1 x access, then w2 x X-squares and w3 x mobility, in
-// the order the fitted weights were checked against.
+// w0 x corners, then w1 x access, then w2 x X-squares and w3 x mobility. The
+// order of the additions is part of the answer: it decides how a sum lying
+// a rounding error away from .5 is rounded.
 inline double FeatureSum(const Features& f, const double* w)
 {
     double sum = w[0] * f.nCorners;

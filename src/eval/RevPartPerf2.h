@@ -43,7 +43,8 @@ public:
     int Mirror(int index) const;
 
     // Part value from black's point of view: the sum over the instances of
-    // value x 5 / 126 (-5 ... 5 per instance, so -20 ... 20; -10 ... 10 for type 6).
+    // value x 5 / 126 (-5 ... 5 per instance, so -20 ... 20; -10 ... 10 for
+    // type 6). Reads the board's bitboards (PatternIndex.h).
     double GetValue(const CRevBoard& board) const;
 
     // Reads one section of the weight file. Answers false when the file ends

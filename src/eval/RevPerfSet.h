@@ -34,6 +34,6 @@ public:
     bool SaveFile(const std::string& path) const;
     bool WriteTextFile(const std::string& path) const;
 
-    std::unique_ptr<CRevPartPerf> m_aPart[10];
+    std::unique_ptr<CRevPartPerf> m_aPart[10];  // part t has type t (a part is built with its type)
     std::string m_strFile;
 };

@@ -4,7 +4,8 @@
 //
 // The pattern sums are from black's point of view. A part value is -20 ... 20
 // (-10 ... 10 for type 6); the sums multiply them by the stage's pattern
-// weights (columns 4-13 of the stage weight row).
+// weights (columns 4-13 of the stage weight row). The sums read the board's
+// bitboards, which must be in step with its cells.
 #pragma once
 
 #include <string>
