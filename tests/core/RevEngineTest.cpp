@@ -2,10 +2,15 @@
 // the stop poll and the time limit of CheckAbort, the message packing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "core/RevBoard.h"
+#include "book/Book.h"
 #include "engine/RevEngine.h"
+#include "platform/ProgramDir.h"
 
 namespace {
 
@@ -198,6 +203,33 @@ TEST_F(RevEngineTest, TimeLimitOfTheNextMoveNumber)
     e.m_bTimeOut = 0;
     e.m_bTimeControl = 0;
     EXPECT_FALSE(e.CheckAbort()) << "no clock, no limit";
+}
+
+// The engine reads its book from data/ beside the program.
+TEST(RevEngineFilesTest, ConstructionLoadsTheBookFromTheProgramDirectory)
+{
+    std::string pattern = ::testing::TempDir() + "enginefiles-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string dir = pattern + "/";
+    std::filesystem::create_directory(dir + "data");
+    const uint8_t line[] = {37, 43, 18, 0xFF};  // f5 d6 c3
+    {
+        CBook book(dir + "data/book.dat", dir + "data/book.txt");
+        ASSERT_TRUE(book.Add(line, 4));
+        book.CalcValue();
+        ASSERT_TRUE(book.Save());
+    }
+    SetProgramDir(dir);
+    {
+        CRevEngine engine;
+        EXPECT_EQ(engine.m_Book.m_strFile, dir + "data/book.dat");
+        EXPECT_EQ(engine.m_Perf.m_strFile, dir + "data/perf.dat");
+        const uint8_t prefix[] = {37, 43, 0xFF};
+        EXPECT_NE(engine.m_Book.Find(prefix), nullptr);
+        EXPECT_EQ(engine.m_Book.CountCell(), 3);
+    }
+    SetProgramDir("");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(EngineMessageTest, PacksSerialAndValue)
