@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "eval/PatternShape.h"
+#include "eval/RevPartPerf2.h"
 
 const int g_aPatternFirstSlot[11] = {0, 4, 8, 12, 16, 20, 24, 26, 30, 34, 38};
 
@@ -197,6 +198,55 @@ inline void AllIndices(uint64_t black, uint64_t white, int32_t* pIndex, std::ind
     ((pIndex[Slot] = static_cast<int32_t>(InstanceIndex<Slot>(black, white))), ...);
 }
 
+template <int Type, size_t... I>
+inline void TypeIndices(uint64_t black, uint64_t white, int32_t* pIndex, std::index_sequence<I...>)
+{
+    constexpr int first = Type == 0 ? 0 : Type == 1 ? 4 : Type <= 6 ? 8 + 4 * (Type - 2) : 26 + 4 * (Type - 7);
+    ((pIndex[I] = static_cast<int32_t>(InstanceIndex<first + static_cast<int>(I)>(black, white))), ...);
+}
+
+template <int Type>
+inline void TypeIndices(uint64_t black, uint64_t white, int32_t* pIndex)
+{
+    TypeIndices<Type>(black, white, pIndex, std::make_index_sequence<kPatternInstanceCount[Type]>());
+}
+
+// The part value of type Type: the instances' contributions added in instance order.
+template <int Type>
+inline double TypeValue(uint64_t black, uint64_t white, const int8_t* table, const double* scale)
+{
+    int32_t index[4];
+    TypeIndices<Type>(black, white, index);
+    double value = scale[static_cast<uint8_t>(table[index[0]])];
+    value += scale[static_cast<uint8_t>(table[index[1]])];
+    if constexpr (kPatternInstanceCount[Type] == 4) {
+        value += scale[static_cast<uint8_t>(table[index[2]])];
+        value += scale[static_cast<uint8_t>(table[index[3]])];
+    }
+    return value;
+}
+
+template <size_t... Type>
+inline double PositiveSum(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight,
+                          std::index_sequence<Type...>)
+{
+    const double* scale = PerfValueScale();
+    double sum = 0.0;
+    ((sum = pWeight[Type] > 0 ? sum + pWeight[Type] * TypeValue<Type>(black, white, ppTable[Type], scale) : sum),
+     ...);
+    return sum;
+}
+
+template <size_t... Type>
+inline double AllValues(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight,
+                        double* pValue, std::index_sequence<Type...>)
+{
+    const double* scale = PerfValueScale();
+    double sum = 0.0;
+    ((pValue[Type] = TypeValue<Type>(black, white, ppTable[Type], scale), sum += pWeight[Type] * pValue[Type]), ...);
+    return sum;
+}
+
 using IndexFunction = unsigned (*)(uint64_t, uint64_t);
 
 template <size_t... Slot>
@@ -215,6 +265,17 @@ int PatternSlot(int t, int i) { return g_aPatternFirstSlot[t] + i; }
 void GetPatternIndices(uint64_t black, uint64_t white, int32_t* pIndex)
 {
     AllIndices(black, white, pIndex, std::make_index_sequence<PATTERN_INSTANCES>());
+}
+
+double PatternWeightedSum(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight)
+{
+    return PositiveSum(black, white, ppTable, pWeight, std::make_index_sequence<PATTERN_TYPES>());
+}
+
+double PatternPartValues(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight,
+                         double* pValue)
+{
+    return AllValues(black, white, ppTable, pWeight, pValue, std::make_index_sequence<PATTERN_TYPES>());
 }
 
 int GetPatternIndexFast(uint64_t black, uint64_t white, int t, int i)

@@ -24,5 +24,13 @@ extern const int g_aPatternFirstSlot[11];
 
 // Ordering-0 indices of all 38 instances.
 void GetPatternIndices(uint64_t black, uint64_t white, int32_t* pIndex);
+
+// The pattern sums over the value tables ppTable[0..9] (one per type), each
+// part value being the instances' value x 5 / 126 added in instance order:
+// the sum of weight x part value over the types whose weight is > 0, and the
+// same over all types storing the part values into pValue[0..9].
+double PatternWeightedSum(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight);
+double PatternPartValues(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight,
+                         double* pValue);
 // Ordering-0 index of instance i of type t.
 int GetPatternIndexFast(uint64_t black, uint64_t white, int t, int i);

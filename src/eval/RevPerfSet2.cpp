@@ -36,35 +36,16 @@ bool CRevPerfSet2::LoadFile(const std::string& path)
 
 double CRevPerfSet2::GetPatternSum(const CRevBoard& board, const double* pWeight) const
 {
-    int32_t index[PATTERN_INSTANCES];
-    GetPatternIndices(board.m_bbBlack, board.m_bbWhite, index);
-    const double* scale = PerfValueScale();
-    double sum = 0.0;
-    for (int t = 0; t < PATTERN_TYPES; t++) {
-        if (!(pWeight[t] > 0))
-            continue;
-        const int8_t* table = m_aPart[t].m_pValue.get();
-        double value = 0.0;
-        for (int slot = g_aPatternFirstSlot[t]; slot < g_aPatternFirstSlot[t + 1]; slot++)
-            value += scale[static_cast<uint8_t>(table[index[slot]])];
-        sum += pWeight[t] * value;
-    }
-    return sum;
+    const int8_t* tables[PATTERN_TYPES];
+    for (int t = 0; t < PATTERN_TYPES; t++)
+        tables[t] = m_aPart[t].m_pValue.get();
+    return PatternWeightedSum(board.m_bbBlack, board.m_bbWhite, tables, pWeight);
 }
 
 double CRevPerfSet2::GetPatternValues(const CRevBoard& board, const double* pWeight, double* pValue) const
 {
-    int32_t index[PATTERN_INSTANCES];
-    GetPatternIndices(board.m_bbBlack, board.m_bbWhite, index);
-    const double* scale = PerfValueScale();
-    double sum = 0.0;
-    for (int t = 0; t < PATTERN_TYPES; t++) {
-        const int8_t* table = m_aPart[t].m_pValue.get();
-        double value = 0.0;
-        for (int slot = g_aPatternFirstSlot[t]; slot < g_aPatternFirstSlot[t + 1]; slot++)
-            value += scale[static_cast<uint8_t>(table[index[slot]])];
-        pValue[t] = value;
-        sum += pWeight[t] * value;
-    }
-    return sum;
+    const int8_t* tables[PATTERN_TYPES];
+    for (int t = 0; t < PATTERN_TYPES; t++)
+        tables[t] = m_aPart[t].m_pValue.get();
+    return PatternPartValues(board.m_bbBlack, board.m_bbWhite, tables, pWeight, pValue);
 }
