@@ -297,6 +297,8 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         clock[colour] += seconds;
         game.m_dSeconds[aMoves ? 0 : 1] += seconds;
+        game.m_nNodes[aMoves ? 0 : 1] +=
+            static_cast<int64_t>(engine.m_nNode) + engine.m_nLeaf + engine.m_nTempLeaf;
         if (square < 0 || square > 63 || !board.CanPut(square, colour)) {
             game.m_strError = "engine " + std::string(aMoves ? "A" : "B") + " answered " +
                               (square >= 0 && square < 64 ? SquareName(square) : std::to_string(square)) +

@@ -58,6 +58,7 @@ struct SMatchGame {
     int m_nPasses = 0;          // passes after the opening
     std::string m_strRecord;    // text record of the whole game, opening included
     double m_dSeconds[2] = {0, 0};  // thinking time of A and of B
+    int64_t m_nNodes[2] = {0, 0};   // nodes A and B counted (m_nNode + m_nLeaf + m_nTempLeaf of each search)
     std::string m_strError;     // empty when the game was played to its end
 
     int DiffForA() const { return m_bAIsBlack ? m_nDiff : -m_nDiff; }

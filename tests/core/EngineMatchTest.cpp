@@ -251,4 +251,24 @@ TEST(EngineMatchGames, TwoOpeningsAtLevelOnePlayFourWholeGames)
     EXPECT_EQ(wins, losses);
 }
 
+TEST(EngineMatchGames, EachSideSearchesWithItsOwnSettings)
+{
+    // Level 2 against level 1: in both games, whichever colour A holds, A
+    // searches deeper and solves earlier, so it counts more nodes than B.
+    std::vector<SMatchOpening> openings(1);
+    std::string error;
+    ASSERT_TRUE(CEngineMatch::ParseOpening("f5f6d3c5d6c7b5e3", openings[0], error));
+    SMatchPlayer a, b;
+    ASSERT_TRUE(CEngineMatch::ParsePlayer("level=2,nodata", a, error));
+    ASSERT_TRUE(CEngineMatch::ParsePlayer("level=1,nodata", b, error));
+    CEngineMatch match(a, b);
+    ASSERT_TRUE(match.Run(openings, 1, error)) << error;
+    ASSERT_EQ(match.m_Games.size(), 2u);
+    for (const SMatchGame& game : match.m_Games) {
+        ASSERT_TRUE(game.m_strError.empty()) << game.m_strError;
+        EXPECT_GT(game.m_nNodes[1], 0);
+        EXPECT_GT(game.m_nNodes[0], game.m_nNodes[1]) << (game.m_bAIsBlack ? "A black" : "A white");
+    }
+}
+
 }  // namespace

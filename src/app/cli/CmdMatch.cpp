@@ -130,8 +130,10 @@ static int RunMatch(const std::vector<std::string>& args)
 
     // The summary over the games played to their end.
     int wins = 0, draws = 0, losses = 0, failed = 0;
+    int byColour[2][3] = {{0, 0, 0}, {0, 0, 0}};  // A black, A white: wins, draws, losses
     double sum = 0, sumSquares = 0;
     double seconds[2] = {0, 0};
+    long long nodes[2] = {0, 0};
     for (const SMatchGame& game : match.m_Games) {
         if (!game.m_strError.empty()) {
             failed++;
@@ -139,6 +141,9 @@ static int RunMatch(const std::vector<std::string>& args)
         }
         const int diff = game.DiffForA();
         (diff > 0 ? wins : diff < 0 ? losses : draws)++;
+        byColour[game.m_bAIsBlack ? 0 : 1][diff > 0 ? 0 : diff == 0 ? 1 : 2]++;
+        nodes[0] += game.m_nNodes[0];
+        nodes[1] += game.m_nNodes[1];
         sum += diff;
         sumSquares += static_cast<double>(diff) * diff;
         seconds[0] += game.m_dSeconds[0];
@@ -156,7 +161,8 @@ static int RunMatch(const std::vector<std::string>& args)
     const double mean = sum / games;
     const double variance = games > 1 ? (sumSquares - games * mean * mean) / (games - 1) : 0;
     const CEloEstimate elo(wins, draws, losses);
-    std::printf("A wins %d, draws %d, losses %d\n", wins, draws, losses);
+    std::printf("A wins %d, draws %d, losses %d  (as black %d-%d-%d, as white %d-%d-%d)\n", wins, draws, losses,
+                byColour[0][0], byColour[0][1], byColour[0][2], byColour[1][0], byColour[1][1], byColour[1][2]);
     std::printf("mean disc difference (A - B): %+.2f +- %.2f (95%%)\n", mean,
                 1.96 * std::sqrt(std::max(variance, 0.0) / games));
     std::printf("score of A: %.1f%% (%.1f of %d)\n", 100 * elo.m_dScore, wins + 0.5 * draws, games);
@@ -167,7 +173,8 @@ static int RunMatch(const std::vector<std::string>& args)
                     "difference may be larger)\n",
                     100 * elo.m_dScore, 100 * CEloEstimate::ScoreOfElo(elo.m_dElo),
                     elo.m_dScore > 0.5 ? "lost" : "won");
-    std::printf("thinking time: A %.1f s, B %.1f s\n", seconds[0], seconds[1]);
+    std::printf("thinking time: A %.1f s, B %.1f s; nodes: A %lld, B %lld\n", seconds[0], seconds[1], nodes[0],
+                nodes[1]);
     return failed > 0 ? 1 : 0;
 }
 
