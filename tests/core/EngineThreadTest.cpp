@@ -3,6 +3,9 @@
 // superseded search. Runs the real worker thread and the real search.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "core/RevBoard.h"
@@ -52,6 +55,33 @@ bool FindPosition(int wanted, CRevBoard& out, int& colour)
     return false;
 }
 
+// Nice values and scheduling policies of this process's threads, from /proc.
+struct ThreadSched {
+    int m_nNice;
+    int m_nPolicy;
+};
+std::vector<ThreadSched> ThreadSchedules()
+{
+    std::vector<ThreadSched> out;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream in(task.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        // Fields after the command name start at field 3 (state).
+        std::istringstream rest(text.substr(close + 2));
+        std::vector<std::string> fields;
+        std::string f;
+        while (rest >> f)
+            fields.push_back(f);
+        if (fields.size() < 39)
+            continue;
+        out.push_back({std::stoi(fields[19 - 3]), std::stoi(fields[41 - 3])});
+    }
+    return out;
+}
+
 class EngineThreadTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { s_pEngine = new CRevEngine; }
@@ -75,10 +105,18 @@ protected:
         m_Engine.m_hWnd = nullptr;
     }
 
-    // Starts a solve that runs far longer than any test waits.
+    // Starts a solve that runs far longer than any test waits, at move 11
+    // (beyond the random opening of the study settings).
     void StartEndlessSearch()
     {
-        m_Long = EarlyPosition();
+        m_Long.Init();
+        SetRandomState(7);
+        for (int c = BLACK; m_Long.m_nMoveNo < 11; c = 3 - c) {
+            int moves[64];
+            int n = m_Long.ListMoves(moves, c, -1, -1);
+            ASSERT_GT(n, 0);
+            m_Long.Put(moves[NextRandom() % n], c);
+        }
         m_Engine.m_bForceExact = 1;
         m_Engine.Start(&m_Long, nullptr, BLACK, 1, 0);
     }
@@ -132,6 +170,23 @@ TEST_F(EngineThreadTest, StopEndsTheSearchWithoutAResult)
         EXPECT_EQ(m.m_nMessage, WM_ENGINE_PROGRESS);
         EXPECT_EQ(EngineMessageSerial(m.m_lParam), serial);
     }
+}
+
+TEST_F(EngineThreadTest, WorkerRunsBelowNormalOrIdleInStudy)
+{
+    const int kSchedIdle = 5;
+    for (int study = 0; study <= 1; study++) {
+        m_Engine.m_bStudy = study;
+        StartEndlessSearch();
+        SleepMs(50);
+        bool lowered = false;
+        for (const ThreadSched& t : ThreadSchedules())
+            lowered |= study ? t.m_nPolicy == kSchedIdle : t.m_nNice > 0 && t.m_nPolicy == 0;
+        EXPECT_EQ(m_Engine.m_bBusy.load(), 1);
+        m_Engine.Stop();
+        EXPECT_TRUE(lowered) << (study ? "study: idle policy" : "games: below normal");
+    }
+    m_Engine.m_bStudy = 0;
 }
 
 TEST_F(EngineThreadTest, StartDuringASearchReportsOnlyTheNewOne)
