@@ -1,0 +1,250 @@
+// pelmora-cli study: the study dialog's commands without a window. The words
+// after "study" are commands run in order on one study object, so a command
+// that changes the book or the statistics can be followed by "save":
+//   pelmora-cli study perf-register games.txt book-register games.txt save
+// Data files are those beside the executable, as for the dialog. Progress and
+// messages go to standard error; the exit code is 0 when every command
+// succeeded. Ctrl-C ends a running self-play or test; the commands after it
+// still run (so "selfplay save" keeps what was learnt).
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/cli/CliCommand.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageTarget.h"
+#include "study/BookStudy.h"
+#include "study/StudyView.h"
+#include "training/StatDir.h"
+
+namespace {
+
+volatile std::sig_atomic_t g_bInterrupted = 0;
+
+void OnInterrupt(int)
+{
+    g_bInterrupted = 1;
+}
+
+// Messages to standard error; remembers the last text.
+class CCliMessages : public IMessageHandler {
+public:
+    int Show(const std::string& text, const std::string&, unsigned type) override
+    {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        m_strLast = text;
+        const unsigned buttons = type & MB_BUTTON_MASK;
+        return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+    }
+    std::string m_strLast;
+};
+
+// A line on standard error whenever a game or a test is finished.
+class CCliStudyView : public IStudyView {
+public:
+    void ShowMembers(const CBookStudy& study) override
+    {
+        if (!study.IsRunning() || study.m_nGame == m_nShownGame)
+            return;
+        m_nShownGame = study.m_nGame;
+        const int seconds = static_cast<int>(const_cast<CBookStudy&>(study).m_timeStart.GetSeconds());
+        if (study.m_nRunMode == CBookStudy::RUN_LEARN)
+            std::fprintf(stderr, "games %d  %d:%02d:%02d  hash %s\n", study.m_nGame, seconds / 3600,
+                         seconds / 60 % 60, seconds % 60, study.m_strHash.c_str());
+        else
+            std::fprintf(stderr, "test %d  %d:%02d:%02d\n", study.m_nGame, seconds / 3600, seconds / 60 % 60,
+                         seconds % 60);
+    }
+    void EnableControls(bool) override {}
+    bool TakeControls(CBookStudy&) override { return true; }
+    int m_nShownGame = -1;
+};
+
+struct SStudyCli {
+    CBookStudy* m_pStudy;
+    CMessageQueue* m_pQueue;
+    CCliMessages* m_pMessages;
+    CCliStudyView* m_pView;
+};
+
+// Forwards the engine's reports until the run ends, Ctrl-C, or games are played.
+void Pump(SStudyCli& cli, int games)
+{
+    CBookStudy& study = *cli.m_pStudy;
+    while (study.IsRunning()) {
+        if (g_bInterrupted || (games > 0 && study.m_nGame >= games)) {
+            study.StopRun();
+            break;
+        }
+        PostedMessage message;
+        if (cli.m_pQueue->GetMessage(message, 200))
+            study.OnEngineMessage(message.m_nMessage, message.m_wParam, message.m_lParam);
+    }
+}
+
+bool ParseInt(const std::string& text, int low, int high, int& out)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < low || value > high)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool IsCommand(const std::string& word)
+{
+    static const char* const kCommands[] = {"selfplay", "perf-register", "book-register", "save",
+                                            "write-text", "regression-files", "regression", "endgame-test",
+                                            "midgame-test", "bench-board"};
+    for (const char* command : kCommands) {
+        if (word == command)
+            return true;
+    }
+    return false;
+}
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: pelmora-cli study COMMAND [ARGS] [COMMAND [ARGS]]...\n"
+                 "  selfplay [--games N] [--level L] [--record FILE]   (until Ctrl-C without --games)\n"
+                 "  perf-register FILE | book-register FILE | save | write-text\n"
+                 "  regression-files FILE [--stat-dir DIR] | regression [--stat-dir DIR]\n"
+                 "  endgame-test | midgame-test [--count N] [--note TEXT]\n"
+                 "  bench-board\n");
+    return 2;
+}
+
+// Runs one command with its words; answers 0, 1 (failed) or 2 (bad usage).
+int RunOne(SStudyCli& cli, const std::string& command, const std::vector<std::string>& words)
+{
+    CBookStudy& study = *cli.m_pStudy;
+    std::vector<std::string> plain;
+    int games = 0, count = -1, level = 0;
+    std::string statDir, note, record;
+    bool hasNote = false;
+    for (size_t i = 0; i < words.size(); i++) {
+        const std::string& word = words[i];
+        const bool hasValue = i + 1 < words.size();
+        if (word == "--games" && hasValue) {
+            if (!ParseInt(words[++i], 1, 100000000, games))
+                return Usage();
+        } else if (word == "--level" && hasValue) {
+            if (!ParseInt(words[++i], 1, 11, level))
+                return Usage();
+        } else if (word == "--count" && hasValue) {
+            if (!ParseInt(words[++i], 1, 1000, count))
+                return Usage();
+        } else if (word == "--note" && hasValue) {
+            note = words[++i];
+            hasNote = true;
+        } else if (word == "--stat-dir" && hasValue) {
+            statDir = words[++i];
+        } else if (word == "--record" && hasValue) {
+            record = words[++i];
+        } else if (word.rfind("--", 0) == 0) {
+            return Usage();
+        } else {
+            plain.push_back(word);
+        }
+    }
+    const bool needsFile = command == "perf-register" || command == "book-register" || command == "regression-files";
+    if (plain.size() != (needsFile ? 1u : 0u))
+        return Usage();
+
+    bool ok = false;
+    if (command == "selfplay") {
+        study.m_nLearnLevel = level;
+        if (!record.empty())
+            study.m_strRecordFile = record;
+        ok = study.StartLearning();
+        if (ok) {
+            Pump(cli, games);
+            std::fprintf(stderr, "%d games in %.1f s\n", study.m_nGame, study.m_timeStart.GetSeconds());
+        }
+    } else if (command == "perf-register") {
+        ok = study.RegisterPerf(plain[0]);
+    } else if (command == "book-register") {
+        ok = study.RegisterBook(plain[0]);
+        std::fprintf(stderr, "%s\n", study.m_strBook.c_str());
+    } else if (command == "save") {
+        ok = study.SaveAll();
+    } else if (command == "write-text") {
+        ok = study.WriteTextAll();
+    } else if (command == "regression-files") {
+        ok = statDir.empty() ? study.MakeRegressionFiles(plain[0])
+                             : study.MakeRegressionFiles(plain[0], PrepareStatDir(statDir));
+    } else if (command == "regression") {
+        ok = statDir.empty() ? study.RunRegression() : study.RunRegression(statDir);
+    } else if (command == "endgame-test" || command == "midgame-test") {
+        if (count > 0)
+            study.m_nTestCount = count;
+        if (hasNote)
+            study.m_strChange = note;
+        cli.m_pMessages->m_strLast.clear();
+        ok = study.RunPerformanceTest(command == "endgame-test" ? CBookStudy::RUN_END_TEST
+                                                                : CBookStudy::RUN_MID_TEST);
+        if (ok) {
+            Pump(cli, 0);
+            ok = cli.m_pMessages->m_strLast == "計測終了";
+        }
+    } else if (command == "bench-board") {
+        double put = 0, undo = 0;
+        study.RunBoardBenchmark(&put, &undo);
+        std::printf("copy+put %.6f s, put+undo %.6f s (1,000,001 rounds each)\n", put, undo);
+        ok = true;
+    }
+    return ok ? 0 : 1;
+}
+
+int RunStudy(const std::vector<std::string>& args)
+{
+    // Split the words into commands with their arguments.
+    std::vector<std::pair<std::string, std::vector<std::string>>> commands;
+    for (const std::string& word : args) {
+        if (IsCommand(word))
+            commands.push_back({word, {}});
+        else if (commands.empty())
+            return Usage();
+        else
+            commands.back().second.push_back(word);
+    }
+    if (commands.empty())
+        return Usage();
+
+    CCliMessages messages;
+    IMessageHandler* previous = SetMessageHandler(&messages);
+    CMessageQueue queue;
+    CCliStudyView view;
+    int code = 0;
+    {
+        CBookStudy study(&view, &queue);
+        SStudyCli cli{&study, &queue, &messages, &view};
+        g_bInterrupted = 0;
+        void (*oldHandler)(int) = std::signal(SIGINT, OnInterrupt);
+        for (const auto& [command, words] : commands) {
+            view.m_nShownGame = -1;
+            const int result = RunOne(cli, command, words);
+            if (result != 0) {
+                std::fprintf(stderr, "study %s failed\n", command.c_str());
+                code = result;
+                break;
+            }
+        }
+        std::signal(SIGINT, oldHandler);
+        study.OnClose();
+    }
+    SetMessageHandler(previous);
+    return code;
+}
+
+}  // namespace
+
+static CCliCommand g_Study("study",
+                           "study selfplay [--games N] | perf-register FILE | book-register FILE | save | "
+                           "write-text | regression-files FILE [--stat-dir DIR] | regression [--stat-dir DIR] | "
+                           "endgame-test|midgame-test [--count N] [--note TEXT] | bench-board  (chainable)",
+                           RunStudy);
