@@ -7,7 +7,9 @@
 #include "eval/PatternIndex.h"
 #include "eval/PatternShape.h"
 #include "eval/RevPartPerf2.h"
+#include "eval/RevPartPerf.h"
 #include "eval/RevPerfSet2.h"
+#include "platform/MessageBox.h"
 
 namespace {
 
@@ -231,6 +233,33 @@ TEST_F(PartValueTest, PatternSumSkipsNonPositiveWeightsButValuesDoNot)
     }
     EXPECT_NEAR(weighted, expected, 1e-9);
     EXPECT_NE(weighted, 0.0);
+}
+
+} // namespace
+
+namespace {
+
+struct LastMessage : IMessageHandler {
+    std::string text;
+    int Show(const std::string& t, const std::string&, unsigned) override
+    {
+        text = t;
+        return IDOK;
+    }
+};
+
+TEST(PatternShapeTest, UnknownTypeIsReported)
+{
+    LastMessage log;
+    SetMessageHandler(&log);
+    CRevPartPerf2 part;
+    part.Init(10);
+    EXPECT_EQ(log.text, "エラー：CRevPartPerf2::Init() 未知のnType");
+    EXPECT_EQ(part.m_pValue, nullptr);
+    CRevPartPerf stats(-1);
+    EXPECT_EQ(log.text, "エラー：CRevPartPerf::CRevPartPerf() 未知のnType");
+    EXPECT_EQ(stats.m_nTableSize, 0);
+    SetMessageHandler(nullptr);
 }
 
 } // namespace
