@@ -227,12 +227,12 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
     const int moveNo = board.m_nMoveNo;
     if (moveNo > 60) {
         CountLeaf(final);
-        return FinalScore(board);
+        return Clamp(FinalScore(board), v, b);
     }
     int d = 3 - a;
     if (depth <= 0) {
         CountLeaf(final);
-        return Evaluate(board, d);
+        return Clamp(Evaluate(board, d), v, b);
     }
 
     // 3. Side to move: d, or a after d's pass, or nobody.
@@ -246,7 +246,7 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
         legal = a == BLACK ? Moves(blackBits, whiteBits) : Moves(whiteBits, blackBits);
         if (!legal) {
             CountLeaf(final);
-            return FinalScore(board);
+            return Clamp(FinalScore(board), v, b);
         }
         d = a;
         x = v;
@@ -331,6 +331,10 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
                 break;
         }
     }
+
+    // A leaf beyond the cut answers the cut.
+    if (isBlack ? x > c : x < c)
+        x = c;
 
     // 7. The store.
     if (IsSolving() && moveNo > 56)

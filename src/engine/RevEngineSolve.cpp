@@ -98,7 +98,7 @@ int Tail(CRevEngine& e, uint64_t black, uint64_t white, int diff, int a, int v, 
             i++;
         if (i == N) {
             e.m_nLeaf++;
-            return e.ScoreOfDiff(diff);
+            return Clamp(e.ScoreOfDiff(diff), v, b);
         }
         d = a;
         const uint64_t t = own;
@@ -115,7 +115,9 @@ int Tail(CRevEngine& e, uint64_t black, uint64_t white, int diff, int a, int v, 
         e.m_nLeaf++;
         const int k = Count(flips);
         const int r = e.ScoreOfDiff(isBlack ? diff + 2 * k + 1 : diff - 2 * k - 1);
-        return isBlack ? (r > x ? r : x) : (r < x ? r : x);
+        if (isBlack ? r > x : r < x)
+            x = r;
+        return (isBlack ? x > c : x < c) ? c : x;
     } else {
         // 3. The moves in the square order, each on a copy.
         uint8_t child[N - 1];
@@ -151,7 +153,7 @@ int Tail(CRevEngine& e, uint64_t black, uint64_t white, int diff, int a, int v, 
             if (i == N)
                 break;
         }
-        return x;
+        return (isBlack ? x > c : x < c) ? c : x;
     }
 }
 
@@ -187,7 +189,7 @@ int EnterTail(CRevEngine& e, uint64_t black, uint64_t white, int a, int v, int b
     if (e.PollAbort())
         return EVAL_NO_MOVE;
     e.m_nLeaf++;
-    return e.ScoreOfDiff(diff);
+    return Clamp(e.ScoreOfDiff(diff), v, b);
 }
 
 // EvalSimple of a position given by its bitboards. The evaluation reads the
@@ -230,7 +232,7 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
         legal = Moves(opp, own);
         if (!legal) {
             e.m_nLeaf++;
-            return e.ScoreOfDiff(Count(black) - Count(white));
+            return Clamp(e.ScoreOfDiff(Count(black) - Count(white)), v, b);
         }
         d = a;
         const uint64_t t = own;
@@ -342,6 +344,9 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
                 break;
         }
     }
+
+    if (isBlack ? x > c : x < c)
+        x = c;
 
     // 6. The store (solving: move numbers up to 56, which is all of them here).
     if (slot < 0 && moveNo > 55)

@@ -98,6 +98,15 @@ inline uint64_t Moves(uint64_t p, uint64_t o)
            MovesTowards<8>(p, o, empty) | MovesTowards<-8>(p, o, empty);
 }
 
+// A node's answer kept within the two scores it received (fail-hard): the
+// scores of finished games and of evaluated positions may lie beyond the
+// window, and a value beyond the cut would be stored in the table as exact.
+inline int Clamp(int r, int v, int b)
+{
+    const int lo = v < b ? v : b, hi = v < b ? b : v;
+    return r < lo ? lo : (r > hi ? hi : r);
+}
+
 // Table keys without the colour to move: sum over the squares of cell value
 // (0, 1, 2) x key, unsigned 32-bit. The table's full key is this plus the colour.
 inline uint32_t KeySum(const uint32_t* key, uint64_t black, uint64_t white)
