@@ -7,20 +7,18 @@ namespace {
 constexpr double kZ95 = 1.959963984540054;
 }
 
-double CEloEstimate::EloOfScore(double score)
-{
+double CEloEstimate::EloOfScore(double score) {
     return -400.0 * std::log10(1.0 / score - 1.0);
 }
 
-double CEloEstimate::ScoreOfElo(double elo)
-{
+double CEloEstimate::ScoreOfElo(double elo) {
     return 1.0 / (1.0 + std::pow(10.0, -elo / 400.0));
 }
 
 CEloEstimate::CEloEstimate(int wins, int draws, int losses)
-    : m_nGames(wins + draws + losses), m_nWins(wins), m_nDraws(draws), m_nLosses(losses), m_dScore(0.5),
-      m_dVariance(0), m_dElo(0), m_dLow(0), m_dHigh(0), m_dMargin(0), m_bClamped(false)
-{
+    : m_nGames(wins + draws + losses), m_nWins(wins), m_nDraws(draws), m_nLosses(losses),
+      m_dScore(0.5), m_dVariance(0), m_dElo(0), m_dLow(0), m_dHigh(0), m_dMargin(0),
+      m_bClamped(false) {
     if (m_nGames <= 0)
         return;
     const double n = m_nGames;

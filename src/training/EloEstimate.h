@@ -20,7 +20,7 @@
 #pragma once
 
 class CEloEstimate {
-public:
+  public:
     CEloEstimate(int wins, int draws, int losses);
 
     // Rating difference for a score fraction strictly between 0 and 1.
@@ -32,11 +32,11 @@ public:
     int m_nWins;
     int m_nDraws;
     int m_nLosses;
-    double m_dScore;     // (wins + draws / 2) / games, 0 ... 1, as played
-    double m_dVariance;  // per-game score variance used for the interval
-    double m_dElo;       // rating difference, from the clamped score when m_bClamped
-    double m_dLow;       // 95% interval of the rating difference
+    double m_dScore;    // (wins + draws / 2) / games, 0 ... 1, as played
+    double m_dVariance; // per-game score variance used for the interval
+    double m_dElo;      // rating difference, from the clamped score when m_bClamped
+    double m_dLow;      // 95% interval of the rating difference
     double m_dHigh;
-    double m_dMargin;    // (m_dHigh - m_dLow) / 2
-    bool m_bClamped;     // the score was 0% or 100% and was clamped
+    double m_dMargin; // (m_dHigh - m_dLow) / 2
+    bool m_bClamped;  // the score was 0% or 100% and was clamped
 };

@@ -15,8 +15,7 @@
 
 namespace {
 
-std::string Trim(const std::string& text)
-{
+std::string Trim(const std::string& text) {
     const char* space = " \t\r\n";
     const size_t first = text.find_first_not_of(space);
     if (first == std::string::npos)
@@ -24,8 +23,7 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
-bool ReadInt(const std::string& text, int low, int high, int& out)
-{
+bool ReadInt(const std::string& text, int low, int high, int& out) {
     if (text.empty() || text.size() > 3)
         return false;
     int value = 0;
@@ -42,8 +40,7 @@ bool ReadInt(const std::string& text, int low, int high, int& out)
 
 // The two-character code of a move in a text record: capital column letter
 // for black, small for white, then the row digit.
-std::string MoveCode(int square, int colour)
-{
+std::string MoveCode(int square, int colour) {
     std::string code(1, static_cast<char>((colour == BLACK ? 'A' : 'a') + square % 8));
     code += static_cast<char>('1' + square / 8);
     return code;
@@ -51,12 +48,13 @@ std::string MoveCode(int square, int colour)
 
 // Keeps the messages shown while engines are built instead of printing them.
 class CMessageCollector : public IMessageHandler {
-public:
-    int Show(const std::string& text, const std::string&, unsigned type) override
-    {
+  public:
+    int Show(const std::string& text, const std::string&, unsigned type) override {
         if (m_bKeep && std::find(m_Texts.begin(), m_Texts.end(), text) == m_Texts.end())
             m_Texts.push_back(text);
-        return (type & MB_BUTTON_MASK) == MB_YESNO || (type & MB_BUTTON_MASK) == MB_YESNOCANCEL ? IDYES : IDOK;
+        return (type & MB_BUTTON_MASK) == MB_YESNO || (type & MB_BUTTON_MASK) == MB_YESNOCANCEL
+                   ? IDYES
+                   : IDOK;
     }
     bool m_bKeep = true;
     std::vector<std::string> m_Texts;
@@ -64,8 +62,7 @@ public:
 
 // The square of the result the engine's current search posts, or -1 when the
 // worker ended without one.
-int WaitForMove(CRevEngine& engine, CMessageQueue& queue)
-{
+int WaitForMove(CRevEngine& engine, CMessageQueue& queue) {
     int idleWaits = 0;
     for (;;) {
         PostedMessage message;
@@ -76,17 +73,17 @@ int WaitForMove(CRevEngine& engine, CMessageQueue& queue)
                 return -1;
             continue;
         }
-        if (message.m_nMessage != WM_ENGINE_RESULT || message.m_wParam != reinterpret_cast<intptr_t>(&engine) ||
+        if (message.m_nMessage != WM_ENGINE_RESULT ||
+            message.m_wParam != reinterpret_cast<intptr_t>(&engine) ||
             !engine.IsCurrent(EngineMessageSerial(message.m_lParam)))
             continue;
         return EngineMessageValue(message.m_lParam);
     }
 }
 
-}  // namespace
+} // namespace
 
-bool CEngineMatch::ParsePlayer(const std::string& text, SMatchPlayer& out, std::string& error)
-{
+bool CEngineMatch::ParsePlayer(const std::string& text, SMatchPlayer& out, std::string& error) {
     SMatchPlayer player;
     player.m_strText = text;
     bool hasLevel = false;
@@ -131,7 +128,8 @@ bool CEngineMatch::ParsePlayer(const std::string& text, SMatchPlayer& out, std::
             }
             player.m_strDataDir = value.back() == '/' ? value : value + "/";
         } else {
-            error = "unknown setting '" + item + "' (expected level=N, book=M, random=0|1, nodata, data=DIR)";
+            error = "unknown setting '" + item +
+                    "' (expected level=N, book=M, random=0|1, nodata, data=DIR)";
             return false;
         }
     }
@@ -147,8 +145,7 @@ bool CEngineMatch::ParsePlayer(const std::string& text, SMatchPlayer& out, std::
     return true;
 }
 
-bool CEngineMatch::ParseOpening(const std::string& text, SMatchOpening& out, std::string& error)
-{
+bool CEngineMatch::ParseOpening(const std::string& text, SMatchOpening& out, std::string& error) {
     if (text.size() % 2 != 0 || text.size() > 120) {
         error = "not a move string: '" + text + "'";
         return false;
@@ -167,7 +164,8 @@ bool CEngineMatch::ParseOpening(const std::string& text, SMatchOpening& out, std
         if (!board.HasMove(colour))
             colour = 3 - colour;
         if (!board.CanPut(square, colour)) {
-            error = "move " + std::to_string(i / 2 + 1) + " (" + text.substr(i, 2) + ") is not legal";
+            error =
+                "move " + std::to_string(i / 2 + 1) + " (" + text.substr(i, 2) + ") is not legal";
             return false;
         }
         board.Put(square, colour);
@@ -178,8 +176,8 @@ bool CEngineMatch::ParseOpening(const std::string& text, SMatchOpening& out, std
     return true;
 }
 
-bool CEngineMatch::ReadOpenings(const std::string& path, std::vector<SMatchOpening>& out, std::string& error)
-{
+bool CEngineMatch::ReadOpenings(const std::string& path, std::vector<SMatchOpening>& out,
+                                std::string& error) {
     std::ifstream file(path);
     if (!file) {
         error = "cannot open the openings file " + path;
@@ -213,8 +211,7 @@ bool CEngineMatch::ReadOpenings(const std::string& path, std::vector<SMatchOpeni
     return true;
 }
 
-void CEngineMatch::OpeningPosition(const SMatchOpening& opening, CRevBoard& board, int& colour)
-{
+void CEngineMatch::OpeningPosition(const SMatchOpening& opening, CRevBoard& board, int& colour) {
     board.Init();
     colour = BLACK;
     for (uint8_t square : opening.m_cMoves) {
@@ -225,8 +222,7 @@ void CEngineMatch::OpeningPosition(const SMatchOpening& opening, CRevBoard& boar
     }
 }
 
-bool CEngineMatch::PrepareEngine(CRevEngine& engine, const SMatchPlayer& player)
-{
+bool CEngineMatch::PrepareEngine(CRevEngine& engine, const SMatchPlayer& player) {
     if (!player.m_bNoData && player.m_strDataDir.empty())
         return true;
     // Both tables as an engine built without data files has them.
@@ -245,8 +241,7 @@ bool CEngineMatch::PrepareEngine(CRevEngine& engine, const SMatchPlayer& player)
 
 SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, CRevEngine& engineA,
                                   const SMatchPlayer& a, CRevEngine& engineB, const SMatchPlayer& b,
-                                  CMessageQueue& queue)
-{
+                                  CMessageQueue& queue) {
     using Clock = std::chrono::steady_clock;
     SMatchGame game;
     game.m_bAIsBlack = aIsBlack;
@@ -277,7 +272,7 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
     }
 
     // 3. Moves until neither side can move; a side without a move passes.
-    double clock[3] = {0, 0, 0};  // seconds used by black and white
+    double clock[3] = {0, 0, 0}; // seconds used by black and white
     for (;;) {
         if (!board.HasMove(colour)) {
             if (!board.HasMove(3 - colour))
@@ -300,9 +295,10 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
         game.m_nNodes[aMoves ? 0 : 1] +=
             static_cast<int64_t>(engine.m_nNode) + engine.m_nLeaf + engine.m_nTempLeaf;
         if (square < 0 || square > 63 || !board.CanPut(square, colour)) {
-            game.m_strError = "engine " + std::string(aMoves ? "A" : "B") + " answered " +
-                              (square >= 0 && square < 64 ? SquareName(square) : std::to_string(square)) +
-                              ", not a legal move, at move " + std::to_string(board.m_nMoveNo);
+            game.m_strError =
+                "engine " + std::string(aMoves ? "A" : "B") + " answered " +
+                (square >= 0 && square < 64 ? SquareName(square) : std::to_string(square)) +
+                ", not a legal move, at move " + std::to_string(board.m_nMoveNo);
             break;
         }
         board.Put(square, colour);
@@ -322,8 +318,7 @@ CEngineMatch::CEngineMatch(const SMatchPlayer& a, const SMatchPlayer& b) : m_A(a
 
 CEngineMatch::~CEngineMatch() = default;
 
-bool CEngineMatch::Prepare(int jobs, std::string& error)
-{
+bool CEngineMatch::Prepare(int jobs, std::string& error) {
     jobs = std::max(jobs, 1);
     m_Engines.clear();
     m_Notes.clear();
@@ -350,8 +345,7 @@ bool CEngineMatch::Prepare(int jobs, std::string& error)
     return true;
 }
 
-void CEngineMatch::Play(const std::vector<SMatchOpening>& openings)
-{
+void CEngineMatch::Play(const std::vector<SMatchOpening>& openings) {
     const int total = static_cast<int>(openings.size()) * 2;
     m_Games.assign(static_cast<size_t>(total), SMatchGame());
     const int jobs = std::min(static_cast<int>(m_Engines.size()) / 2, total);
@@ -371,8 +365,9 @@ void CEngineMatch::Play(const std::vector<SMatchOpening>& openings)
             const int i = next.fetch_add(1);
             if (i >= total)
                 return;
-            SMatchGame game = PlayGame(openings[static_cast<size_t>(i / 2)], i % 2 == 0, *m_Engines[2 * j], m_A,
-                                       *m_Engines[2 * j + 1], m_B, *queues[static_cast<size_t>(j)]);
+            SMatchGame game =
+                PlayGame(openings[static_cast<size_t>(i / 2)], i % 2 == 0, *m_Engines[2 * j], m_A,
+                         *m_Engines[2 * j + 1], m_B, *queues[static_cast<size_t>(j)]);
             game.m_nOpening = i / 2;
             std::lock_guard<std::mutex> lock(finished);
             m_Games[static_cast<size_t>(i)] = game;
@@ -391,8 +386,7 @@ void CEngineMatch::Play(const std::vector<SMatchOpening>& openings)
         engine->m_hWnd = nullptr;
 }
 
-bool CEngineMatch::Run(const std::vector<SMatchOpening>& openings, int jobs, std::string& error)
-{
+bool CEngineMatch::Run(const std::vector<SMatchOpening>& openings, int jobs, std::string& error) {
     if (!Prepare(std::min(jobs, std::max(static_cast<int>(openings.size()) * 2, 1)), error))
         return false;
     Play(openings);

@@ -34,32 +34,33 @@ class CMessageQueue;
 // One side of the match, written "level=7,book=1,random=0,nodata" or
 // "level=5,data=DIR".
 struct SMatchPlayer {
-    int m_nLevel = 1;           // 1-11
-    int m_nBookMode = 1;        // 0 no book, 1 best, 2-4 random, 5 computer vs computer
-    int m_bRandom = 0;          // the engine's random option
-    bool m_bNoData = false;     // empty book and pattern tables, as without data files
-    std::string m_strDataDir;   // book.dat and perf.dat from here; empty: the program's data/
-    std::string m_strText;      // the settings as written
+    int m_nLevel = 1;         // 1-11
+    int m_nBookMode = 1;      // 0 no book, 1 best, 2-4 random, 5 computer vs computer
+    int m_bRandom = 0;        // the engine's random option
+    bool m_bNoData = false;   // empty book and pattern tables, as without data files
+    std::string m_strDataDir; // book.dat and perf.dat from here; empty: the program's data/
+    std::string m_strText;    // the settings as written
 };
 
 // An opening: moves from the standard start, played by alternate colours
 // (a side without a move passes).
 struct SMatchOpening {
-    std::string m_strText;       // as written, e.g. "f5d6c4d3c2b3b4b5"
+    std::string m_strText; // as written, e.g. "f5d6c4d3c2b3b4b5"
     std::vector<uint8_t> m_cMoves;
 };
 
 struct SMatchGame {
-    int m_nOpening = 0;         // index into the openings
+    int m_nOpening = 0; // index into the openings
     bool m_bAIsBlack = true;
-    CRevBoard m_Board{};        // final position
-    int m_nDiff = 0;            // black discs minus white discs at the end
-    int m_nEngineMoves = 0;     // moves chosen by the engines
-    int m_nPasses = 0;          // passes after the opening
-    std::string m_strRecord;    // text record of the whole game, opening included
-    double m_dSeconds[2] = {0, 0};  // thinking time of A and of B
-    int64_t m_nNodes[2] = {0, 0};   // nodes A and B counted (m_nNode + m_nLeaf + m_nTempLeaf of each search)
-    std::string m_strError;     // empty when the game was played to its end
+    CRevBoard m_Board{};           // final position
+    int m_nDiff = 0;               // black discs minus white discs at the end
+    int m_nEngineMoves = 0;        // moves chosen by the engines
+    int m_nPasses = 0;             // passes after the opening
+    std::string m_strRecord;       // text record of the whole game, opening included
+    double m_dSeconds[2] = {0, 0}; // thinking time of A and of B
+    int64_t m_nNodes[2] = {
+        0, 0}; // nodes A and B counted (m_nNode + m_nLeaf + m_nTempLeaf of each search)
+    std::string m_strError; // empty when the game was played to its end
 
     int DiffForA() const { return m_bAIsBlack ? m_nDiff : -m_nDiff; }
     // 1 win, 0.5 draw, 0 loss, for A.
@@ -67,7 +68,7 @@ struct SMatchGame {
 };
 
 class CEngineMatch {
-public:
+  public:
     CEngineMatch(const SMatchPlayer& a, const SMatchPlayer& b);
     ~CEngineMatch();
     CEngineMatch(const CEngineMatch&) = delete;
@@ -82,7 +83,8 @@ public:
     // One opening per line; blank lines and lines starting with '#' are
     // skipped. false, with the file and line in error, when the file cannot
     // be read, a line is not an opening or no opening is left.
-    static bool ReadOpenings(const std::string& path, std::vector<SMatchOpening>& out, std::string& error);
+    static bool ReadOpenings(const std::string& path, std::vector<SMatchOpening>& out,
+                             std::string& error);
 
     // The position after the opening and the colour to move there.
     static void OpeningPosition(const SMatchOpening& opening, CRevBoard& board, int& colour);
@@ -116,8 +118,8 @@ public:
     std::vector<std::string> m_Notes;
     std::vector<SMatchGame> m_Games;
 
-private:
+  private:
     SMatchPlayer m_A;
     SMatchPlayer m_B;
-    std::vector<std::unique_ptr<CRevEngine>> m_Engines;  // A and B of job 0, then of job 1...
+    std::vector<std::unique_ptr<CRevEngine>> m_Engines; // A and B of job 0, then of job 1...
 };

@@ -13,13 +13,12 @@ struct SEloRow {
     const char* m_pName;
     int m_nWins, m_nDraws, m_nLosses;
     double m_dScore;
-    double m_dElo;  // 400 log10(s / (1 - s)), worked out by hand
+    double m_dElo; // 400 log10(s / (1 - s)), worked out by hand
 };
 
 class EloEstimateTable : public ::testing::TestWithParam<SEloRow> {};
 
-TEST_P(EloEstimateTable, ScoreAndRating)
-{
+TEST_P(EloEstimateTable, ScoreAndRating) {
     const SEloRow& row = GetParam();
     const CEloEstimate elo(row.m_nWins, row.m_nDraws, row.m_nLosses);
     EXPECT_EQ(elo.m_nGames, row.m_nWins + row.m_nDraws + row.m_nLosses);
@@ -31,18 +30,19 @@ TEST_P(EloEstimateTable, ScoreAndRating)
     EXPECT_NEAR(CEloEstimate::ScoreOfElo(elo.m_dElo), row.m_dScore, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KnownScores, EloEstimateTable,
-    ::testing::Values(SEloRow{"Even", 5, 0, 5, 0.5, 0.0}, SEloRow{"AllDraws", 0, 6, 0, 0.5, 0.0},
-                      SEloRow{"ThreeQuarters", 3, 0, 1, 0.75, 190.85},
-                      SEloRow{"OneQuarter", 1, 0, 3, 0.25, -190.85},
-                      SEloRow{"NinetyPercent", 9, 0, 1, 0.9, 381.70},
-                      SEloRow{"DrawsCountHalf", 2, 1, 1, 0.625, 88.74},
-                      SEloRow{"SixtyFour", 16, 0, 9, 0.64, 99.95}),
-    [](const ::testing::TestParamInfo<SEloRow>& info) { return std::string(info.param.m_pName); });
+INSTANTIATE_TEST_SUITE_P(KnownScores, EloEstimateTable,
+                         ::testing::Values(SEloRow{"Even", 5, 0, 5, 0.5, 0.0},
+                                           SEloRow{"AllDraws", 0, 6, 0, 0.5, 0.0},
+                                           SEloRow{"ThreeQuarters", 3, 0, 1, 0.75, 190.85},
+                                           SEloRow{"OneQuarter", 1, 0, 3, 0.25, -190.85},
+                                           SEloRow{"NinetyPercent", 9, 0, 1, 0.9, 381.70},
+                                           SEloRow{"DrawsCountHalf", 2, 1, 1, 0.625, 88.74},
+                                           SEloRow{"SixtyFour", 16, 0, 9, 0.64, 99.95}),
+                         [](const ::testing::TestParamInfo<SEloRow>& info) {
+                             return std::string(info.param.m_pName);
+                         });
 
-TEST(EloEstimate, IntervalComesFromThePerGameVariance)
-{
+TEST(EloEstimate, IntervalComesFromThePerGameVariance) {
     // 30-0-10: variance 0.75 x 0.25 = 0.1875, standard error sqrt(0.1875 / 40)
     // = 0.068465, so the score lies in 0.75 -+ 0.134188 = 0.615812 ... 0.884188.
     const CEloEstimate elo(30, 0, 10);
@@ -54,8 +54,7 @@ TEST(EloEstimate, IntervalComesFromThePerGameVariance)
     EXPECT_GT(elo.m_dHigh - elo.m_dElo, elo.m_dElo - elo.m_dLow);
 }
 
-TEST(EloEstimate, ErrorBarShrinksWithMoreGames)
-{
+TEST(EloEstimate, ErrorBarShrinksWithMoreGames) {
     const CEloEstimate small(6, 2, 2);
     const CEloEstimate medium(24, 8, 8);
     const CEloEstimate large(96, 32, 32);
@@ -66,8 +65,7 @@ TEST(EloEstimate, ErrorBarShrinksWithMoreGames)
     EXPECT_NEAR(medium.m_dMargin / large.m_dMargin, 2.0, 0.1);
 }
 
-TEST(EloEstimate, DrawsNarrowTheInterval)
-{
+TEST(EloEstimate, DrawsNarrowTheInterval) {
     const CEloEstimate decisive(10, 0, 10);
     const CEloEstimate drawish(5, 10, 5);
     EXPECT_DOUBLE_EQ(decisive.m_dElo, 0.0);
@@ -77,8 +75,7 @@ TEST(EloEstimate, DrawsNarrowTheInterval)
     EXPECT_LT(drawish.m_dMargin, decisive.m_dMargin);
 }
 
-TEST(EloEstimate, AllWinsAndAllLossesAreClamped)
-{
+TEST(EloEstimate, AllWinsAndAllLossesAreClamped) {
     // 10-0-0 counts as 9.5 of 10: 400 log10(19) = 511.5.
     const CEloEstimate wins(10, 0, 0);
     EXPECT_TRUE(wins.m_bClamped);
@@ -102,8 +99,7 @@ TEST(EloEstimate, AllWinsAndAllLossesAreClamped)
     EXPECT_TRUE(std::isfinite(one.m_dElo) && std::isfinite(one.m_dMargin));
 }
 
-TEST(EloEstimate, NoGamesIsEven)
-{
+TEST(EloEstimate, NoGamesIsEven) {
     const CEloEstimate none(0, 0, 0);
     EXPECT_EQ(none.m_nGames, 0);
     EXPECT_DOUBLE_EQ(none.m_dElo, 0.0);
@@ -111,4 +107,4 @@ TEST(EloEstimate, NoGamesIsEven)
     EXPECT_FALSE(none.m_bClamped);
 }
 
-}  // namespace
+} // namespace

@@ -9,12 +9,25 @@
 #include <cstring>
 #include <fstream>
 
+#include "book/Book.h"
 #include "engine/RevEngine.h"
-#include "platform/MessageBox.h"
 #include "eval/PatternShape.h"
+#include "eval/RevPerfSet.h"
+#include "platform/MessageBox.h"
 #include "training/EngineMatch.h"
 
 namespace {
+
+// Keeps the messages of an engine built beside missing data files off the output.
+class CQuietMessages : public IMessageHandler {
+  public:
+    CQuietMessages() : m_pPrevious(SetMessageHandler(this)) {}
+    ~CQuietMessages() override { SetMessageHandler(m_pPrevious); }
+    int Show(const std::string&, const std::string&, unsigned) override { return IDOK; }
+
+  private:
+    IMessageHandler* m_pPrevious;
+};
 
 // ---- settings of a side ----
 
@@ -29,8 +42,7 @@ struct SPlayerRow {
 
 class EngineMatchPlayer : public ::testing::TestWithParam<SPlayerRow> {};
 
-TEST_P(EngineMatchPlayer, Parse)
-{
+TEST_P(EngineMatchPlayer, Parse) {
     const SPlayerRow& row = GetParam();
     SMatchPlayer player;
     std::string error;
@@ -48,40 +60,40 @@ TEST_P(EngineMatchPlayer, Parse)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, EngineMatchPlayer,
-    ::testing::Values(SPlayerRow{"LevelAlone", "level=7", true, 7, 1, 0, false, ""},
-                      SPlayerRow{"Everything", "level=11, book=4,random=1,nodata", true, 11, 4, 1, true, ""},
-                      SPlayerRow{"DataDir", "data=/tmp/x,level=2", true, 2, 1, 0, false, "/tmp/x/"},
-                      SPlayerRow{"NoLevel", "book=1", false, 0, 0, 0, false, ""},
-                      SPlayerRow{"LevelZero", "level=0", false, 0, 0, 0, false, ""},
-                      SPlayerRow{"LevelTwelve", "level=12", false, 0, 0, 0, false, ""},
-                      SPlayerRow{"LevelText", "level=seven", false, 0, 0, 0, false, ""},
-                      SPlayerRow{"BookSix", "level=1,book=6", false, 0, 0, 0, false, ""},
-                      SPlayerRow{"RandomTwo", "level=1,random=2", false, 0, 0, 0, false, ""},
-                      SPlayerRow{"UnknownKey", "level=1,speed=3", false, 0, 0, 0, false, ""},
-                      SPlayerRow{"EmptyItem", "level=1,,book=2", false, 0, 0, 0, false, ""},
-                      SPlayerRow{"NoDataWithDir", "level=1,nodata,data=/tmp", false, 0, 0, 0, false, ""}),
-    [](const ::testing::TestParamInfo<SPlayerRow>& info) { return std::string(info.param.m_pName); });
+    ::testing::Values(
+        SPlayerRow{"LevelAlone", "level=7", true, 7, 1, 0, false, ""},
+        SPlayerRow{"Everything", "level=11, book=4,random=1,nodata", true, 11, 4, 1, true, ""},
+        SPlayerRow{"DataDir", "data=/tmp/x,level=2", true, 2, 1, 0, false, "/tmp/x/"},
+        SPlayerRow{"NoLevel", "book=1", false, 0, 0, 0, false, ""},
+        SPlayerRow{"LevelZero", "level=0", false, 0, 0, 0, false, ""},
+        SPlayerRow{"LevelTwelve", "level=12", false, 0, 0, 0, false, ""},
+        SPlayerRow{"LevelText", "level=seven", false, 0, 0, 0, false, ""},
+        SPlayerRow{"BookSix", "level=1,book=6", false, 0, 0, 0, false, ""},
+        SPlayerRow{"RandomTwo", "level=1,random=2", false, 0, 0, 0, false, ""},
+        SPlayerRow{"UnknownKey", "level=1,speed=3", false, 0, 0, 0, false, ""},
+        SPlayerRow{"EmptyItem", "level=1,,book=2", false, 0, 0, 0, false, ""},
+        SPlayerRow{"NoDataWithDir", "level=1,nodata,data=/tmp", false, 0, 0, 0, false, ""}),
+    [](const ::testing::TestParamInfo<SPlayerRow>& info) {
+        return std::string(info.param.m_pName);
+    });
 
 // ---- openings ----
 
 class EngineMatchOpenings : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         std::string pattern = ::testing::TempDir() + "matchXXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_strDir = pattern + "/";
     }
-    std::string Write(const std::string& name, const std::string& text)
-    {
+    std::string Write(const std::string& name, const std::string& text) {
         std::ofstream(m_strDir + name, std::ios::binary) << text;
         return m_strDir + name;
     }
     std::string m_strDir;
 };
 
-TEST_F(EngineMatchOpenings, ReadsLinesSkippingBlanksAndComments)
-{
+TEST_F(EngineMatchOpenings, ReadsLinesSkippingBlanksAndComments) {
     const std::string path =
         Write("ok.txt", "# two openings\r\nf5d6c4d3c2b3b4b5\r\n\r\n  F5F4G3G6F3G4E3E2  \r\n");
     std::vector<SMatchOpening> openings;
@@ -102,8 +114,7 @@ TEST_F(EngineMatchOpenings, ReadsLinesSkippingBlanksAndComments)
     EXPECT_EQ(board.m_nBlack + board.m_nWhite, 12);
 }
 
-TEST_F(EngineMatchOpenings, BadFilesAreRefusedWithTheLine)
-{
+TEST_F(EngineMatchOpenings, BadFilesAreRefusedWithTheLine) {
     std::vector<SMatchOpening> openings;
     std::string error;
     EXPECT_FALSE(CEngineMatch::ReadOpenings(m_strDir + "missing.txt", openings, error));
@@ -113,23 +124,23 @@ TEST_F(EngineMatchOpenings, BadFilesAreRefusedWithTheLine)
         const char* m_pText;
         const char* m_pExpected;
     } bad[] = {
-        {"f5d6\nf5d6c4d3c2b3b4b\n", ":2:"},  // odd length
-        {"f5d6\nf5z9\n", ":2:"},             // not a square
-        {"f5d6\n\nf5f5\n", ":3:"},           // occupied square
-        {"a1\n", ":1:"},                     // not a legal move
+        {"f5d6\nf5d6c4d3c2b3b4b\n", ":2:"}, // odd length
+        {"f5d6\nf5z9\n", ":2:"},            // not a square
+        {"f5d6\n\nf5f5\n", ":3:"},          // occupied square
+        {"a1\n", ":1:"},                    // not a legal move
         {"# nothing\n\n", "no opening"},
     };
     for (const auto& row : bad) {
         openings.clear();
         error.clear();
-        EXPECT_FALSE(CEngineMatch::ReadOpenings(Write("bad.txt", row.m_pText), openings, error)) << row.m_pText;
+        EXPECT_FALSE(CEngineMatch::ReadOpenings(Write("bad.txt", row.m_pText), openings, error))
+            << row.m_pText;
         EXPECT_NE(error.find(row.m_pExpected), std::string::npos) << row.m_pText << " -> " << error;
         EXPECT_TRUE(openings.empty());
     }
 }
 
-TEST_F(EngineMatchOpenings, MissingDataDirectoryFailsThePreparation)
-{
+TEST_F(EngineMatchOpenings, MissingDataDirectoryFailsThePreparation) {
     SMatchPlayer a, b;
     std::string error;
     ASSERT_TRUE(CEngineMatch::ParsePlayer("level=1,data=" + m_strDir + "none", a, error));
@@ -140,19 +151,7 @@ TEST_F(EngineMatchOpenings, MissingDataDirectoryFailsThePreparation)
     EXPECT_NE(error.find(m_strDir + "none/perf.dat"), std::string::npos) << error;
 }
 
-// Keeps the messages of an engine built beside missing data files off the output.
-class CQuietMessages : public IMessageHandler {
-public:
-    CQuietMessages() : m_pPrevious(SetMessageHandler(this)) {}
-    ~CQuietMessages() override { SetMessageHandler(m_pPrevious); }
-    int Show(const std::string&, const std::string&, unsigned) override { return IDOK; }
-
-private:
-    IMessageHandler* m_pPrevious;
-};
-
-TEST(EngineMatchEngine, NoDataEmptiesBookAndPatternTables)
-{
+TEST(EngineMatchEngine, NoDataEmptiesBookAndPatternTables) {
     CQuietMessages quiet;
     CRevEngine engine;
     // Give the engine something to lose, whatever the program's data/ holds.
@@ -169,13 +168,41 @@ TEST(EngineMatchEngine, NoDataEmptiesBookAndPatternTables)
         EXPECT_EQ(engine.m_Perf.m_aPart[t].m_pValue[5], PERF_NO_VALUE) << "type " << t;
 }
 
+TEST_F(EngineMatchOpenings, DataDirectoryReplacesTheProgramData) {
+    // A book of one line and statistics of one finished game, written by
+    // the same code that writes the program's data files.
+    CBook book(m_strDir + "book.dat", m_strDir + "book.txt");
+    const uint8_t line[] = {37, 43, 26, 0xFF};
+    ASSERT_TRUE(book.Add(line, 6));
+    book.CalcValue();
+    ASSERT_TRUE(book.Save());
+    CRevPerfSet statistics;
+    CRevBoard board;
+    board.Init();
+    statistics.Register(board, 1);
+    ASSERT_TRUE(statistics.SaveFile(m_strDir + "perf.dat"));
+
+    CQuietMessages quiet;
+    CRevEngine engine;
+    SMatchPlayer player;
+    std::string error;
+    ASSERT_TRUE(CEngineMatch::ParsePlayer("level=1,data=" + m_strDir, player, error)) << error;
+    ASSERT_TRUE(CEngineMatch::PrepareEngine(engine, player));
+    EXPECT_EQ(engine.m_Book.CountCell(), book.CountCell());
+    EXPECT_NE(engine.m_Book.Find(line), nullptr);
+    int valued = 0;
+    for (int t = 0; t < PATTERN_TYPES; t++)
+        for (int k = 0; k < engine.m_Perf.m_aPart[t].m_nTableSize; k++)
+            valued += engine.m_Perf.m_aPart[t].m_pValue[k] != PERF_NO_VALUE;
+    EXPECT_GT(valued, 0);
+}
+
 // ---- a small match of real games ----
 
 // Replays a text record from the start by the rules: the letter's case names
 // the mover, who must be the side to move or, when that side has no move,
 // its opponent. Answers the final board through out.
-::testing::AssertionResult ReplaysLegally(const std::string& record, CRevBoard& out)
-{
+::testing::AssertionResult ReplaysLegally(const std::string& record, CRevBoard& out) {
     CRevBoard board;
     board.Init();
     int colour = BLACK;
@@ -184,7 +211,8 @@ TEST(EngineMatchEngine, NoDataEmptiesBookAndPatternTables)
         const int square = ParseSquare(record.c_str() + i);
         if (mover != colour) {
             if (board.HasMove(colour))
-                return ::testing::AssertionFailure() << "move " << i / 2 + 1 << ": passed with a move";
+                return ::testing::AssertionFailure()
+                       << "move " << i / 2 + 1 << ": passed with a move";
             colour = mover;
         }
         if (square < 0 || !board.CanPut(square, colour))
@@ -198,8 +226,7 @@ TEST(EngineMatchEngine, NoDataEmptiesBookAndPatternTables)
     return ::testing::AssertionSuccess();
 }
 
-TEST(EngineMatchGames, TwoOpeningsAtLevelOnePlayFourWholeGames)
-{
+TEST(EngineMatchGames, TwoOpeningsAtLevelOnePlayFourWholeGames) {
     std::vector<SMatchOpening> openings(2);
     std::string error;
     ASSERT_TRUE(CEngineMatch::ParseOpening("f5d6c4d3c2b3b4b5", openings[0], error));
@@ -227,9 +254,10 @@ TEST(EngineMatchGames, TwoOpeningsAtLevelOnePlayFourWholeGames)
         ASSERT_TRUE(game.m_strError.empty()) << game.m_strError;
         EXPECT_EQ(game.m_nOpening, static_cast<int>(i / 2));
         EXPECT_EQ(game.m_bAIsBlack, i % 2 == 0);
-        ASSERT_EQ(game.m_strRecord.compare(0, 16, openings[i / 2].m_strText == "f5d6c4d3c2b3b4b5"
-                                                    ? "F5d6C4d3C2b3B4b5"
-                                                    : "F5f4G3g6F3g4E3e2"),
+        ASSERT_EQ(game.m_strRecord.compare(0, 16,
+                                           openings[i / 2].m_strText == "f5d6c4d3c2b3b4b5"
+                                               ? "F5d6C4d3C2b3B4b5"
+                                               : "F5f4G3g6F3g4E3e2"),
                   0);
         EXPECT_EQ(static_cast<int>(game.m_strRecord.size()) / 2, 8 + game.m_nEngineMoves);
 
@@ -251,8 +279,7 @@ TEST(EngineMatchGames, TwoOpeningsAtLevelOnePlayFourWholeGames)
     EXPECT_EQ(wins, losses);
 }
 
-TEST(EngineMatchGames, EachSideSearchesWithItsOwnSettings)
-{
+TEST(EngineMatchGames, EachSideSearchesWithItsOwnSettings) {
     // Level 2 against level 1: in both games, whichever colour A holds, A
     // searches deeper and solves earlier, so it counts more nodes than B.
     std::vector<SMatchOpening> openings(1);
@@ -271,4 +298,4 @@ TEST(EngineMatchGames, EachSideSearchesWithItsOwnSettings)
     }
 }
 
-}  // namespace
+} // namespace

@@ -16,18 +16,15 @@
 
 namespace {
 
-const char kUsage[] =
-    "match --a SETTINGS --b SETTINGS --openings FILE [--count N] [--jobs N]\n"
-    "      SETTINGS: level=1-11[,book=0-5][,random=0|1][,nodata|,data=DIR]";
+const char kUsage[] = "match --a SETTINGS --b SETTINGS --openings FILE [--count N] [--jobs N]\n"
+                      "      SETTINGS: level=1-11[,book=0-5][,random=0|1][,nodata|,data=DIR]";
 
-int Fail(const std::string& message)
-{
+int Fail(const std::string& message) {
     std::fprintf(stderr, "match: %s\nusage: pelmora-cli %s\n", message.c_str(), kUsage);
     return 2;
 }
 
-bool ReadCount(const std::string& text, int low, int high, int& out)
-{
+bool ReadCount(const std::string& text, int low, int high, int& out) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || value < low || value > high)
@@ -36,10 +33,15 @@ bool ReadCount(const std::string& text, int low, int high, int& out)
     return true;
 }
 
-std::string Describe(const SMatchPlayer& player)
-{
+// Rounded to whole points, without a minus sign on zero.
+double Points(double elo) {
+    return std::round(elo) + 0.0;
+}
+
+std::string Describe(const SMatchPlayer& player) {
     std::string text = "level " + std::to_string(player.m_nLevel) + ", book mode " +
-                       std::to_string(player.m_nBookMode) + ", random " + std::to_string(player.m_bRandom) + ", ";
+                       std::to_string(player.m_nBookMode) + ", random " +
+                       std::to_string(player.m_bRandom) + ", ";
     if (player.m_bNoData)
         text += "no data files";
     else if (!player.m_strDataDir.empty())
@@ -49,16 +51,17 @@ std::string Describe(const SMatchPlayer& player)
     return text;
 }
 
-}  // namespace
+} // namespace
 
-static int RunMatch(const std::vector<std::string>& args)
-{
+static int RunMatch(const std::vector<std::string>& args) {
     std::string textA, textB, path, countText = "", jobsText = "2";
     for (size_t i = 0; i < args.size(); i++) {
         std::string name = args[i];
         std::string value;
+        if (name.rfind("--", 0) != 0)
+            return Fail("unexpected argument '" + name + "'");
         const size_t equals = name.find('=');
-        if (name.rfind("--", 0) == 0 && equals != std::string::npos) {
+        if (equals != std::string::npos) {
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
         } else if (i + 1 < args.size()) {
@@ -101,24 +104,31 @@ static int RunMatch(const std::vector<std::string>& args)
     if (count > 0 && count < static_cast<int>(openings.size()))
         openings.resize(static_cast<size_t>(count));
 
-    std::fprintf(stderr, "match: A = %s\n       B = %s\n       %zu openings from %s, %zu games, %d at a time\n",
-                 Describe(a).c_str(), Describe(b).c_str(), openings.size(), path.c_str(), openings.size() * 2,
-                 jobs);
+    std::fprintf(
+        stderr,
+        "match: A = %s\n       B = %s\n       %zu openings from %s, %zu games, %d at a time\n",
+        Describe(a).c_str(), Describe(b).c_str(), openings.size(), path.c_str(),
+        openings.size() * 2, jobs);
 
     CEngineMatch match(a, b);
     match.m_Progress = [&](const SMatchGame& game, int done, int total) {
         const SMatchOpening& opening = openings[static_cast<size_t>(game.m_nOpening)];
         if (!game.m_strError.empty()) {
-            std::fprintf(stderr, "[%*d/%d] opening %d %s, A %s: FAILED: %s\n", total >= 100 ? 3 : 2, done, total,
-                         game.m_nOpening + 1, opening.m_strText.c_str(), game.m_bAIsBlack ? "black" : "white",
-                         game.m_strError.c_str());
+            std::fprintf(stderr, "[%*d/%d] opening %d %s, A %s: FAILED: %s\n", total >= 100 ? 3 : 2,
+                         done, total, game.m_nOpening + 1, opening.m_strText.c_str(),
+                         game.m_bAIsBlack ? "black" : "white", game.m_strError.c_str());
             return;
         }
         const int diff = game.DiffForA();
-        std::fprintf(stderr, "[%*d/%d] opening %d %s, A %s: %2d-%2d, A %+3d %s  (A %.1f s, B %.1f s)\n",
-                     total >= 100 ? 3 : 2, done, total, game.m_nOpening + 1, opening.m_strText.c_str(),
-                     game.m_bAIsBlack ? "black" : "white", game.m_Board.m_nBlack, game.m_Board.m_nWhite, diff,
-                     diff > 0 ? "win " : diff < 0 ? "loss" : "draw", game.m_dSeconds[0], game.m_dSeconds[1]);
+        std::fprintf(stderr,
+                     "[%*d/%d] opening %d %s, A %s: %2d-%2d, A %+3d %s  (A %.1f s, B %.1f s)\n",
+                     total >= 100 ? 3 : 2, done, total, game.m_nOpening + 1,
+                     opening.m_strText.c_str(), game.m_bAIsBlack ? "black" : "white",
+                     game.m_Board.m_nBlack, game.m_Board.m_nWhite, diff,
+                     diff > 0   ? "win "
+                     : diff < 0 ? "loss"
+                                : "draw",
+                     game.m_dSeconds[0], game.m_dSeconds[1]);
     };
     if (!match.Prepare(std::min(jobs, static_cast<int>(openings.size()) * 2), error)) {
         std::fprintf(stderr, "match: %s\n", error.c_str());
@@ -130,7 +140,7 @@ static int RunMatch(const std::vector<std::string>& args)
 
     // The summary over the games played to their end.
     int wins = 0, draws = 0, losses = 0, failed = 0;
-    int byColour[2][3] = {{0, 0, 0}, {0, 0, 0}};  // A black, A white: wins, draws, losses
+    int byColour[2][3] = {{0, 0, 0}, {0, 0, 0}}; // A black, A white: wins, draws, losses
     double sum = 0, sumSquares = 0;
     double seconds[2] = {0, 0};
     long long nodes[2] = {0, 0};
@@ -161,20 +171,22 @@ static int RunMatch(const std::vector<std::string>& args)
     const double mean = sum / games;
     const double variance = games > 1 ? (sumSquares - games * mean * mean) / (games - 1) : 0;
     const CEloEstimate elo(wins, draws, losses);
-    std::printf("A wins %d, draws %d, losses %d  (as black %d-%d-%d, as white %d-%d-%d)\n", wins, draws, losses,
-                byColour[0][0], byColour[0][1], byColour[0][2], byColour[1][0], byColour[1][1], byColour[1][2]);
+    std::printf("A wins %d, draws %d, losses %d  (as black %d-%d-%d, as white %d-%d-%d)\n", wins,
+                draws, losses, byColour[0][0], byColour[0][1], byColour[0][2], byColour[1][0],
+                byColour[1][1], byColour[1][2]);
     std::printf("mean disc difference (A - B): %+.2f +- %.2f (95%%)\n", mean,
                 1.96 * std::sqrt(std::max(variance, 0.0) / games));
     std::printf("score of A: %.1f%% (%.1f of %d)\n", 100 * elo.m_dScore, wins + 0.5 * draws, games);
-    std::printf("Elo difference (A - B): %+.0f +- %.0f (95%% interval %+.0f ... %+.0f)\n", elo.m_dElo,
-                elo.m_dMargin, elo.m_dLow, elo.m_dHigh);
+    std::printf("Elo difference (A - B): %+.0f +- %.0f (95%% interval %+.0f ... %+.0f)\n",
+                Points(elo.m_dElo), Points(elo.m_dMargin), Points(elo.m_dLow), Points(elo.m_dHigh));
     if (elo.m_bClamped)
-        std::printf("  (a score of %.0f%% has no finite rating: counted as %.1f%%, half a game %s; the true "
+        std::printf("  (a score of %.0f%% has no finite rating: counted as %.1f%%, half a game %s; "
+                    "the true "
                     "difference may be larger)\n",
                     100 * elo.m_dScore, 100 * CEloEstimate::ScoreOfElo(elo.m_dElo),
                     elo.m_dScore > 0.5 ? "lost" : "won");
-    std::printf("thinking time: A %.1f s, B %.1f s; nodes: A %lld, B %lld\n", seconds[0], seconds[1], nodes[0],
-                nodes[1]);
+    std::printf("thinking time: A %.1f s, B %.1f s; nodes: A %lld, B %lld\n", seconds[0],
+                seconds[1], nodes[0], nodes[1]);
     return failed > 0 ? 1 : 0;
 }
 
