@@ -232,6 +232,22 @@ TEST(RevEngineFilesTest, ConstructionLoadsTheBookFromTheProgramDirectory)
     std::filesystem::remove_all(dir);
 }
 
+// The table's keys are the first numbers drawn after the generator's state
+// at construction; the engine seeds the generator only afterwards.
+TEST(RevEngineFilesTest, TableKeysAreDrawnBeforeTheEngineSeeds)
+{
+    SetRandomState(4242);
+    CRevEngine engine;
+    const uint32_t afterEngine = GetRandomState();
+    SetRandomState(4242);
+    CRevHash expected;
+    EXPECT_NE(afterEngine, GetRandomState()) << "the engine seeds the generator after drawing the keys";
+    for (int s = 0; s < 64; s++) {
+        ASSERT_EQ(engine.m_Hash.m_nKeyA[s], expected.m_nKeyA[s]) << s;
+        ASSERT_EQ(engine.m_Hash.m_nKeyB[s], expected.m_nKeyB[s]) << s;
+    }
+}
+
 TEST(EngineMessageTest, PacksSerialAndValue)
 {
     const struct {
