@@ -20,6 +20,7 @@ QString ForDisplay(const std::string& text)
 CInfoWindow::CInfoWindow(const QString& title) : QWidget(nullptr, Qt::Window)
 {
     setWindowTitle(title);
+    setAttribute(Qt::WA_QuitOnClose, false);  // the program ends with its main window
     m_pEdit = new QPlainTextEdit(this);
     m_pEdit->setReadOnly(true);
     m_pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -60,6 +60,15 @@ CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& fi
 
 CMainFrame::~CMainFrame() { m_pView->StopEngineNow(); }
 
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    // The end of the program: the search stops, the two text windows go.
+    m_pView->StopEngineNow();
+    m_pView->m_pOutput->hide();
+    m_pView->m_pBoardInfo->hide();
+    QMainWindow::closeEvent(event);
+}
+
 QAction* CMainFrame::MakeAction(const QString& text, const QString& prompt)
 {
     auto* action = new QAction(text, this);

@@ -79,6 +79,9 @@ public slots:
     void OnSettings();
     void OnAbout();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void CreateActions();
     void CreateMenus();

@@ -3,6 +3,7 @@
 // printing to PDF, the settings dialog and the output windows.
 #include "GuiTestSupport.h"
 
+#include "core/EngineDriver.h"
 #include "core/GameController.h"
 #include "platform/ProgramDir.h"
 #include "records/PelmoraDoc.h"
@@ -197,6 +198,21 @@ TEST_F(MainWindowTest, LeftClicksPlayOnlyLegalSquaresInsideTheBoard)
     EXPECT_EQ(View().SquareAt(QPoint(r.left() + r.width(), r.top() + 5)), -1);
     EXPECT_EQ(View().SquareAt(QPoint(r.left() + 5, r.top() + r.height())), -1);
     EXPECT_EQ(View().SquareAt(QPoint(r.left() + r.width() - 1, r.top() + r.height() - 1)), 63);
+}
+
+TEST_F(MainWindowTest, RightButtonShowsTheLegalMovesWhileHeld)
+{
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    const CBoardPainter::Cell d3 = CBoardPainter::CellOf(View().GetBoardRect(), ParseSquare("d3"));
+    const QPoint centre((d3.x0 + d3.x1) / 2, d3.y0 + (d3.y1 - d3.y0) / 2);
+    auto colourAt = [&]() { return QColor(View().grab().toImage().pixel(d3.x0 + (d3.x1 - d3.x0) / 2, centre.y())); };
+    EXPECT_EQ(colourAt(), CBoardPainter::kBoard);
+    QTest::mousePress(&View(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(View().Controller().m_bRightDown, 1);
+    EXPECT_EQ(colourAt(), QColor(Qt::black));  // a black hint: black is to move
+    QTest::mouseRelease(&View(), Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(View().Controller().m_bRightDown, 0);
+    EXPECT_EQ(colourAt(), CBoardPainter::kBoard);
 }
 
 TEST_F(MainWindowTest, StatusPanesFollowTheGame)
