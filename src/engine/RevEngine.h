@@ -47,10 +47,11 @@ constexpr int EVAL_NOT_IN_BOOK = -99999995;  // legal move that is not in the bo
 constexpr unsigned WM_ENGINE_RESULT = WM_USER + 5;    // 1029, lParam: square
 constexpr unsigned WM_ENGINE_PROGRESS = WM_USER + 6;  // 1030, lParam: percent
 
-// The figure MeasureSpeed gives on the reference machine the level table and
-// the new-game estimates were tuned for, and the scaled figure the new-game
-// dialog's minutes are computed with (f x NEW_GAME_SPEED_BASE / s / 60).
-// See RevEngine.cpp for how the figure was measured.
+// The reference speed figure (m_nRefSpeed): what MeasureSpeed gives on the
+// machine this program is tuned on, where level 11 searches at its table
+// depth. NEW_GAME_SPEED_BASE is the new-game dialog's 21000 scaled by the same
+// factor; its minute estimates are f x NEW_GAME_SPEED_BASE / s / 60 for a
+// measured figure s. See RevEngine.cpp for how the figure was measured.
 constexpr int ENGINE_REF_SPEED = 1425000;
 constexpr int NEW_GAME_SPEED_BASE = static_cast<int>(21000LL * ENGINE_REF_SPEED / 20000);
 
