@@ -262,11 +262,13 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
     }
     moveLine[lineLength] = 0xFF;
 
-    // 2. Fresh engines: empty tables and no result of an earlier game.
+    // 2. Fresh engines: empty tables, so that no game depends on the one
+    //    before, and no result of an earlier game in the queue. The engines
+    //    are idle here, so no Stop (with its pause) is needed.
     engineA.m_hWnd = &queue;
     engineB.m_hWnd = &queue;
-    engineA.Reset();
-    engineB.Reset();
+    engineA.m_Hash.Clear();
+    engineB.m_Hash.Clear();
     PostedMessage stale;
     while (queue.PeekMessage(stale)) {
     }
