@@ -15,30 +15,28 @@ const char* const CAboutDlg::kWebAddress = "https://halcyra.example.org/pelmora/
 
 namespace {
 class CLinkArea : public QWidget {
-public:
+  public:
     explicit CLinkArea(QWidget* parent) : QWidget(parent) { setCursor(Qt::PointingHandCursor); }
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
+  protected:
+    void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QFont font(QStringLiteral("Arial"));
         font.setPixelSize(15);
         font.setUnderline(true);
         p.setFont(font);
         p.setPen(QColor(0, 0, 255));
-        p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, QString::fromLatin1(CAboutDlg::kWebAddress));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop,
+                   QString::fromLatin1(CAboutDlg::kWebAddress));
     }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
+    void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton)
             QDesktopServices::openUrl(QUrl(QString::fromLatin1(CAboutDlg::kWebAddress)));
     }
 };
 } // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
-{
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("バージョン情報"));
     setFixedSize(380, 130);
     auto* icon = new QLabel(this);

@@ -10,15 +10,15 @@ class QLabel;
 
 class CAboutDlg : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
-    static const char* const kVersionText;  // "Pelmora Ver 1.0"
+    static const char* const kVersionText; // "Pelmora Ver 1.0"
     static const char* const kMakerText;
     static const char* const kWebAddress;
 
     QWidget* LinkArea() const { return m_pLink; }
 
-private:
+  private:
     QWidget* m_pLink;
 };

@@ -15,8 +15,7 @@ const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
 } // namespace
 
-CBoardPainter::Cell CBoardPainter::CellOf(const QRect& r, int square)
-{
+CBoardPainter::Cell CBoardPainter::CellOf(const QRect& r, int square) {
     const int w = r.width(), h = r.height();
     const int c = square % 8, row = square / 8;
     return Cell{r.left() + (c * w) / 8, r.top() + (row * h) / 8, r.left() + ((c + 1) * w) / 8 - 1,
@@ -24,8 +23,7 @@ CBoardPainter::Cell CBoardPainter::CellOf(const QRect& r, int square)
 }
 
 void CBoardPainter::Ellipse(QPainter& p, int l, int t, int r, int b, const QColor& pen,
-                            const QColor& brush)
-{
+                            const QColor& brush) {
     if (r - l < 2 || b - t < 2)
         return;
     p.setPen(QPen(pen, 0));
@@ -33,22 +31,19 @@ void CBoardPainter::Ellipse(QPainter& p, int l, int t, int r, int b, const QColo
     p.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
 }
 
-void CBoardPainter::Text(QPainter& p, int x, int y, const QString& text, const QColor& color)
-{
+void CBoardPainter::Text(QPainter& p, int x, int y, const QString& text, const QColor& color) {
     p.setPen(color);
     p.drawText(QRect(x, y, 4000, 4000), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
 }
 
-void CBoardPainter::SetArial(QPainter& p, int pt, int dpi)
-{
+void CBoardPainter::SetArial(QPainter& p, int pt, int dpi) {
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize((pt * dpi + 36) / 72);
     p.setFont(font);
 }
 
-int CBoardPainter::FindMove(const int8_t* moveNo, int number)
-{
+int CBoardPainter::FindMove(const int8_t* moveNo, int number) {
     for (int s = 0; s < 64; s++)
         if (moveNo[s] == number)
             return s;
@@ -56,8 +51,7 @@ int CBoardPainter::FindMove(const int8_t* moveNo, int number)
 }
 
 void CBoardPainter::DrawBoard(QPainter& p, const QRect& r, const CRevBoard& board, int hintColor,
-                              bool printing)
-{
+                              bool printing) {
     const int w = r.width(), h = r.height();
     const int left = r.left(), top = r.top();
     const int right = left + w, bottom = top + h;
@@ -113,8 +107,7 @@ void CBoardPainter::DrawBoard(QPainter& p, const QRect& r, const CRevBoard& boar
 }
 
 void CBoardPainter::DrawLastMove(QPainter& p, const QRect& r, const CRevBoard& board,
-                                 const int8_t* moveNo, bool on)
-{
+                                 const int8_t* moveNo, bool on) {
     if (board.m_nMoveNo == 1)
         return;
     const int s = FindMove(moveNo, board.m_nMoveNo - 1);
@@ -133,8 +126,7 @@ void CBoardPainter::DrawLastMove(QPainter& p, const QRect& r, const CRevBoard& b
 }
 
 void CBoardPainter::DrawMoveNumbers(QPainter& p, const QRect& r, const CRevBoard& board,
-                                    const int8_t* moveNo, const int8_t* mover, int nLast)
-{
+                                    const int8_t* moveNo, const int8_t* mover, int nLast) {
     const int w = r.width(), h = r.height();
     const int n = board.m_nMoveNo;
     p.save();
@@ -154,8 +146,7 @@ void CBoardPainter::DrawMoveNumbers(QPainter& p, const QRect& r, const CRevBoard
     p.restore();
 }
 
-void CBoardPainter::DrawEvalOverlay(QPainter& p, const QRect& r, const int* values, int turn)
-{
+void CBoardPainter::DrawEvalOverlay(QPainter& p, const QRect& r, const int* values, int turn) {
     const int w = r.width(), h = r.height();
     p.save();
     SetArial(p, 10);
@@ -163,19 +154,27 @@ void CBoardPainter::DrawEvalOverlay(QPainter& p, const QRect& r, const int* valu
     for (int s = 0; s < 64; s++) {
         QString text;
         switch (values[s]) {
-        case -99999999: continue;
-        case -99999997: text = QStringLiteral("Cut"); break;
-        case -99999996: text = QStringLiteral("One"); break;
-        case -99999995: text = QStringLiteral("Bad"); break;
-        default: text = QString::number(values[s]); break;
+        case -99999999:
+            continue;
+        case -99999997:
+            text = QStringLiteral("Cut");
+            break;
+        case -99999996:
+            text = QStringLiteral("One");
+            break;
+        case -99999995:
+            text = QStringLiteral("Bad");
+            break;
+        default:
+            text = QString::number(values[s]);
+            break;
         }
         Text(p, r.left() + ((s % 8) * w) / 8 + 4, r.top() + ((s / 8) * h) / 8 + 1, text, color);
     }
     p.restore();
 }
 
-void CBoardPainter::DrawCoordinates(QPainter& p, int margin, int w, int h)
-{
+void CBoardPainter::DrawCoordinates(QPainter& p, int margin, int w, int h) {
     p.save();
     SetArial(p, 10);
     for (int d = 0; d < 8; d++) {
@@ -191,8 +190,8 @@ void CBoardPainter::DrawCoordinates(QPainter& p, int margin, int w, int h)
     p.restore();
 }
 
-void CBoardPainter::DrawPlacedDisc(QPainter& p, const QRect& r, const CRevBoard& board, int square)
-{
+void CBoardPainter::DrawPlacedDisc(QPainter& p, const QRect& r, const CRevBoard& board,
+                                   int square) {
     const int color = board.m_cCell[square];
     if (color != BLACK && color != WHITE)
         return;
@@ -208,8 +207,7 @@ void CBoardPainter::DrawPlacedDisc(QPainter& p, const QRect& r, const CRevBoard&
 }
 
 void CBoardPainter::DrawFlipFrame(QPainter& p, const QRect& r, int frame, const CRevBoard& board,
-                                  const CRevBoard& before)
-{
+                                  const CRevBoard& before) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     for (int s = 0; s < 64; s++) {
@@ -225,8 +223,12 @@ void CBoardPainter::DrawFlipFrame(QPainter& p, const QRect& r, int frame, const 
             Ellipse(p, dl + 1, dt + 1, dr + 1, db + 1, kWhite, kWhite);
             Ellipse(p, dl, dt, dr, db, kBlack, kBlack);
             break;
-        case 1: Ellipse(p, dl + dw / 6, dt, dr - dw / 6, db, kBlack, kBlack); break;
-        case 2: Ellipse(p, dl + dw / 3, dt, dr - dw / 3, db, kBlack, kBlack); break;
+        case 1:
+            Ellipse(p, dl + dw / 6, dt, dr - dw / 6, db, kBlack, kBlack);
+            break;
+        case 2:
+            Ellipse(p, dl + dw / 3, dt, dr - dw / 3, db, kBlack, kBlack);
+            break;
         case 3: {
             const int edge = static_cast<int>(dw / 2.2);
             if (dr - dw / 2 > dl + edge)
@@ -235,8 +237,12 @@ void CBoardPainter::DrawFlipFrame(QPainter& p, const QRect& r, int frame, const 
                 p.fillRect(QRect(QPoint(dl + dw / 2, dt), QPoint(dr - edge - 1, db - 1)), kWhite);
             break;
         }
-        case 4: Ellipse(p, dl + dw / 3, dt, dr - dw / 3, db, kBlack, kWhite); break;
-        case 5: Ellipse(p, dl + dw / 6, dt, dr - dw / 6, db, kBlack, kWhite); break;
+        case 4:
+            Ellipse(p, dl + dw / 3, dt, dr - dw / 3, db, kBlack, kWhite);
+            break;
+        case 5:
+            Ellipse(p, dl + dw / 6, dt, dr - dw / 6, db, kBlack, kWhite);
+            break;
         default:
             Ellipse(p, dl + 1, dt + 1, dr + 1, db + 1, kBlack, kBlack);
             Ellipse(p, dl, dt, dr, db, kWhite, kWhite);
@@ -247,8 +253,7 @@ void CBoardPainter::DrawFlipFrame(QPainter& p, const QRect& r, int frame, const 
 }
 
 int CBoardPainter::DrawPrintout(QPainter& p, int width, int height, int screenDpi,
-                                const CRevBoard* history, const int8_t* moveNo, int moveCount)
-{
+                                const CRevBoard* history, const int8_t* moveNo, int moveCount) {
     const int m = width / 15;
     const int uw = width - 2 * m, uh = height - 3 * m;
     p.save();
@@ -272,7 +277,8 @@ int CBoardPainter::DrawPrintout(QPainter& p, int width, int height, int screenDp
             const int cw = right - left, ch = bottom - top;
             for (int t = 0; t < 8; t++) {
                 Text(p, left + (t * cw) / 8 + (cw / 8) / 2, top, QString(QChar('a' + t)), kBlack);
-                Text(p, left + 2, top + (t * ch) / 8 + (ch / 8) / 2, QString::number(t + 1), kBlack);
+                Text(p, left + 2, top + (t * ch) / 8 + (ch / 8) / 2, QString::number(t + 1),
+                     kBlack);
             }
             drawn++;
         }

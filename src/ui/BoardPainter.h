@@ -17,10 +17,10 @@ class QPainter;
 class CRevBoard;
 
 class CBoardPainter {
-public:
-    static const QColor kMargin;      // 180, 190, 220
-    static const QColor kBoard;       // 110, 130, 180
-    static const QColor kLastMove;    // 220, 160, 120
+  public:
+    static const QColor kMargin;   // 180, 190, 220
+    static const QColor kBoard;    // 110, 130, 180
+    static const QColor kLastMove; // 220, 160, 120
 
     struct Cell {
         int x0, y0, x1, y1;
@@ -61,7 +61,7 @@ public:
     // The font of board texts: Arial at a size of pt points on a screen of dpi.
     static void SetArial(QPainter& p, int pt, int dpi = 96);
 
-private:
+  private:
     static void Ellipse(QPainter& p, int l, int t, int r, int b, const QColor& pen,
                         const QColor& brush);
     static void Text(QPainter& p, int x, int y, const QString& text, const QColor& color);

@@ -7,8 +7,7 @@ namespace {
 
 // The buttons are 16 x 15 pixels; they are drawn at that size and at twice
 // that size for high-density screens.
-QPixmap DrawCommand(CCommandIcons::Kind kind, int scale)
-{
+QPixmap DrawCommand(CCommandIcons::Kind kind, int scale) {
     QPixmap pixmap(16 * scale, 15 * scale);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -56,8 +55,7 @@ QPixmap DrawCommand(CCommandIcons::Kind kind, int scale)
 
 } // namespace
 
-QIcon CCommandIcons::Command(Kind kind)
-{
+QIcon CCommandIcons::Command(Kind kind) {
     QIcon icon;
     icon.addPixmap(DrawCommand(kind, 1));
     QPixmap large = DrawCommand(kind, 2);
@@ -66,8 +64,7 @@ QIcon CCommandIcons::Command(Kind kind)
     return icon;
 }
 
-QPixmap CCommandIcons::ProgramPixmap(int size)
-{
+QPixmap CCommandIcons::ProgramPixmap(int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -91,8 +88,7 @@ QPixmap CCommandIcons::ProgramPixmap(int size)
     return pixmap;
 }
 
-QIcon CCommandIcons::ProgramIcon()
-{
+QIcon CCommandIcons::ProgramIcon() {
     QIcon icon;
     for (int size : {16, 32, 48, 64, 128})
         icon.addPixmap(ProgramPixmap(size));

@@ -7,7 +7,7 @@
 #include <QPixmap>
 
 class CCommandIcons {
-public:
+  public:
     enum Kind { Resume, Stop, ToStart, Back, Forward, ToEnd };
     static QIcon Command(Kind kind);
     static QPixmap ProgramPixmap(int size);

@@ -16,16 +16,13 @@
 #include <QRadioButton>
 
 namespace {
-template <class T>
-T* Place(T* widget, int x, int y, int w, int h)
-{
+template <class T> T* Place(T* widget, int x, int y, int w, int h) {
     widget->setGeometry(DuRect(x, y, w, h));
     return widget;
 }
 } // namespace
 
-CDialogConfig::CDialogConfig(QWidget* parent) : QDialog(parent)
-{
+CDialogConfig::CDialogConfig(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("設定"));
     setFixedSize(DuRect(0, 0, 183, 211).size());
 
@@ -37,9 +34,15 @@ CDialogConfig::CDialogConfig(QWidget* parent) : QDialog(parent)
 
     Place(new QGroupBox(QStringLiteral("定石"), this), 13, 12, 82, 77);
     m_pBook = new QButtonGroup(this);
-    const struct { const char* text; int y; int w; } book[] = {
-        {"定石を使わない", 29, 66}, {"最善", 39, 60}, {"ランダム 小", 50, 60},
-        {"ランダム 中", 60, 60},    {"ランダム 大", 70, 60}};
+    const struct {
+        const char* text;
+        int y;
+        int w;
+    } book[] = {{"定石を使わない", 29, 66},
+                {"最善", 39, 60},
+                {"ランダム 小", 50, 60},
+                {"ランダム 中", 60, 60},
+                {"ランダム 大", 70, 60}};
     for (int i = 0; i < 5; i++)
         m_pBook->addButton(Place(new QRadioButton(QString::fromUtf8(book[i].text), this), 25,
                                  book[i].y, book[i].w, 10),
@@ -50,9 +53,8 @@ CDialogConfig::CDialogConfig(QWidget* parent) : QDialog(parent)
     const char* first[] = {"d3", "c4", "f5", "e6"};
     const int firstX[] = {71, 92, 114, 135};
     for (int i = 0; i < 4; i++)
-        m_pFirst->addButton(Place(new QRadioButton(QString::fromLatin1(first[i]), this), firstX[i],
-                                  97, 21, 10),
-                            i);
+        m_pFirst->addButton(
+            Place(new QRadioButton(QString::fromLatin1(first[i]), this), firstX[i], 97, 21, 10), i);
 
     Place(new QLabel(QStringLiteral("ひっくり返すスピード :"), this), 10, 118, 72, 8);
     // A plain list: no typed text, so the speed is always one of the three.
@@ -65,8 +67,8 @@ CDialogConfig::CDialogConfig(QWidget* parent) : QDialog(parent)
     m_pLevel = Place(new QComboBox(this), 51, 151, 32, 12);
     m_pLevel->setMaxVisibleItems(11);
 
-    m_pNoCut = Place(new QCheckBox(QStringLiteral("すべての手の評価値を調べる"), this), 25, 167,
-                     120, 12);
+    m_pNoCut =
+        Place(new QCheckBox(QStringLiteral("すべての手の評価値を調べる"), this), 25, 167, 120, 12);
 
     auto* reg = Place(new QPushButton(QStringLiteral("登録"), this), 88, 185, 37, 19);
     connect(reg, &QPushButton::clicked, this, &CDialogConfig::OnRegister);
@@ -74,8 +76,7 @@ CDialogConfig::CDialogConfig(QWidget* parent) : QDialog(parent)
     regText->setWordWrap(true);
 }
 
-void CDialogConfig::showEvent(QShowEvent* event)
-{
+void CDialogConfig::showEvent(QShowEvent* event) {
     m_pLevel->clear();
     for (int level = 1; level <= 11; level++)
         m_pLevel->addItem(QString::number(level));
@@ -83,8 +84,7 @@ void CDialogConfig::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void CDialogConfig::LoadControls()
-{
+void CDialogConfig::LoadControls() {
     if (QAbstractButton* b = m_pBook->button(m_nBookMode))
         b->setChecked(true);
     if (QAbstractButton* b = m_pFirst->button(m_nFirstPut))
@@ -97,8 +97,7 @@ void CDialogConfig::LoadControls()
     m_pSpeed->setCurrentIndex(m_nRevSpeed >= 0 && m_nRevSpeed <= 2 ? m_nRevSpeed : 1);
 }
 
-void CDialogConfig::SaveControls()
-{
+void CDialogConfig::SaveControls() {
     if (m_pBook->checkedId() >= 0)
         m_nBookMode = m_pBook->checkedId();
     if (m_pFirst->checkedId() >= 0)
@@ -110,8 +109,7 @@ void CDialogConfig::SaveControls()
         m_nRevSpeed = m_pSpeed->currentIndex();
 }
 
-void CDialogConfig::accept()
-{
+void CDialogConfig::accept() {
     SaveControls();
     QDialog::accept();
     CPelmoraSettings settings;
@@ -124,8 +122,7 @@ void CDialogConfig::accept()
         PmMessageBox("レジストリへの登録に失敗しました\n", MB_OK);
 }
 
-void CDialogConfig::OnRegister()
-{
+void CDialogConfig::OnRegister() {
     if (CFileTypeRegistrar::RegisterFileType(QCoreApplication::applicationFilePath()))
         PmMessageBox("pmv拡張子の登録が終了しました。", MB_OK);
     else

@@ -12,14 +12,14 @@ class QComboBox;
 
 class CDialogConfig : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CDialogConfig(QWidget* parent = nullptr);
 
-    int m_nBookMode = 2;  // 0 no book ... 4 random large
-    int m_nFirstPut = 2;  // 0 d3, 1 c4, 2 f5, 3 e6
+    int m_nBookMode = 2; // 0 no book ... 4 random large
+    int m_nFirstPut = 2; // 0 d3, 1 c4, 2 f5, 3 e6
     int m_bNoCut = 1;
-    int m_nLevelR = 5;    // 1-11
-    int m_nRevSpeed = 1;  // 0 fast, 1 normal, 2 slow
+    int m_nLevelR = 5;   // 1-11
+    int m_nRevSpeed = 1; // 0 fast, 1 normal, 2 slow
 
     // The controls, for tests.
     QButtonGroup* BookGroup() const { return m_pBook; }
@@ -31,13 +31,13 @@ public:
     // The registration button's work; the program path is this executable's.
     void OnRegister();
 
-public slots:
+  public slots:
     void accept() override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void LoadControls();
     void SaveControls();
 

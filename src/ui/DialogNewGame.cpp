@@ -16,9 +16,7 @@ namespace {
 
 std::function<double()> g_SpeedMeasure;
 
-template <class T>
-T* Place(T* widget, int x, int y, int w, int h)
-{
+template <class T> T* Place(T* widget, int x, int y, int w, int h) {
     widget->setGeometry(DuRect(x, y, w, h));
     return widget;
 }
@@ -26,12 +24,11 @@ T* Place(T* widget, int x, int y, int w, int h)
 // The per-level record: for levels 1-11, one row of 13 pixels - the level at
 // x = 8 and "wins / draws / losses" at x = 46 - in 9-point Arial.
 class CScoreArea : public QWidget {
-public:
+  public:
     CScoreArea(QWidget* parent, CScoreTable** score) : QWidget(parent), m_ppScore(score) {}
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
+  protected:
+    void paintEvent(QPaintEvent*) override {
         const CScoreTable* score = *m_ppScore;
         if (!score)
             return;
@@ -50,19 +47,17 @@ protected:
         }
     }
 
-private:
+  private:
     CScoreTable** m_ppScore;
 };
 
 } // namespace
 
-void CDialogNewGame::SetSpeedMeasure(std::function<double()> measure)
-{
+void CDialogNewGame::SetSpeedMeasure(std::function<double()> measure) {
     g_SpeedMeasure = std::move(measure);
 }
 
-QString CDialogNewGame::LevelLabel(int level, double speed)
-{
+QString CDialogNewGame::LevelLabel(int level, double speed) {
     static const int kFactor[10] = {8, 10, 12, 14, 16, 20, 30, 60, 120, 240};
     if (level >= 11 || level < 1)
         return QStringLiteral("11 15分持ち");
@@ -72,8 +67,7 @@ QString CDialogNewGame::LevelLabel(int level, double speed)
     return QString::asprintf("%2d (約%.1f分)", level, minutes);
 }
 
-CDialogNewGame::CDialogNewGame(QWidget* parent) : QDialog(parent)
-{
+CDialogNewGame::CDialogNewGame(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("対局設定"));
     setFixedSize(DuRect(0, 0, 270, 214).size());
 
@@ -82,13 +76,15 @@ CDialogNewGame::CDialogNewGame(QWidget* parent) : QDialog(parent)
                            "人 対 人", "コンピュータ 対 コンピュータ"};
     for (int i = 0; i < 4; i++)
         m_pModes->addButton(
-            Place(new QRadioButton(QString::fromUtf8(modes[i]), this), 12, 10 + 14 * i, 140, 11), i);
+            Place(new QRadioButton(QString::fromUtf8(modes[i]), this), 12, 10 + 14 * i, 140, 11),
+            i);
     connect(m_pModes, &QButtonGroup::idClicked, this, &CDialogNewGame::OnModeClicked);
 
     m_pBlackGroup = Place(new QGroupBox(QStringLiteral("コンピュータ : ●"), this), 12, 70, 118, 36);
     m_pBlackLabel = Place(new QLabel(QStringLiteral("レベル :"), this), 20, 86, 26, 8);
     m_pBlackLevel = Place(new QComboBox(this), 48, 84, 76, 13);
-    m_pWhiteGroup = Place(new QGroupBox(QStringLiteral("コンピュータ : ○"), this), 140, 70, 118, 36);
+    m_pWhiteGroup =
+        Place(new QGroupBox(QStringLiteral("コンピュータ : ○"), this), 140, 70, 118, 36);
     m_pWhiteLabel = Place(new QLabel(QStringLiteral("レベル :"), this), 148, 86, 26, 8);
     m_pWhiteLevel = Place(new QComboBox(this), 176, 84, 76, 13);
     m_pBlackLevel->setMaxVisibleItems(11);
@@ -110,14 +106,12 @@ CDialogNewGame::CDialogNewGame(QWidget* parent) : QDialog(parent)
     connect(cancel, &QPushButton::clicked, this, &CDialogNewGame::reject);
 }
 
-int CDialogNewGame::exec()
-{
+int CDialogNewGame::exec() {
     m_strRating = QString::asprintf("%d", m_nRating);
     return QDialog::exec();
 }
 
-void CDialogNewGame::showEvent(QShowEvent* event)
-{
+void CDialogNewGame::showEvent(QShowEvent* event) {
     m_strRating = QString::asprintf("%d", m_nRating);
     m_pRating->setText(m_strRating);
     if (QAbstractButton* b = m_pModes->button(m_nMode))
@@ -133,14 +127,15 @@ void CDialogNewGame::showEvent(QShowEvent* event)
             box->addItem(LevelLabel(level, speed));
     }
     // 4. the chosen levels
-    m_pBlackLevel->setCurrentIndex(m_nBlackLevel >= 1 && m_nBlackLevel <= 11 ? m_nBlackLevel - 1 : 2);
-    m_pWhiteLevel->setCurrentIndex(m_nWhiteLevel >= 1 && m_nWhiteLevel <= 11 ? m_nWhiteLevel - 1 : 2);
+    m_pBlackLevel->setCurrentIndex(m_nBlackLevel >= 1 && m_nBlackLevel <= 11 ? m_nBlackLevel - 1
+                                                                             : 2);
+    m_pWhiteLevel->setCurrentIndex(m_nWhiteLevel >= 1 && m_nWhiteLevel <= 11 ? m_nWhiteLevel - 1
+                                                                             : 2);
     m_pScoreArea->setVisible(m_pScore != nullptr);
     QDialog::showEvent(event);
 }
 
-void CDialogNewGame::EnableLevels()
-{
+void CDialogNewGame::EnableLevels() {
     const bool black = m_nMode == 1 || m_nMode == 3;
     const bool white = m_nMode == 0 || m_nMode == 3;
     for (QWidget* w : {static_cast<QWidget*>(m_pBlackGroup), static_cast<QWidget*>(m_pBlackLabel),
@@ -151,14 +146,12 @@ void CDialogNewGame::EnableLevels()
         w->setEnabled(white);
 }
 
-void CDialogNewGame::OnModeClicked(int mode)
-{
+void CDialogNewGame::OnModeClicked(int mode) {
     m_nMode = mode;
     EnableLevels();
 }
 
-void CDialogNewGame::accept()
-{
+void CDialogNewGame::accept() {
     if (m_pModes->checkedId() >= 0)
         m_nMode = m_pModes->checkedId();
     if (m_pBlackLevel->currentIndex() >= 0)

@@ -15,12 +15,12 @@ class QLabel;
 
 class CDialogNewGame : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CDialogNewGame(QWidget* parent = nullptr);
 
-    int m_nMode = 0;  // MODE_YOU_BLACK ... MODE_COMPUTERS
+    int m_nMode = 0; // MODE_YOU_BLACK ... MODE_COMPUTERS
     QString m_strRating;
-    int m_nBlackLevel = 3;  // 1-11
+    int m_nBlackLevel = 3; // 1-11
     int m_nWhiteLevel = 3;
     int m_nRating = 0;
     CScoreTable* m_pScore = nullptr;
@@ -41,13 +41,13 @@ public:
     QComboBox* WhiteLevelBox() const { return m_pWhiteLevel; }
     QWidget* ScoreArea() const { return m_pScoreArea; }
 
-public slots:
+  public slots:
     void accept() override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void EnableLevels();
     void OnModeClicked(int mode);
 

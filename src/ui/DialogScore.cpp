@@ -7,8 +7,7 @@
 #include <QPainter>
 #include <QPushButton>
 
-CDialogScore::CDialogScore(QWidget* parent) : QDialog(parent)
-{
+CDialogScore::CDialogScore(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("対戦成績"));
     setFixedSize(250, 84 + 13 * 11 + 20);
     auto* title = new QLabel(QStringLiteral("対コンピュータの対戦成績"), this);
@@ -27,29 +26,28 @@ CDialogScore::CDialogScore(QWidget* parent) : QDialog(parent)
     connect(close, &QPushButton::clicked, this, &CDialogScore::accept);
 }
 
-int CDialogScore::exec()
-{
+int CDialogScore::exec() {
     m_strRating = QString::asprintf("%d", m_pScore ? m_pScore->m_nRating : 0);
     return QDialog::exec();
 }
 
-void CDialogScore::showEvent(QShowEvent* event)
-{
+void CDialogScore::showEvent(QShowEvent* event) {
     m_strRating = QString::asprintf("%d", m_pScore ? m_pScore->m_nRating : 0);
     m_pRating->setText(m_strRating);
     QDialog::showEvent(event);
 }
 
-QString CDialogScore::RowLevel(int level) { return QString::asprintf("%2d", level); }
-
-QString CDialogScore::RowCounts(const CScoreTable& score, int level)
-{
-    const int i = level - 1;
-    return QString::asprintf("%3d / %3d / %3d", score.m_nWin[i], score.m_nDraw[i], score.m_nLose[i]);
+QString CDialogScore::RowLevel(int level) {
+    return QString::asprintf("%2d", level);
 }
 
-void CDialogScore::paintEvent(QPaintEvent* event)
-{
+QString CDialogScore::RowCounts(const CScoreTable& score, int level) {
+    const int i = level - 1;
+    return QString::asprintf("%3d / %3d / %3d", score.m_nWin[i], score.m_nDraw[i],
+                             score.m_nLose[i]);
+}
+
+void CDialogScore::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     if (!m_pScore)
         return;
@@ -63,6 +61,7 @@ void CDialogScore::paintEvent(QPaintEvent* event)
     for (int level = 1; level <= 11; level++) {
         const int y = 84 + 13 * (level - 1);
         p.drawText(QRect(32, y, 40, 13), Qt::AlignLeft | Qt::AlignTop, RowLevel(level));
-        p.drawText(QRect(70, y, 170, 13), Qt::AlignLeft | Qt::AlignTop, RowCounts(*m_pScore, level));
+        p.drawText(QRect(70, y, 170, 13), Qt::AlignLeft | Qt::AlignTop,
+                   RowCounts(*m_pScore, level));
     }
 }

@@ -9,7 +9,7 @@ class QLabel;
 
 class CDialogScore : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit CDialogScore(QWidget* parent = nullptr);
 
     CScoreTable* m_pScore = nullptr;
@@ -20,10 +20,10 @@ public:
     static QString RowLevel(int level);
     static QString RowCounts(const CScoreTable& score, int level);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QLabel* m_pRating;
 };

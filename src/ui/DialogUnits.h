@@ -5,8 +5,7 @@
 
 #include <QRect>
 
-inline QRect DuRect(int x, int y, int w, int h)
-{
+inline QRect DuRect(int x, int y, int w, int h) {
     // 9-point Japanese text: about 7 pixels per character across, 14 down.
     auto px = [](int du) { return (du * 7 + 2) / 4; };
     auto py = [](int du) { return (du * 14 + 4) / 8; };

@@ -11,11 +11,11 @@
 
 class CEngineBridge : public QObject, public IMessageTarget {
     Q_OBJECT
-public:
+  public:
     explicit CEngineBridge(QObject* parent = nullptr) : QObject(parent) {}
     // Safe from any thread; never blocks.
     void PostMessage(unsigned message, intptr_t wParam, intptr_t lParam) override;
 
-signals:
+  signals:
     void EngineMessage(unsigned message, qintptr wParam, qintptr lParam);
 };

@@ -12,13 +12,11 @@ const char* const CFileTypeRegistrar::kMimeType = "application/x-pelmora";
 
 namespace {
 
-QString DataHome()
-{
+QString DataHome() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 
-bool WriteText(const QString& path, const QString& text)
-{
+bool WriteText(const QString& path, const QString& text) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QSaveFile file(path);
@@ -30,8 +28,7 @@ bool WriteText(const QString& path, const QString& text)
 
 // Paths in a desktop entry's Exec line are quoted; inside the quotes the
 // characters " ` $ and \ take a backslash.
-QString QuoteExec(const QString& path)
-{
+QString QuoteExec(const QString& path) {
     QString quoted;
     for (QChar ch : path) {
         if (ch == QLatin1Char('"') || ch == QLatin1Char('`') || ch == QLatin1Char('$') ||
@@ -42,8 +39,7 @@ QString QuoteExec(const QString& path)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-void RunIfPresent(const QString& tool, const QStringList& args)
-{
+void RunIfPresent(const QString& tool, const QStringList& args) {
     const QString exe = QStandardPaths::findExecutable(tool);
     if (!exe.isEmpty())
         QProcess::execute(exe, args);
@@ -51,37 +47,34 @@ void RunIfPresent(const QString& tool, const QStringList& args)
 
 } // namespace
 
-QString CFileTypeRegistrar::MimePackagePath()
-{
+QString CFileTypeRegistrar::MimePackagePath() {
     return DataHome() + QStringLiteral("/mime/packages/pelmora.xml");
 }
 
-QString CFileTypeRegistrar::DesktopEntryPath()
-{
+QString CFileTypeRegistrar::DesktopEntryPath() {
     return DataHome() + QStringLiteral("/applications/pelmora.desktop");
 }
 
-QString CFileTypeRegistrar::IconPath()
-{
+QString CFileTypeRegistrar::IconPath() {
     return DataHome() + QStringLiteral("/icons/hicolor/48x48/apps/pelmora.png");
 }
 
-bool CFileTypeRegistrar::RegisterFileType(const QString& exePath)
-{
+bool CFileTypeRegistrar::RegisterFileType(const QString& exePath) {
     if (DataHome().isEmpty() || exePath.isEmpty())
         return false;
     const QString mime = QString::fromLatin1(kMimeType);
 
     // 1. the MIME type of *.pmv
     const QString package =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                       "  <mime-type type=\"%1\">\n"
-                       "    <comment>Pelmora棋譜ファイル</comment>\n"
-                       "    <icon name=\"pelmora\"/>\n"
-                       "    <glob pattern=\"*.pmv\"/>\n"
-                       "  </mime-type>\n"
-                       "</mime-info>\n")
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+            "  <mime-type type=\"%1\">\n"
+            "    <comment>Pelmora棋譜ファイル</comment>\n"
+            "    <icon name=\"pelmora\"/>\n"
+            "    <glob pattern=\"*.pmv\"/>\n"
+            "  </mime-type>\n"
+            "</mime-info>\n")
             .arg(mime);
     if (!WriteText(MimePackagePath(), package))
         return false;

@@ -8,8 +8,8 @@
 #include <QString>
 
 class CFileTypeRegistrar {
-public:
-    static const char* const kMimeType;  // "application/x-pelmora"
+  public:
+    static const char* const kMimeType; // "application/x-pelmora"
 
     // Answers true when every file was written; files written before a
     // failure stay. exePath is the program to start for a record file.

@@ -9,18 +9,16 @@
 #include <QVBoxLayout>
 
 namespace {
-QString ForDisplay(const std::string& text)
-{
+QString ForDisplay(const std::string& text) {
     QString s = QString::fromStdString(text);
     s.remove(QLatin1Char('\r'));
     return s;
 }
 } // namespace
 
-CInfoWindow::CInfoWindow(const QString& title) : QWidget(nullptr, Qt::Window)
-{
+CInfoWindow::CInfoWindow(const QString& title) : QWidget(nullptr, Qt::Window) {
     setWindowTitle(title);
-    setAttribute(Qt::WA_QuitOnClose, false);  // the program ends with its main window
+    setAttribute(Qt::WA_QuitOnClose, false); // the program ends with its main window
     m_pEdit = new QPlainTextEdit(this);
     m_pEdit->setReadOnly(true);
     m_pEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -43,35 +41,30 @@ CInfoWindow::CInfoWindow(const QString& title) : QWidget(nullptr, Qt::Window)
     hide();
 }
 
-void CInfoWindow::ShowInfo()
-{
+void CInfoWindow::ShowInfo() {
     m_bVisible = 1;
     show();
     raise();
     emit VisibilityChanged();
 }
 
-void CInfoWindow::HideInfo()
-{
+void CInfoWindow::HideInfo() {
     m_bVisible = 0;
     hide();
     emit VisibilityChanged();
 }
 
-void CInfoWindow::MoveInfo(int y)
-{
+void CInfoWindow::MoveInfo(int y) {
     move(0, y);
     update();
 }
 
-void CInfoWindow::SizeInfo()
-{
+void CInfoWindow::SizeInfo() {
     resize(300, 380);
     update();
 }
 
-void CInfoWindow::AppendInfo(const char* text)
-{
+void CInfoWindow::AppendInfo(const char* text) {
     if (!text)
         return;
     m_strText += text;
@@ -80,14 +73,12 @@ void CInfoWindow::AppendInfo(const char* text)
     m_pEdit->ensureCursorVisible();
 }
 
-void CInfoWindow::SetInfo(const std::string& text)
-{
+void CInfoWindow::SetInfo(const std::string& text) {
     m_strText = text;
     m_pEdit->setPlainText(ForDisplay(m_strText));
 }
 
-void CInfoWindow::closeEvent(QCloseEvent* event)
-{
+void CInfoWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     HideInfo();
 }

@@ -12,27 +12,27 @@ class QPlainTextEdit;
 
 class CInfoWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit CInfoWindow(const QString& title);
 
-    std::string m_strText;  // the whole text, UTF-8 with CR LF line ends
+    std::string m_strText; // the whole text, UTF-8 with CR LF line ends
     int m_bVisible = 0;
 
     void ShowInfo();
     void HideInfo();
-    void MoveInfo(int y);     // to (0, y) on the screen, keeping the size
-    void SizeInfo();          // 300 x 380 at the present place
+    void MoveInfo(int y); // to (0, y) on the screen, keeping the size
+    void SizeInfo();      // 300 x 380 at the present place
     void AppendInfo(const char* text);
     void SetInfo(const std::string& text);
 
     QPlainTextEdit* TextArea() const { return m_pEdit; }
 
-signals:
+  signals:
     void VisibilityChanged();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QPlainTextEdit* m_pEdit;
 };

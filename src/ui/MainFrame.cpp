@@ -1,5 +1,6 @@
 #include "ui/MainFrame.h"
 
+#include "core/EngineDriver.h"
 #include "core/GameController.h"
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
@@ -13,7 +14,6 @@
 #include "ui/DialogScore.h"
 #include "ui/InfoWindow.h"
 #include "ui/PelmoraView.h"
-#include "core/EngineDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,13 +34,10 @@ namespace {
 const char* const kRecordFilter = "Pelmoraﾌｧｲﾙ(*.pmv)";
 }
 
-CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& files, QWidget* parent)
-    : QMainWindow(parent),
-      m_Doc(doc),
-      m_Clipboard(clipboard),
-      m_Files(files),
-      m_pPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
-{
+CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& files,
+                       QWidget* parent)
+    : QMainWindow(parent), m_Doc(doc), m_Clipboard(clipboard), m_Files(files),
+      m_pPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(QStringLiteral("Pelmora"));
     setWindowIcon(CCommandIcons::ProgramIcon());
     m_pView = new CPelmoraView(doc, this);
@@ -58,10 +55,11 @@ CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& fi
     UpdateCommands();
 }
 
-CMainFrame::~CMainFrame() { m_pView->StopEngineNow(); }
+CMainFrame::~CMainFrame() {
+    m_pView->StopEngineNow();
+}
 
-void CMainFrame::closeEvent(QCloseEvent* event)
-{
+void CMainFrame::closeEvent(QCloseEvent* event) {
     // The end of the program: the search stops, the two text windows go.
     m_pView->StopEngineNow();
     m_pView->m_pOutput->hide();
@@ -69,8 +67,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-QAction* CMainFrame::MakeAction(const QString& text, const QString& prompt)
-{
+QAction* CMainFrame::MakeAction(const QString& text, const QString& prompt) {
     auto* action = new QAction(text, this);
     const int cut = prompt.indexOf(QLatin1Char('\n'));
     action->setStatusTip(cut < 0 ? prompt : prompt.left(cut));
@@ -78,8 +75,7 @@ QAction* CMainFrame::MakeAction(const QString& text, const QString& prompt)
     return action;
 }
 
-void CMainFrame::CreateActions()
-{
+void CMainFrame::CreateActions() {
     auto make = [this](const char* text, const char* prompt) {
         return MakeAction(QString::fromUtf8(text), QString::fromUtf8(prompt));
     };
@@ -104,10 +100,12 @@ void CMainFrame::CreateActions()
     connect(m_pExit, &QAction::triggered, this, &QWidget::close);
 
     m_pCopy = make("棋譜をコピー (&C)\tCtrl+C", "棋譜をクリップボードに保存\nコピー");
-    m_pCopy->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
+    m_pCopy->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
     connect(m_pCopy, &QAction::triggered, this, &CMainFrame::OnCopy);
     m_pPaste = make("棋譜を貼り付け(&P)\tCtrl+V", "棋譜を貼り付け\n貼り付け");
-    m_pPaste->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
+    m_pPaste->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
     connect(m_pPaste, &QAction::triggered, this, &CMainFrame::OnPaste);
 
     m_pResume = make("再開...\tCtrl+R", "対局を再開する\n再開");
@@ -148,7 +146,8 @@ void CMainFrame::CreateActions()
         m_pView->ToggleBoardInfoWindow();
         UpdateCommands();
     });
-    m_pOutput = make("アウトプット表示", "アウトプットウィンドウを表示\nアウトプットウィンドウ表示");
+    m_pOutput =
+        make("アウトプット表示", "アウトプットウィンドウを表示\nアウトプットウィンドウ表示");
     m_pOutput->setCheckable(true);
     connect(m_pOutput, &QAction::triggered, this, [this]() {
         m_pView->ToggleOutputWindow();
@@ -159,12 +158,12 @@ void CMainFrame::CreateActions()
     connect(m_pScore, &QAction::triggered, this, &CMainFrame::OnScore);
     m_pSettings = make("設定", "設定画面を開く\n設定画面を開く");
     connect(m_pSettings, &QAction::triggered, this, &CMainFrame::OnSettings);
-    m_pAbout = make("バージョン情報(&A)...", "プログラムの情報、バージョン、著作権を表示\nバージョン情報");
+    m_pAbout =
+        make("バージョン情報(&A)...", "プログラムの情報、バージョン、著作権を表示\nバージョン情報");
     connect(m_pAbout, &QAction::triggered, this, &CMainFrame::OnAbout);
 }
 
-void CMainFrame::CreateMenus()
-{
+void CMainFrame::CreateMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->addAction(m_pNew);
     file->addAction(m_pChangePlayers);
@@ -210,8 +209,7 @@ void CMainFrame::CreateMenus()
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommands);
 }
 
-void CMainFrame::CreateToolBar()
-{
+void CMainFrame::CreateToolBar() {
     m_pToolBar = addToolBar(QStringLiteral("ツールバー"));
     m_pToolBar->setObjectName(QStringLiteral("toolbar"));
     m_pToolBar->setIconSize(QSize(16, 15));
@@ -227,8 +225,7 @@ void CMainFrame::CreateToolBar()
     m_pToolBar->addAction(m_pLast);
 }
 
-void CMainFrame::CreateStatusBar()
-{
+void CMainFrame::CreateStatusBar() {
     // Pane 0 takes the free width (and the command prompts); 1 and 2 are fixed.
     const int widths[3] = {0, 90, 100};
     for (int i = 0; i < 3; i++) {
@@ -246,8 +243,7 @@ void CMainFrame::CreateStatusBar()
             [this](int pane, const QString& text) { m_pPane[pane]->setText(text); });
 }
 
-void CMainFrame::PlaceWindow()
-{
+void CMainFrame::PlaceWindow() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const int height = std::min(510, area.height());
@@ -255,8 +251,7 @@ void CMainFrame::PlaceWindow()
     move(area.left() + area.width() / 2 - 430 / 2, area.top() + area.height() / 2 - height / 2);
 }
 
-void CMainFrame::UpdateCommands()
-{
+void CMainFrame::UpdateCommands() {
     const int state = m_Doc.m_nState;
     const bool stopped = state == STATE_STOP;
     const bool stoppedOrEnded = stopped || state == STATE_END;
@@ -278,8 +273,7 @@ void CMainFrame::UpdateCommands()
 
 // ---- file commands ----
 
-void CMainFrame::OnNewGame()
-{
+void CMainFrame::OnNewGame() {
     if (m_Doc.OnNewDocument())
         m_pView->OnInitialUpdate();
     else
@@ -287,8 +281,7 @@ void CMainFrame::OnNewGame()
     UpdateCommands();
 }
 
-void CMainFrame::OnChangePlayers()
-{
+void CMainFrame::OnChangePlayers() {
     CDialogNewGame dialog(this);
     dialog.m_nMode = m_Doc.m_nMode;
     dialog.m_nBlackLevel = m_Doc.m_nBlackLevel;
@@ -302,8 +295,7 @@ void CMainFrame::OnChangePlayers()
     UpdateCommands();
 }
 
-bool CMainFrame::OpenRecord(const QString& path)
-{
+bool CMainFrame::OpenRecord(const QString& path) {
     m_pView->StopEngineNow();
     if (!m_Doc.LoadFromFile(path.toStdString()))
         return false;
@@ -311,16 +303,14 @@ bool CMainFrame::OpenRecord(const QString& path)
     return true;
 }
 
-void CMainFrame::OnOpen()
-{
+void CMainFrame::OnOpen() {
     const std::string path = m_Files.GetOpenFileName("棋譜を開く", kRecordFilter);
     if (!path.empty())
         OpenRecord(QString::fromStdString(path));
     UpdateCommands();
 }
 
-void CMainFrame::OnSave()
-{
+void CMainFrame::OnSave() {
     const std::string path = m_Files.GetSaveFileName("棋譜の保存", kRecordFilter, "");
     if (!path.empty())
         m_Doc.SaveToFile(path);
@@ -328,8 +318,7 @@ void CMainFrame::OnSave()
 
 // ---- printing ----
 
-int CMainFrame::PrintTo(QPrinter* printer)
-{
+int CMainFrame::PrintTo(QPrinter* printer) {
     QPainter p;
     if (!p.begin(printer))
         return -1;
@@ -342,44 +331,40 @@ int CMainFrame::PrintTo(QPrinter* printer)
     return drawn;
 }
 
-void CMainFrame::OnPrint()
-{
+void CMainFrame::OnPrint() {
     QPrintDialog dialog(m_pPrinter.get(), this);
     if (dialog.exec() == QDialog::Accepted)
         PrintTo(m_pPrinter.get());
 }
 
-void CMainFrame::OnPrintPreview()
-{
+void CMainFrame::OnPrintPreview() {
     QPrintPreviewDialog dialog(m_pPrinter.get(), this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { PrintTo(printer); });
     dialog.exec();
 }
 
-void CMainFrame::OnPrintSetup()
-{
+void CMainFrame::OnPrintSetup() {
     QPageSetupDialog dialog(m_pPrinter.get(), this);
     dialog.exec();
 }
 
 // ---- clipboard ----
 
-void CMainFrame::OnCopy()
-{
+void CMainFrame::OnCopy() {
     if (!m_Clipboard.SetText(m_Doc.GetRecordText()))
         PmMessageBox("クリップボードが開けませんでした。", MB_OK);
     UpdateCommands();
 }
 
-void CMainFrame::OnPaste()
-{
+void CMainFrame::OnPaste() {
     if (!m_Clipboard.HasText()) {
         PmMessageBox("テキストデータはありません。", MB_OK);
         return;
     }
     const std::string text = m_Clipboard.GetText();
-    if (PmMessageBoxF(MB_OKCANCEL | MB_ICONQUESTION, "\"%s\"を読みこみます。", text.c_str()) != IDOK)
+    if (PmMessageBoxF(MB_OKCANCEL | MB_ICONQUESTION, "\"%s\"を読みこみます。", text.c_str()) !=
+        IDOK)
         return;
     m_pView->StopEngineNow();
     m_Doc.PasteRecord(text);
@@ -390,27 +375,23 @@ void CMainFrame::OnPaste()
 
 // ---- game commands ----
 
-void CMainFrame::OnNavigate(int kind)
-{
+void CMainFrame::OnNavigate(int kind) {
     m_pView->Controller().Navigate(kind);
     UpdateCommands();
 }
 
-void CMainFrame::OnResume()
-{
+void CMainFrame::OnResume() {
     m_pView->Controller().Resume();
     UpdateCommands();
 }
 
-void CMainFrame::OnSolve(bool exact)
-{
+void CMainFrame::OnSolve(bool exact) {
     m_pView->Controller().StartSolve(exact);
     m_pView->DrawStatus();
     UpdateCommands();
 }
 
-void CMainFrame::OnShowEval()
-{
+void CMainFrame::OnShowEval() {
     m_pView->Controller().ToggleShowEval();
     m_pView->DrawStatus();
     UpdateCommands();
@@ -418,15 +399,13 @@ void CMainFrame::OnShowEval()
 
 // ---- dialogs ----
 
-void CMainFrame::OnScore()
-{
+void CMainFrame::OnScore() {
     CDialogScore dialog(this);
     dialog.m_pScore = &m_Doc.m_Results;
     dialog.exec();
 }
 
-void CMainFrame::OnSettings()
-{
+void CMainFrame::OnSettings() {
     CDialogConfig dialog(this);
     dialog.m_nLevelR = m_Doc.m_nLevelR;
     dialog.m_nRevSpeed = m_Doc.m_nRevSpeed;
@@ -442,8 +421,7 @@ void CMainFrame::OnSettings()
     }
 }
 
-void CMainFrame::OnAbout()
-{
+void CMainFrame::OnAbout() {
     CAboutDlg dialog(this);
     dialog.exec();
 }

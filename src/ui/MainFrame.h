@@ -19,7 +19,7 @@ class QToolBar;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& files,
                QWidget* parent = nullptr);
     ~CMainFrame() override;
@@ -59,7 +59,7 @@ public:
     QAction* m_pSettings;
     QAction* m_pAbout;
 
-public slots:
+  public slots:
     void UpdateCommands();
 
     void OnNewGame();
@@ -79,10 +79,10 @@ public slots:
     void OnSettings();
     void OnAbout();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

@@ -21,13 +21,9 @@ CPelmoraApp::CPelmoraApp(const QString& settingsFile, IFileDialogs* files)
                                       : std::make_unique<CQtSettingsStore>(settingsFile)),
       m_pHandler(std::make_unique<CQtMessageHandler>()),
       m_pClipboard(std::make_unique<CQtClipboard>()),
-      m_pQtFiles(std::make_unique<CQtFileDialogs>()),
-      m_pFiles(files ? files : m_pQtFiles.get())
-{
-}
+      m_pQtFiles(std::make_unique<CQtFileDialogs>()), m_pFiles(files ? files : m_pQtFiles.get()) {}
 
-CPelmoraApp::~CPelmoraApp()
-{
+CPelmoraApp::~CPelmoraApp() {
     m_pFrame.reset();
     if (m_bHandlerInstalled)
         SetMessageHandler(nullptr);
@@ -35,8 +31,7 @@ CPelmoraApp::~CPelmoraApp()
     CDialogNewGame::SetSpeedMeasure(nullptr);
 }
 
-bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes)
-{
+bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes) {
     SetSettingsStore(m_pStore.get());
     if (installMessageBoxes) {
         SetMessageHandler(m_pHandler.get());
@@ -75,8 +70,7 @@ bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes)
     return true;
 }
 
-int CPelmoraApp::Run(int argc, char** argv)
-{
+int CPelmoraApp::Run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("HALCYRA"));
     QApplication::setApplicationName(QStringLiteral("Pelmora"));

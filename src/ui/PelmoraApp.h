@@ -18,7 +18,7 @@ class IFileDialogs;
 class QString;
 
 class CPelmoraApp {
-public:
+  public:
     // settingsFile: an INI file to keep the settings in (tests); empty for
     // the user's own settings.
     // files: the open and save dialogs to use (tests); nullptr for Qt's own.
@@ -35,7 +35,7 @@ public:
     // The whole run; answers the exit code.
     static int Run(int argc, char** argv);
 
-private:
+  private:
     std::unique_ptr<CQtSettingsStore> m_pStore;
     std::unique_ptr<CQtMessageHandler> m_pHandler;
     std::unique_ptr<CQtClipboard> m_pClipboard;

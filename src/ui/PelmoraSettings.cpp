@@ -11,8 +11,7 @@ const char* const kBookMode = "BookMode";
 const char* const kFirstPut = "FirstPut";
 } // namespace
 
-void CPelmoraSettings::Read(ISettingsStore& store)
-{
+void CPelmoraSettings::Read(ISettingsStore& store) {
     m_nLevelR = store.GetInt(kSection, kLevelR, 5);
     m_nRevSpeed = store.GetInt(kSection, kRevSpeed, 1);
     m_bNoCut = store.GetInt(kSection, kNoCut, 1);
@@ -20,8 +19,7 @@ void CPelmoraSettings::Read(ISettingsStore& store)
     m_nFirstPut = store.GetInt(kSection, kFirstPut, 2);
 }
 
-bool CPelmoraSettings::Write(ISettingsStore& store) const
-{
+bool CPelmoraSettings::Write(ISettingsStore& store) const {
     bool ok = store.WriteInt(kSection, kLevelR, m_nLevelR);
     ok = store.WriteInt(kSection, kRevSpeed, m_nRevSpeed) && ok;
     ok = store.WriteInt(kSection, kBookMode, m_nBookMode) && ok;

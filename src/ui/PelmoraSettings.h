@@ -7,12 +7,12 @@
 class ISettingsStore;
 
 class CPelmoraSettings {
-public:
-    int m_nLevelR = 5;    // level of analysis searches, 1-11
-    int m_nRevSpeed = 1;  // flip animation speed: 0 fast, 1 normal, 2 slow
-    int m_bNoCut = 1;     // analysis searches evaluate every legal move
-    int m_nBookMode = 2;  // 0 no book, 1 best, 2-4 random small/medium/large
-    int m_nFirstPut = 2;  // the computer's first move as black: 0 d3, 1 c4, 2 f5, 3 e6
+  public:
+    int m_nLevelR = 5;   // level of analysis searches, 1-11
+    int m_nRevSpeed = 1; // flip animation speed: 0 fast, 1 normal, 2 slow
+    int m_bNoCut = 1;    // analysis searches evaluate every legal move
+    int m_nBookMode = 2; // 0 no book, 1 best, 2-4 random small/medium/large
+    int m_nFirstPut = 2; // the computer's first move as black: 0 d3, 1 c4, 2 f5, 3 e6
 
     // Reads LevelR, RevSpeed, NoCut, BookMode, FirstPut in that order; a
     // missing value keeps its default.

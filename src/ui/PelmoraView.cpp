@@ -1,6 +1,7 @@
 #include "ui/PelmoraView.h"
 
 #include "book/Book.h"
+#include "core/EngineDriver.h"
 #include "engine/RevEngine.h"
 #include "eval/BoardEvalText.h"
 #include "records/PelmoraDoc.h"
@@ -10,7 +11,6 @@
 #include "ui/InfoWindow.h"
 #include "ui/Sound.h"
 #include "ui/StatusText.h"
-#include "core/EngineDriver.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -18,12 +18,9 @@
 #include <QPainter>
 
 CPelmoraView::CPelmoraView(CPelmoraDoc& doc, QWidget* parent)
-    : QWidget(parent),
-      m_Doc(doc),
-      m_pBridge(std::make_unique<CEngineBridge>()),
-      m_pEngine(std::make_unique<CRevEngine>())
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted: no erasing, no flicker
+    : QWidget(parent), m_Doc(doc), m_pBridge(std::make_unique<CEngineBridge>()),
+      m_pEngine(std::make_unique<CRevEngine>()) {
+    setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted: no erasing, no flicker
     setMinimumSize(2 * m_nMargin + 64, 2 * m_nMargin + 64);
     m_pController = std::make_unique<CEngineDriver>(doc, *this, *m_pEngine, *m_pBridge);
     m_pEngine->m_hWnd = m_pBridge.get();
@@ -49,23 +46,20 @@ CPelmoraView::CPelmoraView(CPelmoraDoc& doc, QWidget* parent)
     });
 }
 
-CPelmoraView::~CPelmoraView()
-{
+CPelmoraView::~CPelmoraView() {
     m_ClockTimer.stop();
     m_pEngine->Stop();
     delete m_pOutput;
     delete m_pBoardInfo;
 }
 
-QRect CPelmoraView::GetBoardRect() const
-{
+QRect CPelmoraView::GetBoardRect() const {
     const int w = std::max(8, width() - 2 * m_nMargin);
     const int h = std::max(8, height() - 2 * m_nMargin);
     return QRect(m_nMargin, m_nMargin, w, h);
 }
 
-int CPelmoraView::SquareAt(QPoint point) const
-{
+int CPelmoraView::SquareAt(QPoint point) const {
     const QRect r = GetBoardRect();
     const int left = r.left(), top = r.top(), right = left + r.width(), bottom = top + r.height();
     if (point.x() < left || point.x() >= right || point.y() < top || point.y() >= bottom)
@@ -77,8 +71,7 @@ int CPelmoraView::SquareAt(QPoint point) const
 
 // 1. margin strips   2. board (hints while the right button is held)
 // 3. numbers of a stopped game   4. coordinates   5. values   6. marker
-void CPelmoraView::paintEvent(QPaintEvent*)
-{
+void CPelmoraView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int w = width(), h = height(), m = m_nMargin;
     p.fillRect(0, 0, w, m, CBoardPainter::kMargin);
@@ -106,16 +99,14 @@ void CPelmoraView::paintEvent(QPaintEvent*)
         CBoardPainter::DrawLastMove(p, r, board, m_Doc.m_cMoveNo, true);
 }
 
-void CPelmoraView::mousePressEvent(QMouseEvent* event)
-{
+void CPelmoraView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         m_pController->m_bRightDown = 1;
         update();
     }
 }
 
-void CPelmoraView::mouseReleaseEvent(QMouseEvent* event)
-{
+void CPelmoraView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         m_pController->m_bRightDown = 0;
         update();
@@ -135,8 +126,7 @@ void CPelmoraView::mouseReleaseEvent(QMouseEvent* event)
     emit StateChanged();
 }
 
-void CPelmoraView::OnEngineMessage(unsigned message, qintptr wParam, qintptr lParam)
-{
+void CPelmoraView::OnEngineMessage(unsigned message, qintptr wParam, qintptr lParam) {
     if (m_Anim.m_bActive) {
         m_Deferred.push_back({message, wParam, lParam});
         return;
@@ -145,20 +135,17 @@ void CPelmoraView::OnEngineMessage(unsigned message, qintptr wParam, qintptr lPa
         emit StateChanged();
 }
 
-void CPelmoraView::StopEngineNow()
-{
+void CPelmoraView::StopEngineNow() {
     m_pController->StopEngine();
 }
 
-void CPelmoraView::OnInitialUpdate()
-{
+void CPelmoraView::OnInitialUpdate() {
     m_bMarkerOn = true;
     m_pController->OnInitialUpdate();
     emit StateChanged();
 }
 
-void CPelmoraView::ToggleOutputWindow()
-{
+void CPelmoraView::ToggleOutputWindow() {
     if (m_pOutput->m_bVisible) {
         m_pOutput->HideInfo();
         return;
@@ -167,8 +154,7 @@ void CPelmoraView::ToggleOutputWindow()
     m_pOutput->ShowInfo();
 }
 
-void CPelmoraView::ToggleBoardInfoWindow()
-{
+void CPelmoraView::ToggleBoardInfoWindow() {
     if (m_pBoardInfo->m_bVisible) {
         m_pBoardInfo->HideInfo();
         return;
@@ -181,8 +167,7 @@ void CPelmoraView::ToggleBoardInfoWindow()
 
 // ---- the flip animation ----
 
-bool CPelmoraView::eventFilter(QObject* watched, QEvent* event)
-{
+bool CPelmoraView::eventFilter(QObject* watched, QEvent* event) {
     // Window activity that cuts the animation short: sizing, moving,
     // scrolling and menus of the program's windows.
     switch (event->type()) {
@@ -201,8 +186,7 @@ bool CPelmoraView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void CPelmoraView::Wait(int ms)
-{
+void CPelmoraView::Wait(int ms) {
     // Window-system events go on (the window never freezes); input waits
     // until the animation is over, and engine reports are held back.
     QEventLoop loop;
@@ -210,8 +194,7 @@ void CPelmoraView::Wait(int ms)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void CPelmoraView::AnimateFlip(int square, const CRevBoard& before)
-{
+void CPelmoraView::AnimateFlip(int square, const CRevBoard& before) {
     CRevBoard copy = before;
     m_Anim = Animation{true, square, -1, &copy};
     m_bCutAnimation = false;
@@ -260,14 +243,12 @@ void CPelmoraView::AnimateFlip(int square, const CRevBoard& before)
 
 // ---- IGameScreen ----
 
-void CPelmoraView::SetPane(int pane, const QString& text)
-{
+void CPelmoraView::SetPane(int pane, const QString& text) {
     m_strPane[pane] = text;
     emit StatusText(pane, text);
 }
 
-void CPelmoraView::DrawStatus()
-{
+void CPelmoraView::DrawStatus() {
     const bool searching = m_pEngine->m_bBusy.load() != 0;
     SetPane(0, QString::fromStdString(CStatusText::StatePane(
                    m_Doc, m_pController->m_nWinner, m_pController->m_nAdvantage,
@@ -277,13 +258,11 @@ void CPelmoraView::DrawStatus()
     emit StateChanged();
 }
 
-void CPelmoraView::DrawClock()
-{
+void CPelmoraView::DrawClock() {
     SetPane(2, QString::fromStdString(CStatusText::ClockPane(m_Doc)));
 }
 
-void CPelmoraView::DrawLastMove(bool on)
-{
+void CPelmoraView::DrawLastMove(bool on) {
     m_bMarkerOn = on;
     if (on)
         update();
@@ -291,16 +270,16 @@ void CPelmoraView::DrawLastMove(bool on)
         repaint();
 }
 
-void CPelmoraView::RedrawBoardWithoutHints() { update(); }
+void CPelmoraView::RedrawBoardWithoutHints() {
+    update();
+}
 
-void CPelmoraView::RedrawAllViews()
-{
+void CPelmoraView::RedrawAllViews() {
     update();
     DrawStatus();
 }
 
-void CPelmoraView::RebuildBreakdown()
-{
+void CPelmoraView::RebuildBreakdown() {
     double terms[32];
     const int total = m_pEngine->EvalDetail(m_Doc.m_Board, m_Doc.m_nTurn, terms, 0);
     uint8_t line[64];
@@ -320,8 +299,7 @@ void CPelmoraView::RebuildBreakdown()
     m_pBoardInfo->SetInfo(MakeBoardEvalText(m_Doc.m_Board, terms, total, cell ? &info : nullptr));
 }
 
-void CPelmoraView::ReplaceClockTimer(int periodMs)
-{
+void CPelmoraView::ReplaceClockTimer(int periodMs) {
     m_ClockTimer.stop();
     m_ClockTimer.start(periodMs);
 }
@@ -329,8 +307,7 @@ void CPelmoraView::ReplaceClockTimer(int periodMs)
 // ---- IDocumentHost ----
 
 bool CPelmoraView::RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel,
-                                    CScoreTable& results)
-{
+                                    CScoreTable& results) {
     CDialogNewGame dialog(isVisible() ? window() : nullptr);
     dialog.m_nMode = mode;
     dialog.m_nBlackLevel = blackLevel;
@@ -345,4 +322,6 @@ bool CPelmoraView::RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel,
     return true;
 }
 
-void CPelmoraView::StopEngine() { m_pController->StopEngine(); }
+void CPelmoraView::StopEngine() {
+    m_pController->StopEngine();
+}

@@ -23,7 +23,7 @@ class CEngineDriver;
 
 class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     Q_OBJECT
-public:
+  public:
     CPelmoraView(CPelmoraDoc& doc, QWidget* parent = nullptr);
     ~CPelmoraView() override;
 
@@ -62,23 +62,24 @@ public:
     void ReplaceClockTimer(int periodMs) override;
 
     // IDocumentHost
-    bool RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel, CScoreTable& results) override;
+    bool RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel,
+                          CScoreTable& results) override;
     void StopEngine() override;
 
     // The texts last sent to the three panes.
     const std::array<QString, 3>& PaneTexts() const { return m_strPane; }
 
-signals:
+  signals:
     void StatusText(int pane, const QString& text);
     void StateChanged();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void OnEngineMessage(unsigned message, qintptr wParam, qintptr lParam);
     void SetPane(int pane, const QString& text);
     void Wait(int ms);
@@ -96,12 +97,12 @@ private:
     struct Animation {
         bool m_bActive = false;
         int m_nSquare = -1;
-        int m_nFrame = -1;  // -1: only the placed disc; 0-6 the frames
+        int m_nFrame = -1; // -1: only the placed disc; 0-6 the frames
         CRevBoard* m_pBefore = nullptr;
     } m_Anim;
     struct Deferred {
         unsigned m_nMessage;
         qintptr m_wParam, m_lParam;
     };
-    std::vector<Deferred> m_Deferred;  // engine reports that arrived during an animation
+    std::vector<Deferred> m_Deferred; // engine reports that arrived during an animation
 };

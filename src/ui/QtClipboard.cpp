@@ -4,15 +4,13 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-bool CQtClipboard::HasText()
-{
+bool CQtClipboard::HasText() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
     return data && data->hasText();
 }
 
-std::string CQtClipboard::GetText()
-{
+std::string CQtClipboard::GetText() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return std::string();
@@ -24,8 +22,7 @@ std::string CQtClipboard::GetText()
     return text;
 }
 
-bool CQtClipboard::SetText(const std::string& text)
-{
+bool CQtClipboard::SetText(const std::string& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return false;

@@ -4,7 +4,7 @@
 #include "platform/Clipboard.h"
 
 class CQtClipboard : public IClipboard {
-public:
+  public:
     bool HasText() override;
     std::string GetText() override;
     bool SetText(const std::string& text) override;

@@ -5,8 +5,7 @@
 
 namespace {
 // "Name(*.pmv)" is already a Qt filter; add the catch-all entry.
-QString QtFilter(const std::string& filter)
-{
+QString QtFilter(const std::string& filter) {
     QString f = QString::fromStdString(filter);
     if (f.isEmpty())
         f = QStringLiteral("Pelmoraﾌｧｲﾙ(*.pmv)");
@@ -14,16 +13,14 @@ QString QtFilter(const std::string& filter)
 }
 } // namespace
 
-std::string CQtFileDialogs::GetOpenFileName(const std::string& title, const std::string& filter)
-{
+std::string CQtFileDialogs::GetOpenFileName(const std::string& title, const std::string& filter) {
     QString path = QFileDialog::getOpenFileName(m_pParent, QString::fromStdString(title), QString(),
                                                 QtFilter(filter));
     return path.toStdString();
 }
 
 std::string CQtFileDialogs::GetSaveFileName(const std::string& title, const std::string& filter,
-                                            const std::string& defaultName)
-{
+                                            const std::string& defaultName) {
     QFileDialog dialog(m_pParent, QString::fromStdString(title), QString(), QtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pmv"));

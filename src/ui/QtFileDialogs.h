@@ -8,13 +8,13 @@
 class QWidget;
 
 class CQtFileDialogs : public IFileDialogs {
-public:
+  public:
     explicit CQtFileDialogs(QWidget* parent = nullptr) : m_pParent(parent) {}
     void SetParent(QWidget* parent) { m_pParent = parent; }
     std::string GetOpenFileName(const std::string& title, const std::string& filter) override;
     std::string GetSaveFileName(const std::string& title, const std::string& filter,
                                 const std::string& defaultName) override;
 
-private:
+  private:
     QWidget* m_pParent;
 };

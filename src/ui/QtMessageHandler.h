@@ -9,11 +9,11 @@
 class QWidget;
 
 class CQtMessageHandler : public IMessageHandler {
-public:
+  public:
     explicit CQtMessageHandler(QWidget* parent = nullptr) : m_pParent(parent) {}
     void SetParent(QWidget* parent) { m_pParent = parent; }
     int Show(const std::string& text, const std::string& caption, unsigned type) override;
 
-private:
+  private:
     QWidget* m_pParent;
 };

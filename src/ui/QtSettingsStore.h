@@ -9,9 +9,9 @@
 #include <memory>
 
 class CQtSettingsStore : public ISettingsStore {
-public:
-    CQtSettingsStore();                                 // the user's store
-    explicit CQtSettingsStore(const QString& iniPath);  // a store in one INI file
+  public:
+    CQtSettingsStore();                                // the user's store
+    explicit CQtSettingsStore(const QString& iniPath); // a store in one INI file
 
     int GetInt(const std::string& section, const std::string& key, int defaultValue) override;
     bool WriteInt(const std::string& section, const std::string& key, int value) override;
@@ -22,7 +22,7 @@ public:
 
     QSettings& Settings() { return *m_pSettings; }
 
-private:
+  private:
     bool Flush();
 
     std::unique_ptr<QSettings> m_pSettings;

@@ -13,8 +13,7 @@ bool g_bMuted = false;
 
 // One effect per file, made on first use and kept for the whole run, so the
 // sound plays asynchronously while the caller carries on.
-QSoundEffect* EffectFor(const QString& file)
-{
+QSoundEffect* EffectFor(const QString& file) {
     static QHash<QString, QSoundEffect*> effects;
     auto it = effects.find(file);
     if (it != effects.end())
@@ -30,12 +29,12 @@ QSoundEffect* EffectFor(const QString& file)
 }
 } // namespace
 
-CSound::CSound() : m_strFile(QString::fromStdString(GetProgramDir()) + QStringLiteral("data/click.wav")) {}
+CSound::CSound()
+    : m_strFile(QString::fromStdString(GetProgramDir()) + QStringLiteral("data/click.wav")) {}
 
 CSound::CSound(const QString& file) : m_strFile(file) {}
 
-void CSound::Play()
-{
+void CSound::Play() {
     if (g_bMuted || !QCoreApplication::instance())
         return;
     QSoundEffect* effect = EffectFor(m_strFile);
@@ -44,5 +43,9 @@ void CSound::Play()
     effect->play();
 }
 
-void CSound::SetMuted(bool muted) { g_bMuted = muted; }
-bool CSound::IsMuted() { return g_bMuted; }
+void CSound::SetMuted(bool muted) {
+    g_bMuted = muted;
+}
+bool CSound::IsMuted() {
+    return g_bMuted;
+}

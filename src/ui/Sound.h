@@ -9,14 +9,14 @@
 class QSoundEffect;
 
 class CSound {
-public:
-    CSound();                                 // the click, data/click.wav beside the program
+  public:
+    CSound(); // the click, data/click.wav beside the program
     explicit CSound(const QString& file);
     void Play();
 
     static void SetMuted(bool muted);
     static bool IsMuted();
 
-private:
+  private:
     QString m_strFile;
 };

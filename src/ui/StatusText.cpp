@@ -5,16 +5,14 @@
 #include <cstdio>
 
 namespace {
-std::string Format(const char* format, auto... args)
-{
+std::string Format(const char* format, auto... args) {
     char buffer[128];
     std::snprintf(buffer, sizeof(buffer), format, args...);
     return buffer;
 }
 } // namespace
 
-std::string CStatusText::Judgement(int winner, int advantage)
-{
+std::string CStatusText::Judgement(int winner, int advantage) {
     if (winner == 1)
         return " (●必勝)";
     if (winner == 2)
@@ -22,16 +20,19 @@ std::string CStatusText::Judgement(int winner, int advantage)
     if (winner != 0)
         return "";
     switch (advantage) {
-    case 0: return " (互角)";
-    case 1: return " (●優勢)";
-    case 2: return " (○優勢)";
-    default: return "";
+    case 0:
+        return " (互角)";
+    case 1:
+        return " (●優勢)";
+    case 2:
+        return " (○優勢)";
+    default:
+        return "";
     }
 }
 
 std::string CStatusText::StatePane(const CPelmoraDoc& doc, int winner, int advantage, int progress,
-                                   bool searching)
-{
+                                   bool searching) {
     switch (doc.m_nState) {
     case STATE_INPUT:
         return std::string(doc.m_nTurn == BLACK ? "●の入力待ち" : "○の入力待ち") +
@@ -58,16 +59,14 @@ std::string CStatusText::StatePane(const CPelmoraDoc& doc, int winner, int advan
     }
 }
 
-std::string CStatusText::MovePane(const CPelmoraDoc& doc)
-{
+std::string CStatusText::MovePane(const CPelmoraDoc& doc) {
     std::string text = doc.m_bGameOver && doc.m_nCurrent == doc.m_nLast
                            ? std::string("    ")
                            : Format("%d手", doc.m_Board.m_nMoveNo);
     return text + " " + Format("●%02d ○%02d", doc.m_nBlack, doc.m_nWhite);
 }
 
-std::string CStatusText::ClockPane(const CPelmoraDoc& doc)
-{
+std::string CStatusText::ClockPane(const CPelmoraDoc& doc) {
     auto parts = [](double seconds, int& minutes, int& rest) {
         const long long whole = static_cast<long long>(seconds);
         minutes = static_cast<int>(whole / 60);

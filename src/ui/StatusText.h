@@ -9,7 +9,7 @@
 class CPelmoraDoc;
 
 class CStatusText {
-public:
+  public:
     // winner: 0 none, 1 black, 2 white proven to win; advantage: 0 even,
     // 1 black, 2 white ahead; progress in percent; searching: an analysis
     // runs while the game is stopped.

@@ -25,8 +25,7 @@
 
 namespace {
 
-TEST(NewGameDialogTest, LevelControlsFollowTheMode)
-{
+TEST(NewGameDialogTest, LevelControlsFollowTheMode) {
     CDialogNewGame dialog;
     dialog.m_nMode = MODE_YOU_BLACK;
     dialog.m_nBlackLevel = 11;
@@ -37,7 +36,10 @@ TEST(NewGameDialogTest, LevelControlsFollowTheMode)
     EXPECT_EQ(dialog.BlackLevelBox()->currentIndex(), 10);
     EXPECT_EQ(dialog.WhiteLevelBox()->currentIndex(), 3);
     EXPECT_EQ(dialog.BlackLevelBox()->count(), 11);
-    const struct { int m_nMode; bool m_bBlack, m_bWhite; } cases[] = {
+    const struct {
+        int m_nMode;
+        bool m_bBlack, m_bWhite;
+    } cases[] = {
         {MODE_YOU_WHITE, true, false}, {MODE_HUMANS, false, false}, {MODE_COMPUTERS, true, true}};
     for (const auto& c : cases) {
         dialog.ModeGroup()->button(c.m_nMode)->click();
@@ -50,8 +52,7 @@ TEST(NewGameDialogTest, LevelControlsFollowTheMode)
     EXPECT_EQ(dialog.m_nBlackLevel, 11);
 }
 
-TEST(NewGameDialogTest, LevelLabelsScaleWithTheSpeedFigure)
-{
+TEST(NewGameDialogTest, LevelLabelsScaleWithTheSpeedFigure) {
     EXPECT_EQ(CDialogNewGame::LevelLabel(1, 21000), QStringLiteral(" 1 (約0.1分)"));
     EXPECT_EQ(CDialogNewGame::LevelLabel(10, 21000), QStringLiteral("10 (約4.0分)"));
     EXPECT_EQ(CDialogNewGame::LevelLabel(10, 42000), QStringLiteral("10 (約2.0分)"));
@@ -59,8 +60,7 @@ TEST(NewGameDialogTest, LevelLabelsScaleWithTheSpeedFigure)
     EXPECT_EQ(CDialogNewGame::LevelLabel(11, 1), QStringLiteral("11 15分持ち"));
 }
 
-TEST(ScoreDialogTest, RowsShowLevelAndCounts)
-{
+TEST(ScoreDialogTest, RowsShowLevelAndCounts) {
     CScoreTable table;
     table.m_nWin[2] = 1;
     table.m_nLose[10] = 12;
@@ -70,16 +70,14 @@ TEST(ScoreDialogTest, RowsShowLevelAndCounts)
 }
 
 class SettingsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ASSERT_TRUE(m_Dir.isValid());
         m_pStore = std::make_unique<CQtSettingsStore>(m_Dir.filePath("s.ini"));
         SetSettingsStore(m_pStore.get());
         SetMessageHandler(&m_Boxes);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetSettingsStore(nullptr);
         SetMessageHandler(nullptr);
     }
@@ -88,8 +86,7 @@ protected:
     CRecordingMessageHandler m_Boxes;
 };
 
-TEST_F(SettingsTest, FirstRunGivesTheDefaults)
-{
+TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
     CPelmoraSettings settings;
     settings.m_nLevelR = 0;
     settings.Read(*m_pStore);
@@ -100,8 +97,7 @@ TEST_F(SettingsTest, FirstRunGivesTheDefaults)
     EXPECT_EQ(settings.m_nFirstPut, 2);
 }
 
-TEST_F(SettingsTest, OkWithoutChangesWritesAllFiveValues)
-{
+TEST_F(SettingsTest, OkWithoutChangesWritesAllFiveValues) {
     CDialogConfig dialog;
     dialog.m_nLevelR = 7;
     dialog.m_nBookMode = 4;
@@ -122,8 +118,7 @@ TEST_F(SettingsTest, OkWithoutChangesWritesAllFiveValues)
     EXPECT_TRUE(m_Boxes.m_Boxes.empty());
 }
 
-TEST_F(SettingsTest, RegistrationWritesMimeTypeDesktopEntryAndIcon)
-{
+TEST_F(SettingsTest, RegistrationWritesMimeTypeDesktopEntryAndIcon) {
     CDialogConfig dialog;
     dialog.OnRegister();
     ASSERT_TRUE(m_Boxes.Saw("pmv拡張子の登録が終了しました。"));
@@ -133,7 +128,8 @@ TEST_F(SettingsTest, RegistrationWritesMimeTypeDesktopEntryAndIcon)
     QFile desktop(CFileTypeRegistrar::DesktopEntryPath());
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     const QByteArray entry = desktop.readAll();
-    EXPECT_TRUE(entry.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %f"));
+    EXPECT_TRUE(
+        entry.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %f"));
     EXPECT_TRUE(entry.contains("MimeType=application/x-pelmora;"));
     EXPECT_TRUE(QFile::exists(CFileTypeRegistrar::IconPath()));
 }
@@ -148,8 +144,7 @@ struct StatusCase {
 
 class StatusTextTest : public ::testing::TestWithParam<StatusCase> {};
 
-TEST_P(StatusTextTest, StatePane)
-{
+TEST_P(StatusTextTest, StatePane) {
     const StatusCase& c = GetParam();
     CPelmoraDoc doc;
     doc.ResetGame();
@@ -159,27 +154,32 @@ TEST_P(StatusTextTest, StatePane)
     doc.m_nBlack = c.m_nBlack;
     doc.m_nWhite = c.m_nWhite;
     doc.m_nWhiteLevel = 3;
-    EXPECT_EQ(CStatusText::StatePane(doc, c.m_nWinner, c.m_nAdvantage, c.m_nProgress, c.m_bSearching),
-              c.m_szPane0);
+    EXPECT_EQ(
+        CStatusText::StatePane(doc, c.m_nWinner, c.m_nAdvantage, c.m_nProgress, c.m_bSearching),
+        c.m_szPane0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Panes, StatusTextTest,
     ::testing::Values(
-        StatusCase{"BlackToMoveEven", STATE_INPUT, BLACK, 0, 2, 2, 0, 0, 0, false, "●の入力待ち (互角)"},
-        StatusCase{"WhiteToMoveBlackWins", STATE_INPUT, WHITE, 0, 2, 2, 1, 2, 0, false, "○の入力待ち (●必勝)"},
+        StatusCase{"BlackToMoveEven", STATE_INPUT, BLACK, 0, 2, 2, 0, 0, 0, false,
+                   "●の入力待ち (互角)"},
+        StatusCase{"WhiteToMoveBlackWins", STATE_INPUT, WHITE, 0, 2, 2, 1, 2, 0, false,
+                   "○の入力待ち (●必勝)"},
         StatusCase{"UnknownAdvantage", STATE_INPUT, BLACK, 0, 2, 2, 0, 7, 0, false, "●の入力待ち"},
-        StatusCase{"WhiteThinksHalfWay", STATE_THINK, WHITE, 0, 2, 2, 0, 1, 50, false, "○思考中(Lv3)  50%  (●優勢)"},
+        StatusCase{"WhiteThinksHalfWay", STATE_THINK, WHITE, 0, 2, 2, 0, 1, 50, false,
+                   "○思考中(Lv3)  50%  (●優勢)"},
         StatusCase{"BlackWon", STATE_END, BLACK, 1, 40, 24, 0, 0, 0, false, "●の16石勝ち!"},
         StatusCase{"WhiteWon", STATE_END, BLACK, 1, 20, 44, 0, 0, 0, false, "○の24石勝ち!"},
         StatusCase{"Draw", STATE_END, BLACK, 1, 32, 32, 0, 0, 0, false, "引き分け"},
         StatusCase{"Abandoned", STATE_END, BLACK, 0, 32, 20, 0, 0, 0, false, "ゲーム終了"},
-        StatusCase{"Stopped", STATE_STOP, BLACK, 0, 2, 2, 0, 0, 0, false, "停止中 再開を選択してください"},
-        StatusCase{"StoppedAnalysing", STATE_STOP, BLACK, 0, 2, 2, 0, 0, 7, true, "停止中 (解析中   7%)"}),
+        StatusCase{"Stopped", STATE_STOP, BLACK, 0, 2, 2, 0, 0, 0, false,
+                   "停止中 再開を選択してください"},
+        StatusCase{"StoppedAnalysing", STATE_STOP, BLACK, 0, 2, 2, 0, 0, 7, true,
+                   "停止中 (解析中   7%)"}),
     [](const auto& info) { return std::string(info.param.m_szName); });
 
-TEST(StatusTextMoveAndClockTest, MoveNumberCountsAndClocks)
-{
+TEST(StatusTextMoveAndClockTest, MoveNumberCountsAndClocks) {
     CPelmoraDoc doc;
     doc.ResetGame();
     EXPECT_EQ(CStatusText::MovePane(doc), "1手 ●02 ○02");
@@ -190,11 +190,10 @@ TEST(StatusTextMoveAndClockTest, MoveNumberCountsAndClocks)
     doc.m_bGameOver = 1;
     doc.m_nBlack = 40;
     doc.m_nWhite = 24;
-    EXPECT_EQ(CStatusText::MovePane(doc), "     ●40 ○24");  // the final position shown
+    EXPECT_EQ(CStatusText::MovePane(doc), "     ●40 ○24"); // the final position shown
 }
 
-TEST(InfoWindowTest, AppendKeepsAllTextAndSetReplacesIt)
-{
+TEST(InfoWindowTest, AppendKeepsAllTextAndSetReplacesIt) {
     CInfoWindow window(QStringLiteral("アウトプット"));
     window.AppendInfo(" 1手目● ");
     window.AppendInfo(nullptr);

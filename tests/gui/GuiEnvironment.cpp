@@ -10,9 +10,8 @@
 namespace {
 
 class CGuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
+  public:
+    void SetUp() override {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "pelmora_gui_tests";
@@ -25,7 +24,7 @@ public:
     }
     void TearDown() override { m_pApp.reset(); }
 
-private:
+  private:
     std::unique_ptr<QApplication> m_pApp;
 };
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 class CRecordingMessageHandler : public IMessageHandler {
-public:
+  public:
     struct Box {
         std::string m_strText;
         std::string m_strCaption;
@@ -23,13 +23,11 @@ public:
     std::vector<Box> m_Boxes;
     int m_nAnswer = IDOK;
 
-    int Show(const std::string& text, const std::string& caption, unsigned type) override
-    {
+    int Show(const std::string& text, const std::string& caption, unsigned type) override {
         m_Boxes.push_back({text, caption, type});
         return m_nAnswer;
     }
-    bool Saw(const std::string& text) const
-    {
+    bool Saw(const std::string& text) const {
         for (const Box& box : m_Boxes)
             if (box.m_strText.find(text) != std::string::npos)
                 return true;
@@ -38,18 +36,19 @@ public:
 };
 
 class CFakeFileDialogs : public IFileDialogs {
-public:
-    std::string m_strPath;  // answered by both dialogs; empty = cancelled
-    std::string GetOpenFileName(const std::string&, const std::string&) override { return m_strPath; }
-    std::string GetSaveFileName(const std::string&, const std::string&, const std::string&) override
-    {
+  public:
+    std::string m_strPath; // answered by both dialogs; empty = cancelled
+    std::string GetOpenFileName(const std::string&, const std::string&) override {
+        return m_strPath;
+    }
+    std::string GetSaveFileName(const std::string&, const std::string&,
+                                const std::string&) override {
         return m_strPath;
     }
 };
 
 // Runs events until pred holds or timeoutMs passes; answers pred().
-inline bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 10000)
-{
+inline bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 10000) {
     QElapsedTimer timer;
     timer.start();
     while (!pred() && timer.elapsed() < timeoutMs)
@@ -59,9 +58,7 @@ inline bool WaitFor(const std::function<bool()>& pred, int timeoutMs = 10000)
 
 // When the next modal dialog of type T opens, runs act on it (which
 // accepts or rejects it).
-template <class T>
-void WhenModal(std::function<void(T*)> act)
-{
+template <class T> void WhenModal(std::function<void(T*)> act) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, act]() {
         if (T* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {

@@ -13,8 +13,8 @@
 #include "ui/InfoWindow.h"
 #include "ui/MainFrame.h"
 #include "ui/PelmoraApp.h"
-#include "ui/PelmoraView.h"
 #include "ui/PelmoraSettings.h"
+#include "ui/PelmoraView.h"
 #include "ui/QtSettingsStore.h"
 
 #include <QAbstractButton>
@@ -32,25 +32,22 @@
 namespace {
 
 class MainWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ASSERT_TRUE(m_Dir.isValid());
         SetProgramDir(m_Dir.path().toStdString() + "/");
         SetMessageHandler(&m_Boxes);
         QGuiApplication::clipboard()->clear();
         m_pApp = std::make_unique<CPelmoraApp>(m_Dir.filePath("settings.ini"), &m_Files);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_pApp.reset();
         SetMessageHandler(nullptr);
         SetProgramDir("");
     }
 
     // Starts the program; the first new-game dialog is answered with mode.
-    bool StartGame(int mode, bool animate = false)
-    {
+    bool StartGame(int mode, bool animate = false) {
         WhenModal<CDialogNewGame>([mode](CDialogNewGame* dialog) {
             dialog->ModeGroup()->button(mode)->click();
             dialog->BlackLevelBox()->setCurrentIndex(0);
@@ -66,8 +63,7 @@ protected:
     }
 
     // Keys reach the shortcuts of the active window only.
-    void Activate()
-    {
+    void Activate() {
         Frame().activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&Frame()));
     }
@@ -77,19 +73,17 @@ protected:
     CPelmoraView& View() { return *Frame().View(); }
     QString Pane(int i) { return Frame().Pane(i)->text(); }
 
-    void Click(int square)
-    {
+    void Click(int square) {
         const CBoardPainter::Cell c = CBoardPainter::CellOf(View().GetBoardRect(), square);
-        QTest::mouseClick(&View(), Qt::LeftButton, {}, QPoint((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2));
+        QTest::mouseClick(&View(), Qt::LeftButton, {},
+                          QPoint((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2));
     }
-    void Play(const char* moves)
-    {
+    void Play(const char* moves) {
         for (const char* m = moves; m[0] && m[1]; m += 2)
             Click(ParseSquare(m));
     }
     // Plays n moves, each the lowest legal square of the side to move.
-    void PlayFirstLegal(int n)
-    {
+    void PlayFirstLegal(int n) {
         for (int k = 0; k < n; k++)
             for (int s = 0; s < 64; s++)
                 if (Doc().m_Board.CanPut(s, Doc().m_nTurn)) {
@@ -97,8 +91,7 @@ protected:
                     break;
                 }
     }
-    void Paste(const std::string& text)
-    {
+    void Paste(const std::string& text) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(text));
         m_Boxes.m_nAnswer = IDOK;
         Frame().m_pPaste->trigger();
@@ -110,8 +103,7 @@ protected:
     std::unique_ptr<CPelmoraApp> m_pApp;
 };
 
-TEST_F(MainWindowTest, WindowIsPelmoraWithThreeStatusPanes)
-{
+TEST_F(MainWindowTest, WindowIsPelmoraWithThreeStatusPanes) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Pelmora"));
     EXPECT_EQ(Frame().width(), 430);
@@ -124,8 +116,7 @@ TEST_F(MainWindowTest, WindowIsPelmoraWithThreeStatusPanes)
     EXPECT_FALSE(Frame().m_pResume->icon().isNull());
 }
 
-TEST_F(MainWindowTest, CancellingTheFirstNewGameDialogEndsTheProgram)
-{
+TEST_F(MainWindowTest, CancellingTheFirstNewGameDialogEndsTheProgram) {
     WhenModal<CDialogNewGame>([](CDialogNewGame* dialog) { dialog->reject(); });
     EXPECT_FALSE(m_pApp->Start({}, false));
 }
@@ -138,8 +129,7 @@ struct ModeCase {
 
 class NewGameModeTest : public MainWindowTest, public ::testing::WithParamInterface<ModeCase> {};
 
-TEST_P(NewGameModeTest, StartsWithTheRightSideToMove)
-{
+TEST_P(NewGameModeTest, StartsWithTheRightSideToMove) {
     const ModeCase& c = GetParam();
     ASSERT_TRUE(StartGame(c.m_nMode));
     EXPECT_EQ(Doc().m_nMode, c.m_nMode);
@@ -171,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, NewGameModeTest,
                                            ModeCase{"Computers", MODE_COMPUTERS, STATE_THINK}),
                          [](const auto& info) { return std::string(info.param.m_szName); });
 
-TEST_F(MainWindowTest, PersonAgainstComputerGetsAnAnswer)
-{
+TEST_F(MainWindowTest, PersonAgainstComputerGetsAnAnswer) {
     ASSERT_TRUE(StartGame(MODE_YOU_BLACK));
     Click(ParseSquare("f5"));
     EXPECT_EQ(Doc().m_Board.m_nMoveNo, 2);
@@ -181,12 +170,11 @@ TEST_F(MainWindowTest, PersonAgainstComputerGetsAnAnswer)
     EXPECT_EQ(Doc().m_nTurn, BLACK);
 }
 
-TEST_F(MainWindowTest, LeftClicksPlayOnlyLegalSquaresInsideTheBoard)
-{
+TEST_F(MainWindowTest, LeftClicksPlayOnlyLegalSquaresInsideTheBoard) {
     ASSERT_TRUE(StartGame(MODE_HUMANS, true));
-    Click(ParseSquare("a1"));  // not legal
+    Click(ParseSquare("a1")); // not legal
     EXPECT_EQ(Doc().m_Board.m_nMoveNo, 1);
-    Click(ParseSquare("f5"));  // with the animation
+    Click(ParseSquare("f5")); // with the animation
     EXPECT_EQ(Doc().m_Board.m_nMoveNo, 2);
     EXPECT_FALSE(View().IsAnimating());
     EXPECT_EQ(Doc().m_nTurn, WHITE);
@@ -200,23 +188,23 @@ TEST_F(MainWindowTest, LeftClicksPlayOnlyLegalSquaresInsideTheBoard)
     EXPECT_EQ(View().SquareAt(QPoint(r.left() + r.width() - 1, r.top() + r.height() - 1)), 63);
 }
 
-TEST_F(MainWindowTest, RightButtonShowsTheLegalMovesWhileHeld)
-{
+TEST_F(MainWindowTest, RightButtonShowsTheLegalMovesWhileHeld) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     const CBoardPainter::Cell d3 = CBoardPainter::CellOf(View().GetBoardRect(), ParseSquare("d3"));
     const QPoint centre((d3.x0 + d3.x1) / 2, d3.y0 + (d3.y1 - d3.y0) / 2);
-    auto colourAt = [&]() { return QColor(View().grab().toImage().pixel(d3.x0 + (d3.x1 - d3.x0) / 2, centre.y())); };
+    auto colourAt = [&]() {
+        return QColor(View().grab().toImage().pixel(d3.x0 + (d3.x1 - d3.x0) / 2, centre.y()));
+    };
     EXPECT_EQ(colourAt(), CBoardPainter::kBoard);
     QTest::mousePress(&View(), Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_EQ(View().Controller().m_bRightDown, 1);
-    EXPECT_EQ(colourAt(), QColor(Qt::black));  // a black hint: black is to move
+    EXPECT_EQ(colourAt(), QColor(Qt::black)); // a black hint: black is to move
     QTest::mouseRelease(&View(), Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_EQ(View().Controller().m_bRightDown, 0);
     EXPECT_EQ(colourAt(), CBoardPainter::kBoard);
 }
 
-TEST_F(MainWindowTest, StatusPanesFollowTheGame)
-{
+TEST_F(MainWindowTest, StatusPanesFollowTheGame) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     EXPECT_EQ(Pane(0), QStringLiteral("●の入力待ち (互角)"));
     EXPECT_EQ(Pane(1), QStringLiteral("1手 ●02 ○02"));
@@ -229,8 +217,7 @@ TEST_F(MainWindowTest, StatusPanesFollowTheGame)
     EXPECT_EQ(Pane(1), QStringLiteral("2手 ●04 ○01"));
 }
 
-TEST_F(MainWindowTest, CommandStatesFollowTheGameState)
-{
+TEST_F(MainWindowTest, CommandStatesFollowTheGameState) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     CMainFrame& f = Frame();
     EXPECT_FALSE(f.m_pBack->isEnabled());
@@ -244,7 +231,7 @@ TEST_F(MainWindowTest, CommandStatesFollowTheGameState)
     EXPECT_TRUE(f.m_pFirst->isEnabled());
     EXPECT_FALSE(f.m_pForward->isEnabled());
 
-    QTest::keyClick(&f, Qt::Key_Left);  // one move back
+    QTest::keyClick(&f, Qt::Key_Left); // one move back
     EXPECT_EQ(Doc().m_nState, STATE_STOP);
     EXPECT_EQ(Doc().m_nCurrent, 2);
     EXPECT_TRUE(f.m_pForward->isEnabled());
@@ -255,16 +242,16 @@ TEST_F(MainWindowTest, CommandStatesFollowTheGameState)
     EXPECT_TRUE(f.m_pWinLoss->isEnabled());
     EXPECT_TRUE(f.m_pChangePlayers->isEnabled());
 
-    QTest::keyClick(&f, Qt::Key_Right, Qt::ShiftModifier);  // to the end
+    QTest::keyClick(&f, Qt::Key_Right, Qt::ShiftModifier); // to the end
     EXPECT_EQ(Doc().m_nCurrent, 3);
     EXPECT_FALSE(f.m_pForward->isEnabled());
-    QTest::keyClick(&f, Qt::Key_Left, Qt::ShiftModifier);  // to the start
+    QTest::keyClick(&f, Qt::Key_Left, Qt::ShiftModifier); // to the start
     EXPECT_EQ(Doc().m_nCurrent, 0);
     EXPECT_FALSE(f.m_pBack->isEnabled());
 
-    QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier);  // resume
+    QTest::keyClick(&f, Qt::Key_R, Qt::ControlModifier); // resume
     EXPECT_EQ(Doc().m_nState, STATE_INPUT);
-    QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier);  // Ctrl+P stops
+    QTest::keyClick(&f, Qt::Key_P, Qt::ControlModifier); // Ctrl+P stops
     EXPECT_EQ(Doc().m_nState, STATE_STOP);
 
     EXPECT_FALSE(f.m_pShowEval->isChecked());
@@ -275,10 +262,9 @@ TEST_F(MainWindowTest, CommandStatesFollowTheGameState)
     EXPECT_FALSE(f.m_pShowEval->isChecked());
 }
 
-TEST_F(MainWindowTest, CopyAndPasteTheTextRecord)
-{
+TEST_F(MainWindowTest, CopyAndPasteTheTextRecord) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
-    EXPECT_FALSE(Frame().m_pPaste->isEnabled());  // nothing on the clipboard
+    EXPECT_FALSE(Frame().m_pPaste->isEnabled()); // nothing on the clipboard
     Play("f5d6c3");
     QTest::keyClick(&Frame(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("F5d6C3"));
@@ -289,7 +275,8 @@ TEST_F(MainWindowTest, CopyAndPasteTheTextRecord)
     m_Boxes.m_nAnswer = IDCANCEL;
     Frame().m_pPaste->trigger();
     EXPECT_TRUE(m_Boxes.Saw("\"f5f6e6f4\"を読みこみます。"));
-    EXPECT_EQ(m_Boxes.m_Boxes.back().m_nType & MB_ICON_MASK, static_cast<unsigned>(MB_ICONQUESTION));
+    EXPECT_EQ(m_Boxes.m_Boxes.back().m_nType & MB_ICON_MASK,
+              static_cast<unsigned>(MB_ICONQUESTION));
     EXPECT_EQ(Doc().m_Board.m_nMoveNo, 4);
 
     Paste("f5f6e6f4");
@@ -306,8 +293,7 @@ TEST_F(MainWindowTest, CopyAndPasteTheTextRecord)
     EXPECT_EQ(Doc().m_Board.m_nMoveNo, 2);
 }
 
-TEST_F(MainWindowTest, SaveAndOpenARecordFile)
-{
+TEST_F(MainWindowTest, SaveAndOpenARecordFile) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     Play("f5d6c3d3");
     m_Files.m_strPath = m_Dir.filePath("game.pmv").toStdString();
@@ -323,8 +309,7 @@ TEST_F(MainWindowTest, SaveAndOpenARecordFile)
     EXPECT_EQ(Pane(1), QStringLiteral("5手 ●04 ○04"));
 }
 
-TEST_F(MainWindowTest, CommandLineRecordFileOpensThatGame)
-{
+TEST_F(MainWindowTest, CommandLineRecordFileOpensThatGame) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     Play("f5d6c3");
     const QString path = m_Dir.filePath("line.pmv");
@@ -339,18 +324,17 @@ TEST_F(MainWindowTest, CommandLineRecordFileOpensThatGame)
     EXPECT_TRUE(Frame().isVisible());
 }
 
-TEST_F(MainWindowTest, PrintingToPdfGivesOnePageWithADiagramPerMove)
-{
+TEST_F(MainWindowTest, PrintingToPdfGivesOnePageWithADiagramPerMove) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = m_Dir.filePath("start.pdf");
     printer.setOutputFileName(pdf);
-    EXPECT_EQ(Frame().PrintTo(&printer), 0);  // the start of a game: an empty page
+    EXPECT_EQ(Frame().PrintTo(&printer), 0); // the start of a game: an empty page
 
     PlayFirstLegal(16);
     ASSERT_EQ(Doc().m_Board.m_nMoveNo, 17);
-    Frame().m_pBack->trigger();  // stepped back: the record still counts
+    Frame().m_pBack->trigger(); // stepped back: the record still counts
     const QString pdf2 = m_Dir.filePath("game.pdf");
     printer.setOutputFileName(pdf2);
     EXPECT_EQ(Frame().PrintTo(&printer), 16);
@@ -364,8 +348,7 @@ TEST_F(MainWindowTest, PrintingToPdfGivesOnePageWithADiagramPerMove)
               1);
 }
 
-TEST_F(MainWindowTest, SettingsDialogKeepsItsValues)
-{
+TEST_F(MainWindowTest, SettingsDialogKeepsItsValues) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     EXPECT_EQ(Doc().m_nRevSpeed, 1);
     EXPECT_EQ(Doc().m_nLevelR, 5);
@@ -374,8 +357,8 @@ TEST_F(MainWindowTest, SettingsDialogKeepsItsValues)
         EXPECT_FALSE(dialog->LevelBox()->isEditable());
         EXPECT_EQ(dialog->LevelBox()->count(), 11);
         EXPECT_EQ(dialog->LevelBox()->currentIndex(), 4);
-        dialog->SpeedBox()->setCurrentIndex(2);   // 遅い
-        dialog->LevelBox()->setCurrentIndex(10);  // 11
+        dialog->SpeedBox()->setCurrentIndex(2);  // 遅い
+        dialog->LevelBox()->setCurrentIndex(10); // 11
         dialog->accept();
     });
     Frame().m_pSettings->trigger();
@@ -400,15 +383,14 @@ TEST_F(MainWindowTest, SettingsDialogKeepsItsValues)
     EXPECT_EQ(ini.value("Settings/RevSpeed").toInt(), 2);
 }
 
-TEST_F(MainWindowTest, OutputWindowsShowHideAndCheckTheirCommands)
-{
+TEST_F(MainWindowTest, OutputWindowsShowHideAndCheckTheirCommands) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     CMainFrame& f = Frame();
     f.m_pOutput->trigger();
     EXPECT_TRUE(View().m_pOutput->isVisible());
     EXPECT_TRUE(f.m_pOutput->isChecked());
     EXPECT_EQ(View().m_pOutput->pos(), QPoint(0, 0));
-    View().m_pOutput->close();  // the close button only hides it
+    View().m_pOutput->close(); // the close button only hides it
     EXPECT_FALSE(View().m_pOutput->isVisible());
     EXPECT_FALSE(f.m_pOutput->isChecked());
 
@@ -421,8 +403,7 @@ TEST_F(MainWindowTest, OutputWindowsShowHideAndCheckTheirCommands)
     EXPECT_FALSE(f.m_pBoardInfo->isChecked());
 }
 
-TEST_F(MainWindowTest, ChangePlayersKeepsThePosition)
-{
+TEST_F(MainWindowTest, ChangePlayersKeepsThePosition) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     Play("f5d6");
     Frame().m_pStop->trigger();

@@ -11,22 +11,19 @@
 namespace {
 
 class PainterTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         m_Board.Init();
         std::memset(m_cMoveNo, 0, sizeof(m_cMoveNo));
         m_Image = QImage(400, 400, QImage::Format_RGB32);
         m_Image.fill(Qt::magenta);
     }
     QColor At(int x, int y) const { return QColor(m_Image.pixel(x, y)); }
-    QPoint Centre(int square) const
-    {
+    QPoint Centre(int square) const {
         const CBoardPainter::Cell c = CBoardPainter::CellOf(m_Rect, square);
         return QPoint(c.x0 + (c.x1 - c.x0) / 2, c.y0 + (c.y1 - c.y0) / 2);
     }
-    void Draw(int hint)
-    {
+    void Draw(int hint) {
         QPainter p(&m_Image);
         CBoardPainter::DrawBoard(p, m_Rect, m_Board, hint, false);
     }
@@ -34,11 +31,10 @@ protected:
     CRevBoard m_Board;
     int8_t m_cMoveNo[64];
     QImage m_Image;
-    const QRect m_Rect{20, 20, 360, 300};  // cells need not be square
+    const QRect m_Rect{20, 20, 360, 300}; // cells need not be square
 };
 
-TEST_F(PainterTest, CellGeometryFollowsWidthAndHeightSeparately)
-{
+TEST_F(PainterTest, CellGeometryFollowsWidthAndHeightSeparately) {
     const CBoardPainter::Cell h8 = CBoardPainter::CellOf(m_Rect, 63);
     EXPECT_EQ(h8.x0, 20 + 7 * 360 / 8);
     EXPECT_EQ(h8.y0, 20 + 7 * 300 / 8);
@@ -49,8 +45,7 @@ TEST_F(PainterTest, CellGeometryFollowsWidthAndHeightSeparately)
     EXPECT_EQ(b1.x1, 24);
 }
 
-TEST_F(PainterTest, StartingPositionDiscsDotsAndHints)
-{
+TEST_F(PainterTest, StartingPositionDiscsDotsAndHints) {
     Draw(BLACK);
     EXPECT_EQ(At(Centre(ParseSquare("d4")).x(), Centre(ParseSquare("d4")).y()), QColor(Qt::white));
     EXPECT_EQ(At(Centre(ParseSquare("e4")).x(), Centre(ParseSquare("e4")).y()), QColor(Qt::black));
@@ -69,8 +64,7 @@ TEST_F(PainterTest, StartingPositionDiscsDotsAndHints)
     EXPECT_EQ(At(10, 10), QColor(Qt::magenta));
 }
 
-TEST_F(PainterTest, LastMoveMarkerSitsInTheTopLeftCorner)
-{
+TEST_F(PainterTest, LastMoveMarkerSitsInTheTopLeftCorner) {
     const int f5 = ParseSquare("f5");
     m_Board.Put(f5, BLACK);
     m_cMoveNo[f5] = 1;
@@ -86,8 +80,7 @@ TEST_F(PainterTest, LastMoveMarkerSitsInTheTopLeftCorner)
     EXPECT_EQ(At(c.x0 + 4, c.y0 + 4), CBoardPainter::kBoard);
 }
 
-TEST_F(PainterTest, EdgeOnFrameIsHalfBlackHalfWhite)
-{
+TEST_F(PainterTest, EdgeOnFrameIsHalfBlackHalfWhite) {
     const CRevBoard before = m_Board;
     const int f5 = ParseSquare("f5"), e5 = ParseSquare("e5");
     m_Board.Put(f5, BLACK);
@@ -99,14 +92,13 @@ TEST_F(PainterTest, EdgeOnFrameIsHalfBlackHalfWhite)
     const int dl = c.x0 + 2, dr = c.x1 - 2, dw = dr - dl, cy = (c.y0 + c.y1) / 2;
     EXPECT_EQ(At(dl + dw / 2 - 1, cy), QColor(Qt::black));
     EXPECT_EQ(At(dl + dw / 2 + 1, cy), QColor(Qt::white));
-    EXPECT_EQ(At(dl + 2, cy), CBoardPainter::kBoard);  // the rest of the cell is cleared
+    EXPECT_EQ(At(dl + 2, cy), CBoardPainter::kBoard); // the rest of the cell is cleared
     // the new disc itself is not animated
     const QPoint f5c = Centre(f5);
     EXPECT_EQ(At(f5c.x(), f5c.y()), QColor(Qt::black));
 }
 
-TEST_F(PainterTest, PrintedPageHasOneDiagramPerMoveInRowsOfSix)
-{
+TEST_F(PainterTest, PrintedPageHasOneDiagramPerMoveInRowsOfSix) {
     CRevBoard history[64];
     history[0] = m_Board;
     int color = BLACK;
@@ -127,7 +119,9 @@ TEST_F(PainterTest, PrintedPageHasOneDiagramPerMoveInRowsOfSix)
     QImage page(1500, 2100, QImage::Format_RGB32);
     page.fill(Qt::white);
     QPainter p(&page);
-    EXPECT_EQ(CBoardPainter::DrawPrintout(p, page.width(), page.height(), 96, history, m_cMoveNo, moves), 20);
+    EXPECT_EQ(
+        CBoardPainter::DrawPrintout(p, page.width(), page.height(), 96, history, m_cMoveNo, moves),
+        20);
     p.end();
     // Diagram 20 is the second of the fourth row; the third place stays empty.
     const int m = 1500 / 15, uw = 1500 - 2 * m, uh = 2100 - 3 * m;

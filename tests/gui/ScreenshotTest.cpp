@@ -9,8 +9,8 @@
 #include "ui/AboutDlg.h"
 #include "ui/BoardPainter.h"
 #include "ui/DialogConfig.h"
-#include "ui/DialogScore.h"
 #include "ui/DialogNewGame.h"
+#include "ui/DialogScore.h"
 #include "ui/MainFrame.h"
 #include "ui/PelmoraApp.h"
 #include "ui/PelmoraView.h"
@@ -23,8 +23,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-TEST(ScreenshotTest, WindowAfterAFewMoves)
-{
+TEST(ScreenshotTest, WindowAfterAFewMoves) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     SetProgramDir(dir.path().toStdString() + "/");
@@ -45,8 +44,10 @@ TEST(ScreenshotTest, WindowAfterAFewMoves)
         CPelmoraView& view = *app.Frame()->View();
         view.SetAnimationEnabled(false);
         for (const char* move : {"f5", "d6", "c3", "d3", "c4", "f4", "f6"}) {
-            const CBoardPainter::Cell c = CBoardPainter::CellOf(view.GetBoardRect(), ParseSquare(move));
-            QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2));
+            const CBoardPainter::Cell c =
+                CBoardPainter::CellOf(view.GetBoardRect(), ParseSquare(move));
+            QTest::mouseClick(&view, Qt::LeftButton, {},
+                              QPoint((c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2));
         }
         ASSERT_EQ(app.Doc()->m_Board.m_nMoveNo, 8);
         QTest::qWait(50);
@@ -65,8 +66,7 @@ TEST(ScreenshotTest, WindowAfterAFewMoves)
 
 // With PELMORA_DIALOG_SHOTS set to a directory, writes pictures of the
 // dialogs there for a look at their layout; otherwise checks they fit.
-TEST(ScreenshotTest, DialogsFitTheirTexts)
-{
+TEST(ScreenshotTest, DialogsFitTheirTexts) {
     CScoreTable table;
     CDialogNewGame newGame;
     newGame.m_pScore = &table;

@@ -14,8 +14,7 @@
 #define PELMORA_SOURCE_DIR "."
 #endif
 
-TEST(SoundTest, ClickIsAShortPcmWave)
-{
+TEST(SoundTest, ClickIsAShortPcmWave) {
     QFile file(QStringLiteral(PELMORA_SOURCE_DIR "/data/click.wav"));
     if (!file.exists())
         file.setFileName(QCoreApplication::applicationDirPath() + "/data/click.wav");
@@ -35,15 +34,14 @@ TEST(SoundTest, ClickIsAShortPcmWave)
     EXPECT_LT(ms, 60.0);
 }
 
-TEST(SoundTest, PlayingNeverBlocksTheWindow)
-{
+TEST(SoundTest, PlayingNeverBlocksTheWindow) {
     CSound::SetMuted(false);
     QElapsedTimer timer;
     timer.start();
     CSound sound(QCoreApplication::applicationDirPath() + "/data/click.wav");
     sound.Play();
-    sound.Play();  // while the first still plays: dropped
-    CSound(QStringLiteral("/nonexistent/click.wav")).Play();  // missing: nothing
+    sound.Play();                                            // while the first still plays: dropped
+    CSound(QStringLiteral("/nonexistent/click.wav")).Play(); // missing: nothing
     EXPECT_LT(timer.elapsed(), 2000);
     CSound::SetMuted(true);
 }
