@@ -5,8 +5,8 @@
 // Times are processor time of the thread.
 // bench_eval [rounds]
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -18,8 +18,7 @@
 
 namespace {
 
-std::vector<CRevBoard> Positions(int count)
-{
+std::vector<CRevBoard> Positions(int count) {
     std::mt19937 rng(1);
     std::vector<CRevBoard> out;
     while (static_cast<int>(out.size()) < count) {
@@ -45,19 +44,19 @@ std::vector<CRevBoard> Positions(int count)
 }
 
 // Processor time of this thread, so that other programs on the machine do not count.
-long long QueryPerformanceCounter()
-{
+long long QueryPerformanceCounter() {
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-double Seconds(long long from, long long to) { return static_cast<double>(to - from) * 1e-9; }
+double Seconds(long long from, long long to) {
+    return static_cast<double>(to - from) * 1e-9;
+}
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int rounds = argc > 1 ? std::atoi(argv[1]) : 50;
     ApplyWeightFloors();
     CRevPerfSet2 perf;
@@ -92,7 +91,8 @@ int main(int argc, char** argv)
         }
     long long t4 = QueryPerformanceCounter();
 
-    std::printf("positions %zu, rounds %d (checksum %lld %.3f)\n", boards.size(), rounds, sink, sum);
+    std::printf("positions %zu, rounds %d (checksum %lld %.3f)\n", boards.size(), rounds, sink,
+                sum);
     std::printf("EvalPattern        %7.1f ns\n", Seconds(t0, t1) * 1e9 / calls);
     std::printf("EvalSimple         %7.1f ns\n", Seconds(t1, t2) * 1e9 / calls);
     std::printf("GetPatternSum      %7.1f ns\n", Seconds(t2, t3) * 1e9 / calls);

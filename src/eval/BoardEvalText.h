@@ -16,18 +16,19 @@
 // line and its children. Values are the book's m_nValue (tenths of a disc,
 // black's point of view); counts are CountLine of the cell.
 struct BookChildInfo {
-    int m_nSquare;   // the child's move, already turned into the game's orientation
+    int m_nSquare; // the child's move, already turned into the game's orientation
     int m_nValue;
     int m_nCount;
 };
 struct BookCellInfo {
     int m_nValue;
     int m_nCount;
-    std::vector<BookChildInfo> m_aChild;  // in stored order
+    std::vector<BookChildInfo> m_aChild; // in stored order
 };
 
 // pTerm: the terms of CRevEval::EvalDetail in pattern mode (14 values and the
 // end marker), nTotal: the total it answered. pBook: nullptr when the book has
 // no cell for the move line. The weights shown are the live stage row of the
 // board's move number.
-std::string MakeBoardEvalText(const CRevBoard& board, const double* pTerm, int nTotal, const BookCellInfo* pBook);
+std::string MakeBoardEvalText(const CRevBoard& board, const double* pTerm, int nTotal,
+                              const BookCellInfo* pBook);

@@ -11,8 +11,8 @@ const int g_aPatternFirstSlot[11] = {0, 4, 8, 12, 16, 20, 24, 26, 30, 34, 38};
 namespace {
 
 constexpr uint64_t FILE_A = 0x0101010101010101ULL;
-constexpr uint64_t GATHER_FILES = 0x0101010101010101ULL;  // distinct files -> top byte, bit = file
-constexpr uint64_t GATHER_RANKS = 0x0102040810204080ULL;  // file a -> top byte, bit = rank
+constexpr uint64_t GATHER_FILES = 0x0101010101010101ULL; // distinct files -> top byte, bit = file
+constexpr uint64_t GATHER_RANKS = 0x0102040810204080ULL; // file a -> top byte, bit = rank
 
 // Spread tables: a gathered byte (bit p set = a disc at position p of the
 // line) to base-4 digits. Ascending: bit p -> digit 7 - p (position 0 read
@@ -25,8 +25,7 @@ struct SpreadTables {
     uint32_t aCorner[512] = {};
     uint32_t aCornerReversed[512] = {};
 
-    constexpr SpreadTables()
-    {
+    constexpr SpreadTables() {
         for (int b = 0; b < 256; b++) {
             unsigned up = 0, down = 0;
             for (int p = 0; p < 8; p++) {
@@ -43,7 +42,7 @@ struct SpreadTables {
             for (int j = 0; j < 9; j++) {
                 if (!(g & (1 << j)))
                     continue;
-                int k = j;                          // pattern position of bit j
+                int k = j; // pattern position of bit j
                 int kr = (j / 3) * 3 + (2 - j % 3);
                 forward |= 1u << (2 * (8 - k));
                 reversed |= 1u << (2 * (8 - kr));
@@ -61,22 +60,21 @@ enum SegmentKind { SEG_SINGLE, SEG_ROW, SEG_COLUMN, SEG_DIAGONAL };
 // One straight piece of an instance, read in the instance's order.
 struct Segment {
     int m_nKind = SEG_SINGLE;
-    int m_nShift = 0;      // single: the square; row: 8 x rank; column: the file
-    uint64_t m_nMask = 0;  // row: the files present; diagonal: its squares
+    int m_nShift = 0;     // single: the square; row: 8 x rank; column: the file
+    uint64_t m_nMask = 0; // row: the files present; diagonal: its squares
     bool m_bAscending = true;
-    int m_nPost = 0;       // right shift of the spread digits
+    int m_nPost = 0; // right shift of the spread digits
     int m_nLen = 0;
 };
 
 struct Instance {
     Segment m_aSeg[3];
     int m_nSeg = 0;
-    int m_aCornerShift[3] = {};  // type 0: shifts bringing the three rows to bits 0, 3, 6
+    int m_aCornerShift[3] = {}; // type 0: shifts bringing the three rows to bits 0, 3, 6
     bool m_bCornerReversed = false;
 };
 
-constexpr Segment MakeSegment(const char* text, int start, int len)
-{
+constexpr Segment MakeSegment(const char* text, int start, int len) {
     Segment seg;
     seg.m_nLen = len;
     int sq[PATTERN_MAX_SQUARES] = {};
@@ -111,8 +109,7 @@ constexpr Segment MakeSegment(const char* text, int start, int len)
     return seg;
 }
 
-constexpr std::array<Instance, PATTERN_INSTANCES> BuildInstances()
-{
+constexpr std::array<Instance, PATTERN_INSTANCES> BuildInstances() {
     std::array<Instance, PATTERN_INSTANCES> all{};
     int slot = 0;
     for (int t = 0; t < PATTERN_TYPES; t++) {
@@ -143,12 +140,11 @@ constexpr std::array<Instance, PATTERN_INSTANCES> BuildInstances()
 
 constexpr std::array<Instance, PATTERN_INSTANCES> g_aInstance = BuildInstances();
 
-template <int Slot, int K>
-inline unsigned SegmentIndex(uint64_t black, uint64_t white)
-{
+template <int Slot, int K> inline unsigned SegmentIndex(uint64_t black, uint64_t white) {
     constexpr Segment seg = g_aInstance[Slot].m_aSeg[K];
     if constexpr (seg.m_nKind == SEG_SINGLE) {
-        return static_cast<unsigned>(((black >> seg.m_nShift) & 1) | (((white >> seg.m_nShift) & 1) << 1));
+        return static_cast<unsigned>(((black >> seg.m_nShift) & 1) |
+                                     (((white >> seg.m_nShift) & 1) << 1));
     } else {
         unsigned b, w;
         if constexpr (seg.m_nKind == SEG_ROW) {
@@ -166,21 +162,18 @@ inline unsigned SegmentIndex(uint64_t black, uint64_t white)
     }
 }
 
-template <int Slot>
-inline unsigned CornerBits(uint64_t bits)
-{
+template <int Slot> inline unsigned CornerBits(uint64_t bits) {
     constexpr Instance inst = g_aInstance[Slot];
     return static_cast<unsigned>(((bits >> inst.m_aCornerShift[0]) & 0x007) |
                                  ((bits >> inst.m_aCornerShift[1]) & 0x038) |
                                  ((bits >> inst.m_aCornerShift[2]) & 0x1C0));
 }
 
-template <int Slot>
-inline unsigned InstanceIndex(uint64_t black, uint64_t white)
-{
+template <int Slot> inline unsigned InstanceIndex(uint64_t black, uint64_t white) {
     constexpr Instance inst = g_aInstance[Slot];
     if constexpr (Slot < 4) {
-        const uint32_t* spread = inst.m_bCornerReversed ? g_Spread.aCornerReversed : g_Spread.aCorner;
+        const uint32_t* spread =
+            inst.m_bCornerReversed ? g_Spread.aCornerReversed : g_Spread.aCorner;
         return spread[CornerBits<Slot>(black)] | (spread[CornerBits<Slot>(white)] << 1);
     } else {
         unsigned index = SegmentIndex<Slot, 0>(black, white);
@@ -193,28 +186,30 @@ inline unsigned InstanceIndex(uint64_t black, uint64_t white)
 }
 
 template <size_t... Slot>
-inline void AllIndices(uint64_t black, uint64_t white, int32_t* pIndex, std::index_sequence<Slot...>)
-{
+inline void AllIndices(uint64_t black, uint64_t white, int32_t* pIndex,
+                       std::index_sequence<Slot...>) {
     ((pIndex[Slot] = static_cast<int32_t>(InstanceIndex<Slot>(black, white))), ...);
 }
 
 template <int Type, size_t... I>
-inline void TypeIndices(uint64_t black, uint64_t white, int32_t* pIndex, std::index_sequence<I...>)
-{
-    constexpr int first = Type == 0 ? 0 : Type == 1 ? 4 : Type <= 6 ? 8 + 4 * (Type - 2) : 26 + 4 * (Type - 7);
-    ((pIndex[I] = static_cast<int32_t>(InstanceIndex<first + static_cast<int>(I)>(black, white))), ...);
+inline void TypeIndices(uint64_t black, uint64_t white, int32_t* pIndex,
+                        std::index_sequence<I...>) {
+    constexpr int first = Type == 0   ? 0
+                          : Type == 1 ? 4
+                          : Type <= 6 ? 8 + 4 * (Type - 2)
+                                      : 26 + 4 * (Type - 7);
+    ((pIndex[I] = static_cast<int32_t>(InstanceIndex<first + static_cast<int>(I)>(black, white))),
+     ...);
 }
 
-template <int Type>
-inline void TypeIndices(uint64_t black, uint64_t white, int32_t* pIndex)
-{
-    TypeIndices<Type>(black, white, pIndex, std::make_index_sequence<kPatternInstanceCount[Type]>());
+template <int Type> inline void TypeIndices(uint64_t black, uint64_t white, int32_t* pIndex) {
+    TypeIndices<Type>(black, white, pIndex,
+                      std::make_index_sequence<kPatternInstanceCount[Type]>());
 }
 
 // The part value of type Type: the instances' contributions added in instance order.
 template <int Type>
-inline double TypeValue(uint64_t black, uint64_t white, const int8_t* table, const double* scale)
-{
+inline double TypeValue(uint64_t black, uint64_t white, const int8_t* table, const double* scale) {
     int32_t index[4];
     TypeIndices<Type>(black, white, index);
     double value = scale[static_cast<uint8_t>(table[index[0]])];
@@ -227,31 +222,32 @@ inline double TypeValue(uint64_t black, uint64_t white, const int8_t* table, con
 }
 
 template <size_t... Type>
-inline double PositiveSum(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight,
-                          std::index_sequence<Type...>)
-{
+inline double PositiveSum(uint64_t black, uint64_t white, const int8_t* const* ppTable,
+                          const double* pWeight, std::index_sequence<Type...>) {
     const double* scale = PerfValueScale();
     double sum = 0.0;
-    ((sum = pWeight[Type] > 0 ? sum + pWeight[Type] * TypeValue<Type>(black, white, ppTable[Type], scale) : sum),
+    ((sum = pWeight[Type] > 0
+                ? sum + pWeight[Type] * TypeValue<Type>(black, white, ppTable[Type], scale)
+                : sum),
      ...);
     return sum;
 }
 
 template <size_t... Type>
-inline double AllValues(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight,
-                        double* pValue, std::index_sequence<Type...>)
-{
+inline double AllValues(uint64_t black, uint64_t white, const int8_t* const* ppTable,
+                        const double* pWeight, double* pValue, std::index_sequence<Type...>) {
     const double* scale = PerfValueScale();
     double sum = 0.0;
-    ((pValue[Type] = TypeValue<Type>(black, white, ppTable[Type], scale), sum += pWeight[Type] * pValue[Type]), ...);
+    ((pValue[Type] = TypeValue<Type>(black, white, ppTable[Type], scale),
+      sum += pWeight[Type] * pValue[Type]),
+     ...);
     return sum;
 }
 
 using IndexFunction = unsigned (*)(uint64_t, uint64_t);
 
 template <size_t... Slot>
-constexpr std::array<IndexFunction, PATTERN_INSTANCES> MakeFunctions(std::index_sequence<Slot...>)
-{
+constexpr std::array<IndexFunction, PATTERN_INSTANCES> MakeFunctions(std::index_sequence<Slot...>) {
     return {&InstanceIndex<Slot>...};
 }
 
@@ -260,25 +256,25 @@ constexpr std::array<IndexFunction, PATTERN_INSTANCES> g_aIndexFunction =
 
 } // namespace
 
-int PatternSlot(int t, int i) { return g_aPatternFirstSlot[t] + i; }
+int PatternSlot(int t, int i) {
+    return g_aPatternFirstSlot[t] + i;
+}
 
-void GetPatternIndices(uint64_t black, uint64_t white, int32_t* pIndex)
-{
+void GetPatternIndices(uint64_t black, uint64_t white, int32_t* pIndex) {
     AllIndices(black, white, pIndex, std::make_index_sequence<PATTERN_INSTANCES>());
 }
 
-double PatternWeightedSum(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight)
-{
+double PatternWeightedSum(uint64_t black, uint64_t white, const int8_t* const* ppTable,
+                          const double* pWeight) {
     return PositiveSum(black, white, ppTable, pWeight, std::make_index_sequence<PATTERN_TYPES>());
 }
 
-double PatternPartValues(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight,
-                         double* pValue)
-{
-    return AllValues(black, white, ppTable, pWeight, pValue, std::make_index_sequence<PATTERN_TYPES>());
+double PatternPartValues(uint64_t black, uint64_t white, const int8_t* const* ppTable,
+                         const double* pWeight, double* pValue) {
+    return AllValues(black, white, ppTable, pWeight, pValue,
+                     std::make_index_sequence<PATTERN_TYPES>());
 }
 
-int GetPatternIndexFast(uint64_t black, uint64_t white, int t, int i)
-{
+int GetPatternIndexFast(uint64_t black, uint64_t white, int t, int i) {
     return static_cast<int>(g_aIndexFunction[g_aPatternFirstSlot[t] + i](black, white));
 }

@@ -9,7 +9,9 @@
 // into one byte, bit p = file (or rank) p, by a multiplication that cannot
 // carry because the segment's squares sit on distinct bit positions; a
 // 256-entry table then spreads the byte into base-4 digits in the segment's
-// reading direction.
+// reading direction. A 3x3 corner block is gathered into 9 bits (three rows
+// of three) and spread by a 512-entry table. All of it is unrolled at compile
+// time from the square lists of PatternShape.h.
 #pragma once
 
 #include <cstdint>
@@ -24,13 +26,14 @@ extern const int g_aPatternFirstSlot[11];
 
 // Ordering-0 indices of all 38 instances.
 void GetPatternIndices(uint64_t black, uint64_t white, int32_t* pIndex);
+// Ordering-0 index of instance i of type t.
+int GetPatternIndexFast(uint64_t black, uint64_t white, int t, int i);
 
 // The pattern sums over the value tables ppTable[0..9] (one per type), each
 // part value being the instances' value x 5 / 126 added in instance order:
 // the sum of weight x part value over the types whose weight is > 0, and the
 // same over all types storing the part values into pValue[0..9].
-double PatternWeightedSum(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight);
-double PatternPartValues(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight,
-                         double* pValue);
-// Ordering-0 index of instance i of type t.
-int GetPatternIndexFast(uint64_t black, uint64_t white, int t, int i);
+double PatternWeightedSum(uint64_t black, uint64_t white, const int8_t* const* ppTable,
+                          const double* pWeight);
+double PatternPartValues(uint64_t black, uint64_t white, const int8_t* const* ppTable,
+                         const double* pWeight, double* pValue);

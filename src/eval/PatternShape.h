@@ -12,7 +12,7 @@
 #include <cstdint>
 
 constexpr int PATTERN_TYPES = 10;
-constexpr int PATTERN_INSTANCES = 38;   // 4 per type, 2 for type 6
+constexpr int PATTERN_INSTANCES = 38; // 4 per type, 2 for type 6
 constexpr int PATTERN_MAX_SQUARES = 10;
 
 // The squares of every instance in ordering 0, as square names, and of
@@ -24,7 +24,8 @@ inline constexpr int kPatternSquareCount[PATTERN_TYPES] = {9, 10, 4, 5, 6, 7, 8,
 inline constexpr int kPatternInstanceCount[PATTERN_TYPES] = {4, 4, 4, 4, 4, 4, 2, 4, 4, 4};
 inline constexpr const char* kPatternSquareText[PATTERN_TYPES][4] = {
     {"a1b1c1a2b2c2a3b3c3", "h1g1f1h2g2f2h3g3f3", "h8g8f8h7g7f7h6g6f6", "a8b8c8a7b7c7a6b6c6"},
-    {"b2a1b1c1d1e1f1g1h1g2", "g2h1h2h3h4h5h6h7h8g7", "g7h8g8f8e8d8c8b8a8b7", "b7a8a7a6a5a4a3a2a1b2"},
+    {"b2a1b1c1d1e1f1g1h1g2", "g2h1h2h3h4h5h6h7h8g7", "g7h8g8f8e8d8c8b8a8b7",
+     "b7a8a7a6a5a4a3a2a1b2"},
     {"a4b3c2d1", "e1f2g3h4", "h5g6f7e8", "d8c7b6a5"},
     {"a5b4c3d2e1", "d1e2f3g4h5", "h4g5f6e7d8", "e8d7c6b5a4"},
     {"a6b5c4d3e2f1", "c1d2e3f4g5h6", "h3g4f5e6d7c8", "f8e7d6c5b4a3"},
@@ -38,8 +39,7 @@ inline constexpr const char* kCornerMirrorText[4] = {"a1a2a3b1b2b3c1c2c3", "h1h2
                                                      "h8h7h6g8g7g6f8f7f6", "a8a7a6b8b7b6c8c7c6"};
 
 // Square k (0-63) of a square-name text.
-constexpr int PatternSquareAt(const char* text, int k)
-{
+constexpr int PatternSquareAt(const char* text, int k) {
     return (text[2 * k + 1] - '1') * 8 + (text[2 * k] - 'a');
 }
 

@@ -7,13 +7,12 @@
 
 namespace {
 
-constexpr uint64_t CORNERS = 0x8100000000000081ULL;            // a1 h1 a8 h8
+constexpr uint64_t CORNERS = 0x8100000000000081ULL; // a1 h1 a8 h8
 constexpr uint64_t FILE_A = 0x0101010101010101ULL;
-constexpr uint64_t GATHER_RANKS = 0x0102040810204080ULL;        // file-a bits -> bit = rank
+constexpr uint64_t GATHER_RANKS = 0x0102040810204080ULL; // file-a bits -> bit = rank
 
 // Squares of one colour on an edge, bit 0 at the first corner.
-inline int EdgeCount(unsigned line)
-{
+inline int EdgeCount(unsigned line) {
     uint8_t bits = static_cast<uint8_t>(line);
     int run = std::countr_one(bits);
     if (run == 8)
@@ -30,8 +29,7 @@ struct Features {
 
 // Counted in halves: a legal corner of the side to move is worth 2, a corner
 // only the other side may take 1, towards that side.
-inline double CornerAccessFrom(uint64_t legalBlack, uint64_t legalWhite, int s)
-{
+inline double CornerAccessFrom(uint64_t legalBlack, uint64_t legalWhite, int s) {
     int halves = 0;
     if (s == BLACK)
         halves = 2 * PopCount(legalBlack & CORNERS) - PopCount(legalWhite & CORNERS & ~legalBlack);
@@ -44,8 +42,7 @@ inline double CornerAccessFrom(uint64_t legalBlack, uint64_t legalWhite, int s)
     return halves * 0.5;
 }
 
-inline Features GetFeatures(const CRevBoard& board, int s)
-{
+inline Features GetFeatures(const CRevBoard& board, int s) {
     uint64_t legalBlack = board.LegalMask(BLACK);
     uint64_t legalWhite = board.LegalMask(WHITE);
     Features f;
@@ -59,46 +56,39 @@ inline Features GetFeatures(const CRevBoard& board, int s)
 // w0 x corners, then w1 x access, then w2 x X-squares and w3 x mobility. The
 // order of the additions is part of the answer: it decides how a sum lying
 // a rounding error away from .5 is rounded.
-inline double FeatureSum(const Features& f, const double* w)
-{
+inline double FeatureSum(const Features& f, const double* w) {
     double sum = w[0] * f.nCorners;
     sum = w[1] * f.dAccess + sum;
     return w[3] * f.nMobility + (w[2] * f.nX + sum);
 }
 
-inline double SimpleSum(const Features& f, int edge, const double* w)
-{
+inline double SimpleSum(const Features& f, int edge, const double* w) {
     double sum = w[0] * f.nCorners;
     sum = w[1] * f.dAccess + sum;
     return (w[4] * edge + (w[2] * f.nX + sum)) + w[3] * f.nMobility;
 }
 
-inline int EdgeAnchorTerm(const CRevBoard& board)
-{
+inline int EdgeAnchorTerm(const CRevBoard& board) {
     return CRevEval::EdgeAnchors(board, BLACK) - CRevEval::EdgeAnchors(board, WHITE);
 }
 
 } // namespace
 
-int CRevEval::RoundHalfAway(double t)
-{
+int CRevEval::RoundHalfAway(double t) {
     if (t > 0)
         return static_cast<int>(t + 0.5);
     return static_cast<int>(t - 0.5);
 }
 
-int CRevEval::Corners(const CRevBoard& board)
-{
+int CRevEval::Corners(const CRevBoard& board) {
     return PopCount(board.m_bbBlack & CORNERS) - PopCount(board.m_bbWhite & CORNERS);
 }
 
-double CRevEval::CornerAccess(const CRevBoard& board, int s)
-{
+double CRevEval::CornerAccess(const CRevBoard& board, int s) {
     return CornerAccessFrom(board.LegalMask(BLACK), board.LegalMask(WHITE), s);
 }
 
-int CRevEval::XSquares(const CRevBoard& board)
-{
+int CRevEval::XSquares(const CRevBoard& board) {
     uint64_t empty = CORNERS & ~(board.m_bbBlack | board.m_bbWhite);
     // The X-square of each empty corner: a1 -> b2, h1 -> g2, a8 -> b7, h8 -> g7.
     uint64_t x = ((empty & 0x0000000000000001ULL) << 9) | ((empty & 0x0000000000000080ULL) << 7) |
@@ -106,13 +96,11 @@ int CRevEval::XSquares(const CRevBoard& board)
     return PopCount(board.m_bbWhite & x) - PopCount(board.m_bbBlack & x);
 }
 
-int CRevEval::Mobility(const CRevBoard& board)
-{
+int CRevEval::Mobility(const CRevBoard& board) {
     return PopCount(board.LegalMask(BLACK)) - PopCount(board.LegalMask(WHITE));
 }
 
-int CRevEval::EdgeAnchors(const CRevBoard& board, int c)
-{
+int CRevEval::EdgeAnchors(const CRevBoard& board, int c) {
     uint64_t bits = board.Bits(c);
     unsigned row1 = static_cast<unsigned>(bits & 0xFF);
     unsigned row8 = static_cast<unsigned>(bits >> 56);
@@ -121,8 +109,7 @@ int CRevEval::EdgeAnchors(const CRevBoard& board, int c)
     return EdgeCount(row1) + EdgeCount(row8) + EdgeCount(fileA) + EdgeCount(fileH);
 }
 
-int CRevEval::EvalPattern(const CRevPerfSet2& perf, const CRevBoard& board, int s)
-{
+int CRevEval::EvalPattern(const CRevPerfSet2& perf, const CRevBoard& board, int s) {
     if (board.m_nBlack == 0)
         return -60;
     if (board.m_nWhite == 0)
@@ -133,8 +120,7 @@ int CRevEval::EvalPattern(const CRevPerfSet2& perf, const CRevBoard& board, int 
     return RoundHalfAway(t);
 }
 
-int CRevEval::EvalSimple(const CRevBoard& board, int s)
-{
+int CRevEval::EvalSimple(const CRevBoard& board, int s) {
     if (board.m_nBlack == 0)
         return -60;
     if (board.m_nWhite == 0)
@@ -144,9 +130,8 @@ int CRevEval::EvalSimple(const CRevBoard& board, int s)
     return RoundHalfAway(SimpleSum(f, EdgeAnchorTerm(board), w));
 }
 
-int CRevEval::Evaluate(const CRevPerfSet2& perf, const CRevBoard& board, int s, bool bWinLoss, bool bExact,
-                       bool bRandom)
-{
+int CRevEval::Evaluate(const CRevPerfSet2& perf, const CRevBoard& board, int s, bool bWinLoss,
+                       bool bExact, bool bRandom) {
     int e = (bWinLoss || bExact) ? EvalSimple(board, s) : EvalPattern(perf, board, s);
     int m = board.m_nMoveNo;
     if (bRandom && m < 19) {
@@ -166,8 +151,8 @@ int CRevEval::Evaluate(const CRevPerfSet2& perf, const CRevBoard& board, int s, 
     return e;
 }
 
-int CRevEval::EvalDetail(const CRevPerfSet2& perf, const CRevBoard& board, int s, double* pTerm, int nMode)
-{
+int CRevEval::EvalDetail(const CRevPerfSet2& perf, const CRevBoard& board, int s, double* pTerm,
+                         int nMode) {
     Features f = GetFeatures(board, s);
     pTerm[0] = f.nCorners;
     pTerm[1] = f.dAccess;

@@ -23,13 +23,13 @@
 constexpr double EVAL_TERM_END = -100000000.0;
 
 class CRevEval {
-public:
+  public:
     // The search's evaluation: -59 ... 59. Simple mode when bWinLoss or
     // bExact, pattern mode otherwise; with bRandom and a move number below 19
     // it draws NextRandom twice and moves the score by less than
     // (19 - m) x 0.8 / 19 of its size.
-    static int Evaluate(const CRevPerfSet2& perf, const CRevBoard& board, int s, bool bWinLoss, bool bExact,
-                        bool bRandom);
+    static int Evaluate(const CRevPerfSet2& perf, const CRevBoard& board, int s, bool bWinLoss,
+                        bool bExact, bool bRandom);
     // Rounded pattern-mode sum; -60 when black has no discs, 60 when white has none.
     static int EvalPattern(const CRevPerfSet2& perf, const CRevBoard& board, int s);
     // Rounded simple-mode sum; -60 / 60 as EvalPattern.
@@ -39,7 +39,8 @@ public:
     // EVAL_TERM_END; mode 1 (simple): edge anchors and EVAL_TERM_END. Answers
     // the rounded weighted sum: no shortcut for a side without discs, no
     // noise, no limit to +-59, every pattern weight counted whatever its sign.
-    static int EvalDetail(const CRevPerfSet2& perf, const CRevBoard& board, int s, double* pTerm, int nMode);
+    static int EvalDetail(const CRevPerfSet2& perf, const CRevBoard& board, int s, double* pTerm,
+                          int nMode);
 
     // ---- the terms, from black's point of view ----
     // Corners held by black minus corners held by white (-4 ... 4).

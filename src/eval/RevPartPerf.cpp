@@ -11,8 +11,7 @@ namespace {
 constexpr int SCORE_LIMIT = 60000;
 
 // Brings the larger score to 60,000 and scales the other by the same ratio.
-void Normalize(int& s0, int& s1)
-{
+void Normalize(int& s0, int& s1) {
     if (s0 > s1 && s0 > SCORE_LIMIT) {
         s1 = static_cast<int>(static_cast<double>(s1) * SCORE_LIMIT / s0 + 0.5);
         s0 = SCORE_LIMIT;
@@ -24,8 +23,8 @@ void Normalize(int& s0, int& s1)
 
 } // namespace
 
-CRevPartPerf::CRevPartPerf(int nType) : m_nType(nType), m_nTableSize(0), m_nEntry(0), m_nSquare(0), m_bSwapped(0)
-{
+CRevPartPerf::CRevPartPerf(int nType)
+    : m_nType(nType), m_nTableSize(0), m_nEntry(0), m_nSquare(0), m_bSwapped(0) {
     if (nType < 0 || nType >= PATTERN_TYPES) {
         PmMessageBox("エラー：CRevPartPerf::CRevPartPerf() 未知のnType", MB_OK);
         m_nType = -1;
@@ -40,8 +39,7 @@ CRevPartPerf::CRevPartPerf(int nType) : m_nType(nType), m_nTableSize(0), m_nEntr
     m_Shape.m_nTableSize = m_nTableSize;
 }
 
-CRevPerfEntry* CRevPartPerf::Find(const CRevBoard& board, int i)
-{
+CRevPerfEntry* CRevPartPerf::Find(const CRevBoard& board, int i) {
     m_bSwapped = 0;
     int k = m_Shape.GetIndex(board, i, 0);
     CRevPerfEntry* e = m_ppSlot[k];
@@ -50,8 +48,7 @@ CRevPerfEntry* CRevPartPerf::Find(const CRevBoard& board, int i)
     return e;
 }
 
-CRevPerfEntry* CRevPartPerf::NewEntry(int k, int s, int m, int sm)
-{
+CRevPerfEntry* CRevPartPerf::NewEntry(int k, int s, int m, int sm) {
     CRevPerfEntry& e = m_Entries.emplace_back();
     e.m_nScore0 = 0;
     e.m_nScore1 = 0;
@@ -67,8 +64,7 @@ CRevPerfEntry* CRevPartPerf::NewEntry(int k, int s, int m, int sm)
     return &e;
 }
 
-void CRevPartPerf::Register(const CRevBoard& board, int i, int nResult)
-{
+void CRevPartPerf::Register(const CRevBoard& board, int i, int nResult) {
     CRevPerfEntry* e = Find(board, i);
     if (!e) {
         int k = m_Shape.GetIndex(board, i, 0);
@@ -92,8 +88,7 @@ void CRevPartPerf::Register(const CRevBoard& board, int i, int nResult)
     e->m_nScore1 = static_cast<uint16_t>(s1);
 }
 
-void CRevPartPerf::Clear()
-{
+void CRevPartPerf::Clear() {
     for (const CRevPerfEntry& e : m_Entries) {
         m_ppSlot[e.m_nIndex] = nullptr;
         if (e.m_nSwapIndex >= 0)
@@ -107,8 +102,7 @@ void CRevPartPerf::Clear()
     m_nEntry = 0;
 }
 
-bool CRevPartPerf::Load(std::FILE* file)
-{
+bool CRevPartPerf::Load(std::FILE* file) {
     Clear();
     if (m_nType < 0)
         return false;
@@ -138,15 +132,15 @@ bool CRevPartPerf::Load(std::FILE* file)
     return true;
 }
 
-bool CRevPartPerf::Save(std::FILE* file) const
-{
+bool CRevPartPerf::Save(std::FILE* file) const {
     if (!WriteInt32(file, m_nEntry))
         return false;
     int written = 0;
     for (int k = 0; k < m_nTableSize; k++) {
         const CRevPerfEntry* e = m_ppSlot[k];
         if (e && e->m_nIndex == k) {
-            if (!WriteInt32(file, k) || !WriteUInt16(file, e->m_nScore0) || !WriteUInt16(file, e->m_nScore1))
+            if (!WriteInt32(file, k) || !WriteUInt16(file, e->m_nScore0) ||
+                !WriteUInt16(file, e->m_nScore1))
                 return false;
             written++;
         }
@@ -154,15 +148,18 @@ bool CRevPartPerf::Save(std::FILE* file) const
     return written == m_nEntry;
 }
 
-int CRevPartPerf::GetUseRate() const { return m_nTableSize ? m_nEntry * 100 / m_nTableSize : 0; }
+int CRevPartPerf::GetUseRate() const {
+    return m_nTableSize ? m_nEntry * 100 / m_nTableSize : 0;
+}
 
-void CRevPartPerf::WriteText(std::string& out) const
-{
+void CRevPartPerf::WriteText(std::string& out) const {
     if (m_nType < 0)
         return;
     char line[256];
-    std::snprintf(line, sizeof(line), "<TYPE>%d<TYPE_NAME>%s<要素数>%d <テーブル利用率>%d <テーブル利用バイト数>%d\n\n",
-                  m_nType, PatternName(m_nType), m_nEntry, GetUseRate(), (m_nEntry * 5 + m_nTableSize) * 4);
+    std::snprintf(line, sizeof(line),
+                  "<TYPE>%d<TYPE_NAME>%s<要素数>%d <テーブル利用率>%d <テーブル利用バイト数>%d\n\n",
+                  m_nType, PatternName(m_nType), m_nEntry, GetUseRate(),
+                  (m_nEntry * 5 + m_nTableSize) * 4);
     out += line;
     static const char* const kCell[3] = {"・", "●", "○"};
     CRevBoard board;

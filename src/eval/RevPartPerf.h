@@ -22,7 +22,7 @@
 #include "eval/RevPerfEntry.h"
 
 class CRevPartPerf {
-public:
+  public:
     // Sizes for pattern type nType (0-9), no entries. An unknown type shows
     // the error box and leaves the part empty.
     explicit CRevPartPerf(int nType);
@@ -53,12 +53,12 @@ public:
     int32_t m_nTableSize;
     int32_t m_nEntry;
     int32_t m_nSquare;
-    std::vector<CRevPerfEntry*> m_ppSlot;  // m_nTableSize slots
+    std::vector<CRevPerfEntry*> m_ppSlot; // m_nTableSize slots
     int32_t m_bSwapped;
 
-private:
+  private:
     CRevPerfEntry* NewEntry(int k, int s, int m, int sm);
 
-    CRevPartPerf2 m_Shape;                 // index transforms of this type (no table)
-    std::deque<CRevPerfEntry> m_Entries;   // owns every entry
+    CRevPartPerf2 m_Shape;               // index transforms of this type (no table)
+    std::deque<CRevPerfEntry> m_Entries; // owns every entry
 };

@@ -13,10 +13,10 @@ namespace {
 // value x 5 / 126 for every byte value, 0 for PERF_NO_VALUE.
 struct ValueScale {
     double aScale[256] = {};
-    constexpr ValueScale()
-    {
+    constexpr ValueScale() {
         for (int v = -128; v < 128; v++)
-            aScale[static_cast<uint8_t>(v)] = (v == PERF_NO_VALUE || v < -126) ? 0.0 : v * 5.0 / 126.0;
+            aScale[static_cast<uint8_t>(v)] =
+                (v == PERF_NO_VALUE || v < -126) ? 0.0 : v * 5.0 / 126.0;
     }
 };
 
@@ -24,12 +24,13 @@ constexpr ValueScale g_Scale;
 
 } // namespace
 
-const double* PerfValueScale() { return g_Scale.aScale; }
+const double* PerfValueScale() {
+    return g_Scale.aScale;
+}
 
 CRevPartPerf2::CRevPartPerf2() : m_nType(-1), m_nTableSize(0), m_nSquare(0) {}
 
-void CRevPartPerf2::Init(int nType)
-{
+void CRevPartPerf2::Init(int nType) {
     if (nType < 0 || nType >= PATTERN_TYPES) {
         PmMessageBox("エラー：CRevPartPerf2::Init() 未知のnType", MB_OK);
         return;
@@ -41,8 +42,7 @@ void CRevPartPerf2::Init(int nType)
     std::memset(m_pValue.get(), PERF_NO_VALUE, m_nTableSize);
 }
 
-int CRevPartPerf2::GetIndex(const CRevBoard& board, int i, int o) const
-{
+int CRevPartPerf2::GetIndex(const CRevBoard& board, int i, int o) const {
     const int8_t* squares = PatternSquares(m_nType, i, o);
     int index = 0;
     for (int k = 0; k < m_nSquare; k++)
@@ -50,18 +50,16 @@ int CRevPartPerf2::GetIndex(const CRevBoard& board, int i, int o) const
     return index;
 }
 
-int CRevPartPerf2::SwapColor(int index) const
-{
+int CRevPartPerf2::SwapColor(int index) const {
     // Digit 1 <-> 2: exchange the two bits of every digit that is 1 or 2.
     unsigned x = static_cast<unsigned>(index);
     unsigned low = x & 0x55555555u;
     unsigned high = (x >> 1) & 0x55555555u;
-    unsigned swap = low ^ high;  // digits 1 and 2 (not 0, not 3)
+    unsigned swap = low ^ high; // digits 1 and 2 (not 0, not 3)
     return static_cast<int>(x ^ (swap | (swap << 1)));
 }
 
-int CRevPartPerf2::Reverse(int index) const
-{
+int CRevPartPerf2::Reverse(int index) const {
     int result = 0;
     for (int k = 0; k < m_nSquare; k++) {
         result = (result << 2) | (index & 3);
@@ -70,8 +68,7 @@ int CRevPartPerf2::Reverse(int index) const
     return result;
 }
 
-void CRevPartPerf2::Decode(int index, CRevBoard& board) const
-{
+void CRevPartPerf2::Decode(int index, CRevBoard& board) const {
     std::memset(board.m_cCell, 0, sizeof(board.m_cCell));
     const int8_t* squares = PatternSquares(m_nType, 0, 0);
     int black = 0, white = 0;
@@ -90,8 +87,7 @@ void CRevPartPerf2::Decode(int index, CRevBoard& board) const
     board.SyncBits();
 }
 
-int CRevPartPerf2::Mirror(int index) const
-{
+int CRevPartPerf2::Mirror(int index) const {
     if (m_nType != 0)
         return Reverse(index);
     CRevBoard board;
@@ -99,8 +95,7 @@ int CRevPartPerf2::Mirror(int index) const
     return GetIndex(board, 0, 1);
 }
 
-double CRevPartPerf2::GetValue(const CRevBoard& board) const
-{
+double CRevPartPerf2::GetValue(const CRevBoard& board) const {
     const double* scale = g_Scale.aScale;
     double sum = 0.0;
     for (int i = 0; i < PatternInstanceCount(m_nType); i++) {
@@ -110,8 +105,7 @@ double CRevPartPerf2::GetValue(const CRevBoard& board) const
     return sum;
 }
 
-bool CRevPartPerf2::Load(std::FILE* file)
-{
+bool CRevPartPerf2::Load(std::FILE* file) {
     int32_t count;
     if (!ReadInt32(file, count) || count < 0 || count > m_nTableSize)
         return false;

@@ -20,7 +20,7 @@ constexpr int8_t PERF_NO_VALUE = -127;
 const double* PerfValueScale();
 
 class CRevPartPerf2 {
-public:
+  public:
     CRevPartPerf2();
     CRevPartPerf2(const CRevPartPerf2&) = delete;
     CRevPartPerf2& operator=(const CRevPartPerf2&) = delete;
@@ -55,5 +55,5 @@ public:
     int32_t m_nType;
     int32_t m_nTableSize;
     int32_t m_nSquare;
-    std::unique_ptr<int8_t[]> m_pValue;  // m_nTableSize entries
+    std::unique_ptr<int8_t[]> m_pValue; // m_nTableSize entries
 };

@@ -9,34 +9,36 @@
 
 namespace {
 
-void ReportOpenFailure(const std::string& path)
-{
+void ReportOpenFailure(const std::string& path) {
     PmMessageBoxF(MB_OK, "評価値ファイル(%s)がオープンできませんでした。", path.c_str());
 }
 
 } // namespace
 
-CRevPerfSet::CRevPerfSet()
-{
+CRevPerfSet::CRevPerfSet() {
     for (int t = 0; t < PATTERN_TYPES; t++)
         m_aPart[t] = std::make_unique<CRevPartPerf>(t);
     m_strFile = GetProgramDir() + "data/perf.dat";
 }
 
-void CRevPerfSet::Register(const CRevBoard& board, int nResult)
-{
+void CRevPerfSet::Register(const CRevBoard& board, int nResult) {
     for (int t = 0; t < PATTERN_TYPES; t++)
         for (int i = 0; i < PatternInstanceCount(t); i++)
             m_aPart[t]->Register(board, i, nResult);
 }
 
-bool CRevPerfSet::Load() { return LoadFile(m_strFile); }
-bool CRevPerfSet::Save() const { return SaveFile(m_strFile); }
+bool CRevPerfSet::Load() {
+    return LoadFile(m_strFile);
+}
+bool CRevPerfSet::Save() const {
+    return SaveFile(m_strFile);
+}
 
-bool CRevPerfSet::WriteText() const { return WriteTextFile(GetProgramDir() + "data/perf.txt"); }
+bool CRevPerfSet::WriteText() const {
+    return WriteTextFile(GetProgramDir() + "data/perf.txt");
+}
 
-bool CRevPerfSet::LoadFile(const std::string& path)
-{
+bool CRevPerfSet::LoadFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         ReportOpenFailure(path);
@@ -57,8 +59,7 @@ bool CRevPerfSet::LoadFile(const std::string& path)
     return complete;
 }
 
-bool CRevPerfSet::SaveFile(const std::string& path) const
-{
+bool CRevPerfSet::SaveFile(const std::string& path) const {
     // Written beside the file and renamed over it only when complete, so a
     // failed save leaves the old statistics intact.
     std::string temp = path + ".tmp";
@@ -83,11 +84,11 @@ bool CRevPerfSet::SaveFile(const std::string& path) const
     return ok;
 }
 
-bool CRevPerfSet::WriteTextFile(const std::string& path) const
-{
+bool CRevPerfSet::WriteTextFile(const std::string& path) const {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        PmMessageBoxF(MB_OK, "評価値テキストファイル(%s)がオープンできませんでした。", path.c_str());
+        PmMessageBoxF(MB_OK, "評価値テキストファイル(%s)がオープンできませんでした。",
+                      path.c_str());
         return false;
     }
     bool ok = true;
@@ -100,6 +101,7 @@ bool CRevPerfSet::WriteTextFile(const std::string& path) const
     if (std::fclose(file) != 0)
         ok = false;
     if (!ok)
-        PmMessageBoxF(MB_OK, "評価値テキストファイル(%s)がオープンできませんでした。", path.c_str());
+        PmMessageBoxF(MB_OK, "評価値テキストファイル(%s)がオープンできませんでした。",
+                      path.c_str());
     return ok;
 }

@@ -10,7 +10,7 @@
 #include "eval/RevPartPerf.h"
 
 class CRevPerfSet {
-public:
+  public:
     // Constructs part t with type t and sets m_strFile to <program dir>data/perf.dat.
     CRevPerfSet();
 
@@ -34,6 +34,6 @@ public:
     bool SaveFile(const std::string& path) const;
     bool WriteTextFile(const std::string& path) const;
 
-    std::unique_ptr<CRevPartPerf> m_aPart[10];  // part t has type t (a part is built with its type)
+    std::unique_ptr<CRevPartPerf> m_aPart[10]; // part t has type t (a part is built with its type)
     std::string m_strFile;
 };

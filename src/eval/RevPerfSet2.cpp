@@ -7,17 +7,17 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 
-CRevPerfSet2::CRevPerfSet2()
-{
+CRevPerfSet2::CRevPerfSet2() {
     for (int t = 0; t < PATTERN_TYPES; t++)
         m_aPart[t].Init(t);
     m_strFile = GetProgramDir() + "data/perf.dat";
 }
 
-bool CRevPerfSet2::Load() { return LoadFile(m_strFile); }
+bool CRevPerfSet2::Load() {
+    return LoadFile(m_strFile);
+}
 
-bool CRevPerfSet2::LoadFile(const std::string& path)
-{
+bool CRevPerfSet2::LoadFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         PmMessageBoxF(MB_OK, "評価値ファイル(%s)がオープンできませんでした。", path.c_str());
@@ -34,16 +34,15 @@ bool CRevPerfSet2::LoadFile(const std::string& path)
     return complete;
 }
 
-double CRevPerfSet2::GetPatternSum(const CRevBoard& board, const double* pWeight) const
-{
+double CRevPerfSet2::GetPatternSum(const CRevBoard& board, const double* pWeight) const {
     const int8_t* tables[PATTERN_TYPES];
     for (int t = 0; t < PATTERN_TYPES; t++)
         tables[t] = m_aPart[t].m_pValue.get();
     return PatternWeightedSum(board.m_bbBlack, board.m_bbWhite, tables, pWeight);
 }
 
-double CRevPerfSet2::GetPatternValues(const CRevBoard& board, const double* pWeight, double* pValue) const
-{
+double CRevPerfSet2::GetPatternValues(const CRevBoard& board, const double* pWeight,
+                                      double* pValue) const {
     const int8_t* tables[PATTERN_TYPES];
     for (int t = 0; t < PATTERN_TYPES; t++)
         tables[t] = m_aPart[t].m_pValue.get();

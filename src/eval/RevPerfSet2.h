@@ -14,7 +14,7 @@
 #include "eval/RevPartPerf2.h"
 
 class CRevPerfSet2 {
-public:
+  public:
     // Inits part t with type t and sets m_strFile to <program dir>data/perf.dat.
     CRevPerfSet2();
 

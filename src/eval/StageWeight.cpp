@@ -9,23 +9,27 @@ namespace {
 // Only the rows below are fitted so far; every other row is filled by linear
 // interpolation, column by column, between the nearest fitted rows on either
 // side, until the training fits every stage from 20 to 59.
-template <int N>
-struct Anchor {
+template <int N> struct Anchor {
     int m_nStage;
     double m_aWeight[N];
 };
 
 constexpr Anchor<STAGE_COLUMNS> g_aStageAnchor[] = {
-    {20, {2.3798, 1.1187, -3.5593, 0.9511, -0.1427, 3.2465, 2.0756, 0.8259, 1.2354, 0.6934, 1.2573, 1.0510, 0.5623,
-          1.2605}},
-    {30, {-2.8374, 2.5535, -5.0352, 1.0044, 0.2262, 3.6491, 1.3487, 0.2903, 0.9837, 0.1831, 0.6387, 1.0873, 0.4688,
-          0.9288}},
-    {40, {-1.8605, 2.5464, -3.6765, 1.4802, 1.0678, 2.6896, 0.1862, -0.2161, 0.4325, 0.0572, 0.2524, 0.7490, 0.2113,
-          0.4871}},
-    {50, {0.2175, 1.5567, -2.8689, 2.0570, 1.4760, 1.5565, -0.1403, -0.0642, -0.0293, -0.1901, 0.3412, 0.4343, 0.0066,
-          -0.0746}},
-    {59, {-1.8237, -0.9858, -3.3043, 2.0885, 1.5660, 1.6899, -0.3181, -0.5869, 0.6973, -0.2964, 0.4343, 0.8069,
-          -1.0023, 0.3873}},
+    {20,
+     {2.3798, 1.1187, -3.5593, 0.9511, -0.1427, 3.2465, 2.0756, 0.8259, 1.2354, 0.6934, 1.2573,
+      1.0510, 0.5623, 1.2605}},
+    {30,
+     {-2.8374, 2.5535, -5.0352, 1.0044, 0.2262, 3.6491, 1.3487, 0.2903, 0.9837, 0.1831, 0.6387,
+      1.0873, 0.4688, 0.9288}},
+    {40,
+     {-1.8605, 2.5464, -3.6765, 1.4802, 1.0678, 2.6896, 0.1862, -0.2161, 0.4325, 0.0572, 0.2524,
+      0.7490, 0.2113, 0.4871}},
+    {50,
+     {0.2175, 1.5567, -2.8689, 2.0570, 1.4760, 1.5565, -0.1403, -0.0642, -0.0293, -0.1901, 0.3412,
+      0.4343, 0.0066, -0.0746}},
+    {59,
+     {-1.8237, -0.9858, -3.3043, 2.0885, 1.5660, 1.6899, -0.3181, -0.5869, 0.6973, -0.2964, 0.4343,
+      0.8069, -1.0023, 0.3873}},
 };
 
 constexpr Anchor<SIMPLE_COLUMNS> g_aSimpleAnchor[] = {
@@ -39,8 +43,7 @@ constexpr Anchor<SIMPLE_COLUMNS> g_aSimpleAnchor[] = {
 // Row m: the first anchor's row up to its stage, the last anchor's row from
 // its stage on, and a + (b - a) x (m - ma) / (mb - ma) between anchors.
 template <int N, int A>
-constexpr std::array<std::array<double, N>, STAGE_ROWS> Interpolate(const Anchor<N> (&anchor)[A])
-{
+constexpr std::array<std::array<double, N>, STAGE_ROWS> Interpolate(const Anchor<N> (&anchor)[A]) {
     std::array<std::array<double, N>, STAGE_ROWS> table{};
     for (int m = 0; m < STAGE_ROWS; m++) {
         for (int c = 0; c < N; c++) {
@@ -58,8 +61,8 @@ constexpr std::array<std::array<double, N>, STAGE_ROWS> Interpolate(const Anchor
                 if (m == hi.m_nStage)
                     value = hi.m_aWeight[c];
                 else
-                    value = lo.m_aWeight[c] + (hi.m_aWeight[c] - lo.m_aWeight[c]) * (m - lo.m_nStage) /
-                                                  (hi.m_nStage - lo.m_nStage);
+                    value = lo.m_aWeight[c] + (hi.m_aWeight[c] - lo.m_aWeight[c]) *
+                                                  (m - lo.m_nStage) / (hi.m_nStage - lo.m_nStage);
             }
             table[m][c] = value;
         }
@@ -70,9 +73,7 @@ constexpr std::array<std::array<double, N>, STAGE_ROWS> Interpolate(const Anchor
 constexpr StageWeightTable g_aStageWeightFitted = Interpolate(g_aStageAnchor);
 constexpr SimpleWeightTable g_aSimpleWeightFitted = Interpolate(g_aSimpleAnchor);
 
-template <typename Table>
-void RaiseFloors(Table& table)
-{
+template <typename Table> void RaiseFloors(Table& table) {
     for (int m = 0; m <= 60; m++) {
         auto& row = table[m];
         for (int c = 0; c < 5; c++)
@@ -92,11 +93,14 @@ void RaiseFloors(Table& table)
 constinit StageWeightTable g_aStageWeight = g_aStageWeightFitted;
 constinit SimpleWeightTable g_aSimpleWeight = g_aSimpleWeightFitted;
 
-const StageWeightTable& StageWeightFitted() { return g_aStageWeightFitted; }
-const SimpleWeightTable& SimpleWeightFitted() { return g_aSimpleWeightFitted; }
+const StageWeightTable& StageWeightFitted() {
+    return g_aStageWeightFitted;
+}
+const SimpleWeightTable& SimpleWeightFitted() {
+    return g_aSimpleWeightFitted;
+}
 
-void ApplyWeightFloors()
-{
+void ApplyWeightFloors() {
     static std::once_flag once;
     std::call_once(once, [] {
         RaiseFloors(g_aStageWeight);

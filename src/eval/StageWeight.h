@@ -36,7 +36,6 @@ const SimpleWeightTable& SimpleWeightFitted();
 void ApplyWeightFloors();
 
 // Row index of a position with move number nMoveNo, kept within 0-61.
-inline int StageRow(int nMoveNo)
-{
+inline int StageRow(int nMoveNo) {
     return nMoveNo < 0 ? 0 : (nMoveNo > 61 ? 61 : nMoveNo);
 }

@@ -14,8 +14,7 @@ namespace {
 
 // ---- stage weight tables ----
 
-TEST(StageWeightTest, FittedRowsAreExactAndOthersInterpolated)
-{
+TEST(StageWeightTest, FittedRowsAreExactAndOthersInterpolated) {
     const StageWeightTable& s = StageWeightFitted();
     const SimpleWeightTable& q = SimpleWeightFitted();
     for (int m = 1; m <= 20; m++) {
@@ -46,8 +45,7 @@ TEST(StageWeightTest, FittedRowsAreExactAndOthersInterpolated)
     }
 }
 
-TEST(StageWeightTest, FloorsRaiseTheFirstColumnsOnceAndSpareRow61)
-{
+TEST(StageWeightTest, FloorsRaiseTheFirstColumnsOnceAndSpareRow61) {
     ApplyWeightFloors();
     ApplyWeightFloors();
     const StageWeightTable& fitted = StageWeightFitted();
@@ -64,9 +62,9 @@ TEST(StageWeightTest, FloorsRaiseTheFirstColumnsOnceAndSpareRow61)
         for (int c = 5; c < STAGE_COLUMNS; c++)
             EXPECT_EQ(g_aStageWeight[m][c], fitted[m][c]);
     }
-    EXPECT_EQ(g_aStageWeight[20][4], 0.0);   // type 0 weight -0.1427
-    EXPECT_EQ(g_aStageWeight[30][0], 1.0);   // corners -2.8374
-    EXPECT_EQ(g_aSimpleWeight[59][1], 1.0);  // access -0.3968
+    EXPECT_EQ(g_aStageWeight[20][4], 0.0);  // type 0 weight -0.1427
+    EXPECT_EQ(g_aStageWeight[30][0], 1.0);  // corners -2.8374
+    EXPECT_EQ(g_aSimpleWeight[59][1], 1.0); // access -0.3968
     EXPECT_EQ(g_aSimpleWeight[20][2], 16.8722);
     EXPECT_EQ(g_aStageWeight[61], fitted[61]);
     EXPECT_EQ(g_aSimpleWeight[61], simple[61]);
@@ -74,30 +72,26 @@ TEST(StageWeightTest, FloorsRaiseTheFirstColumnsOnceAndSpareRow61)
 
 // ---- rounding and terms ----
 
-TEST(EvalRoundTest, HalfAwayFromZero)
-{
+TEST(EvalRoundTest, HalfAwayFromZero) {
     const struct {
         double t;
         int expected;
-    } cases[] = {{2.5, 3}, {-2.5, -3}, {0.4, 0}, {-0.4, 0}, {0.5, 1}, {-0.5, -1}, {0.0, 0},
-                 {59.49, 59}, {-1.5000001, -2}, {1.4999999, 1}, {7.0, 7}, {-7.0, -7}};
+    } cases[] = {{2.5, 3}, {-2.5, -3},  {0.4, 0},         {-0.4, 0},      {0.5, 1}, {-0.5, -1},
+                 {0.0, 0}, {59.49, 59}, {-1.5000001, -2}, {1.4999999, 1}, {7.0, 7}, {-7.0, -7}};
     for (const auto& c : cases)
         EXPECT_EQ(CRevEval::RoundHalfAway(c.t), c.expected) << c.t;
 }
 
-TEST(EvalTermTest, EdgeAnchors)
-{
+TEST(EvalTermTest, EdgeAnchors) {
     // Row 1 alone; a1 and h1 also start the runs of columns a and h.
     const struct {
         const char* row1;
-        int black, white;  // row 1's counts
+        int black, white; // row 1's counts
     } cases[] = {
-        {"XXXXXXXX", 8, 0},  // a full edge counts once, not from both ends
-        {"-XXXXXXX", 7, 0},  // from the h1 end
-        {"XXO----X", 3, 0},  // 2 from a1, 1 from h1
-        {"XXXOOOOO", 3, 5},
-        {"-XOXOXO-", 0, 0},
-        {"OOOOOOOX", 1, 7},
+        {"XXXXXXXX", 8, 0}, // a full edge counts once, not from both ends
+        {"-XXXXXXX", 7, 0}, // from the h1 end
+        {"XXO----X", 3, 0}, // 2 from a1, 1 from h1
+        {"XXXOOOOO", 3, 5}, {"-XOXOXO-", 0, 0}, {"OOOOOOOX", 1, 7},
     };
     for (const auto& c : cases) {
         CRevBoard board = MakeEvalBoard(std::string(c.row1) + std::string(56, '-'));
@@ -106,33 +100,32 @@ TEST(EvalTermTest, EdgeAnchors)
         EXPECT_EQ(CRevEval::EdgeAnchors(board, WHITE), c.white + columns('O')) << c.row1;
     }
     // A corner disc counts for both its edges; column h is read from h1 to h8.
-    CRevBoard corner = MakeEvalBoard("-------X" "-------X" "-------O" "--------" "--------" "--------" "--------"
-                                     "-------X");
-    EXPECT_EQ(CRevEval::EdgeAnchors(corner, BLACK), 1 + 2 + 1 + 1);  // row1, column h: 2 from h1 + 1 from h8, row8
+    CRevBoard corner =
+        MakeEvalBoard("-------X|-------X|-------O|--------|--------|--------|--------|-------X");
+    EXPECT_EQ(CRevEval::EdgeAnchors(corner, BLACK),
+              1 + 2 + 1 + 1); // row1, column h: 2 from h1 + 1 from h8, row8
     EXPECT_EQ(CRevEval::EdgeAnchors(corner, WHITE), 0);
 }
 
-TEST(EvalTermTest, CornerAccess)
-{
+TEST(EvalTermTest, CornerAccess) {
     // Black can take a1 (over b1), white can take h8 (over g8).
-    CRevBoard a = MakeEvalBoard("-OX-----" "--------" "--------" "---OX---" "---XO---" "--------" "--------"
-                                "-----OX-");
+    CRevBoard a =
+        MakeEvalBoard("-OX-----|--------|--------|---OX---|---XO---|--------|--------|-----OX-");
     EXPECT_EQ(a.CanPut(0, BLACK), 1);
     EXPECT_EQ(a.CanPut(63, WHITE), 1);
-    EXPECT_EQ(CRevEval::CornerAccess(a, BLACK), 1.0);   // 1 - 0.5 = 0.5 becomes 1
-    EXPECT_EQ(CRevEval::CornerAccess(a, WHITE), -1.0);  // h8 -1, a1 +0.5: -0.5 becomes -1
+    EXPECT_EQ(CRevEval::CornerAccess(a, BLACK), 1.0);  // 1 - 0.5 = 0.5 becomes 1
+    EXPECT_EQ(CRevEval::CornerAccess(a, WHITE), -1.0); // h8 -1, a1 +0.5: -0.5 becomes -1
     // White can take h1 (over g1); black can take a8 (over b8).
-    CRevBoard b = MakeEvalBoard("-----OX-" "--------" "--------" "---OX---" "---XO---" "--------" "--------"
-                                "-OX-----");
-    EXPECT_EQ(CRevEval::CornerAccess(b, WHITE), -1.0);  // -1 + 0.5 = -0.5 becomes -1
-    CRevBoard c = MakeEvalBoard("-----OX-" "--------" "--------" "---OX---" "---XO---" "--------" "--------"
-                                "--------");
+    CRevBoard b =
+        MakeEvalBoard("-----OX-|--------|--------|---OX---|---XO---|--------|--------|-OX-----");
+    EXPECT_EQ(CRevEval::CornerAccess(b, WHITE), -1.0); // -1 + 0.5 = -0.5 becomes -1
+    CRevBoard c =
+        MakeEvalBoard("-----OX-|--------|--------|---OX---|---XO---|--------|--------|--------");
     EXPECT_EQ(CRevEval::CornerAccess(c, WHITE), -1.0);
-    EXPECT_EQ(CRevEval::CornerAccess(c, BLACK), -1.0);  // only white can: -0.5 becomes -1
+    EXPECT_EQ(CRevEval::CornerAccess(c, BLACK), -1.0); // only white can: -0.5 becomes -1
 }
 
-TEST(EvalTermTest, CornersXSquaresAndMobility)
-{
+TEST(EvalTermTest, CornersXSquaresAndMobility) {
     CRevBoard start;
     start.Init();
     EXPECT_EQ(CRevEval::Corners(start), 0);
@@ -140,12 +133,12 @@ TEST(EvalTermTest, CornersXSquaresAndMobility)
     EXPECT_EQ(CRevEval::Mobility(start), 0);
     EXPECT_EQ(CRevEval::CornerAccess(start, BLACK), 0.0);
 
-    CRevBoard x = MakeEvalBoard("--------" "-X----O-" "--------" "---OX---" "---XO---" "--------" "-O------"
-                                "-------X");
-    EXPECT_EQ(CRevEval::XSquares(x), -1 + 1 + 1);  // b2 black, g2 white, b7 white; g7 empty
+    CRevBoard x =
+        MakeEvalBoard("--------|-X----O-|--------|---OX---|---XO---|--------|-O------|-------X");
+    EXPECT_EQ(CRevEval::XSquares(x), -1 + 1 + 1); // b2 black, g2 white, b7 white; g7 empty
     EXPECT_EQ(CRevEval::Corners(x), 1);
-    CRevBoard taken = MakeEvalBoard("O-------" "-X------" "--------" "---OX---" "---XO---" "--------" "--------"
-                                    "--------");
+    CRevBoard taken =
+        MakeEvalBoard("O-------|-X------|--------|---OX---|---XO---|--------|--------|--------");
     EXPECT_EQ(CRevEval::XSquares(taken), 0);
     EXPECT_EQ(CRevEval::Corners(taken), -1);
     EXPECT_EQ(CRevEval::Mobility(taken), taken.CountMoves(BLACK) - taken.CountMoves(WHITE));
@@ -154,9 +147,8 @@ TEST(EvalTermTest, CornersXSquaresAndMobility)
 // ---- the sums, checked against the formulas written out plainly ----
 
 class EvalSumTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ApplyWeightFloors();
         std::mt19937 rng(99);
         for (int t = 0; t < PATTERN_TYPES; t++) {
@@ -175,8 +167,7 @@ protected:
     struct Plain {
         double corners = 0, access = 0, x = 0, mobility = 0, edge = 0;
     };
-    static Plain PlainTerms(const CRevBoard& b, int s)
-    {
+    static Plain PlainTerms(const CRevBoard& b, int s) {
         const int corner[4] = {0, 7, 56, 63}, xsq[4] = {9, 14, 49, 54};
         Plain p;
         for (int k = 0; k < 4; k++) {
@@ -212,8 +203,7 @@ protected:
         }
         return p;
     }
-    double PlainPart(const CRevBoard& b, int t) const
-    {
+    double PlainPart(const CRevBoard& b, int t) const {
         const CRevPartPerf2& part = perf.m_aPart[t];
         double sum = 0;
         for (int i = 0; i < PatternInstanceCount(t); i++) {
@@ -223,14 +213,15 @@ protected:
         }
         return sum;
     }
-    static int Round(double t) { return t > 0 ? static_cast<int>(t + 0.5) : static_cast<int>(t - 0.5); }
+    static int Round(double t) {
+        return t > 0 ? static_cast<int>(t + 0.5) : static_cast<int>(t - 0.5);
+    }
 
     CRevPerfSet2 perf;
     std::vector<PlayedPosition> positions;
 };
 
-TEST_F(EvalSumTest, PatternAndSimpleSumsFollowTheFormulas)
-{
+TEST_F(EvalSumTest, PatternAndSimpleSumsFollowTheFormulas) {
     for (const PlayedPosition& pp : positions) {
         const CRevBoard& b = pp.board;
         for (int s = BLACK; s <= WHITE; s++) {
@@ -253,14 +244,15 @@ TEST_F(EvalSumTest, PatternAndSimpleSumsFollowTheFormulas)
 
             int e = CRevEval::Evaluate(perf, b, s, false, false, false);
             EXPECT_EQ(e, std::clamp(expected, -59, 59));
-            EXPECT_EQ(CRevEval::Evaluate(perf, b, s, true, false, false), std::clamp(expectedSimple, -59, 59));
-            EXPECT_EQ(CRevEval::Evaluate(perf, b, s, false, true, false), std::clamp(expectedSimple, -59, 59));
+            EXPECT_EQ(CRevEval::Evaluate(perf, b, s, true, false, false),
+                      std::clamp(expectedSimple, -59, 59));
+            EXPECT_EQ(CRevEval::Evaluate(perf, b, s, false, true, false),
+                      std::clamp(expectedSimple, -59, 59));
         }
     }
 }
 
-TEST_F(EvalSumTest, DetailTermsAddUpToTheScore)
-{
+TEST_F(EvalSumTest, DetailTermsAddUpToTheScore) {
     int compared = 0;
     for (const PlayedPosition& pp : positions) {
         const CRevBoard& b = pp.board;
@@ -303,8 +295,7 @@ TEST_F(EvalSumTest, DetailTermsAddUpToTheScore)
     EXPECT_GT(compared, 50);
 }
 
-TEST_F(EvalSumTest, EmptyTablesAndMissingSides)
-{
+TEST_F(EvalSumTest, EmptyTablesAndMissingSides) {
     CRevPerfSet2 empty;
     CRevBoard start;
     start.Init();
@@ -326,8 +317,7 @@ TEST_F(EvalSumTest, EmptyTablesAndMissingSides)
 }
 
 // The random option: two draws before move 19, none from move 19 on.
-TEST_F(EvalSumTest, RandomOptionDrawsTwiceEarlyAndNeverLate)
-{
+TEST_F(EvalSumTest, RandomOptionDrawsTwiceEarlyAndNeverLate) {
     int checked = 0;
     for (const PlayedPosition& pp : positions) {
         const CRevBoard& b = pp.board;

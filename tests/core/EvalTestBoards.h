@@ -12,8 +12,7 @@
 // 64 characters, row 1 first, column a first within a row: 'X' black,
 // 'O' white, anything else empty. Spaces and '|' are ignored, so a board
 // can be written one row per literal.
-inline CRevBoard MakeEvalBoard(const std::string& drawing)
-{
+inline CRevBoard MakeEvalBoard(const std::string& drawing) {
     CRevBoard board;
     board.Init();
     int s = 0, black = 0, white = 0;
@@ -34,8 +33,7 @@ inline CRevBoard MakeEvalBoard(const std::string& drawing)
 }
 
 // A board with every square drawn at random (not necessarily reachable).
-inline CRevBoard RandomFillBoard(std::mt19937& rng)
-{
+inline CRevBoard RandomFillBoard(std::mt19937& rng) {
     std::string drawing(64, '-');
     for (char& ch : drawing)
         ch = "-XO"[rng() % 3];
@@ -48,8 +46,7 @@ struct PlayedPosition {
     int side;
 };
 
-inline std::vector<PlayedPosition> RandomGame(std::mt19937& rng)
-{
+inline std::vector<PlayedPosition> RandomGame(std::mt19937& rng) {
     std::vector<PlayedPosition> out;
     CRevBoard board;
     board.Init();

@@ -10,8 +10,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
+std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -21,9 +20,8 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 class EvalTextTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         ApplyWeightFloors();
         start.Init();
         total = CRevEval::EvalDetail(perf, start, BLACK, terms, 0);
@@ -34,8 +32,7 @@ protected:
     int total = 0;
 };
 
-TEST_F(EvalTextTest, StartPositionHasTermsAndTotalButNoBook)
-{
+TEST_F(EvalTextTest, StartPositionHasTermsAndTotalButNoBook) {
     std::vector<std::string> lines = Lines(MakeBoardEvalText(start, terms, total, nullptr));
     ASSERT_EQ(lines.size(), 1u + 1 + 14 + 1 + 1);
     EXPECT_EQ(lines[0], std::string(12, ' ') + "要素名   重み 評価値");
@@ -50,8 +47,7 @@ TEST_F(EvalTextTest, StartPositionHasTermsAndTotalButNoBook)
 // Every term row puts its weight and value in the same byte columns of the
 // Shift-JIS text, whatever mix of full-width and half-width characters its
 // name has.
-TEST_F(EvalTextTest, ColumnsAlignInCodePage932Bytes)
-{
+TEST_F(EvalTextTest, ColumnsAlignInCodePage932Bytes) {
     double shown[15];
     for (int i = 0; i < 14; i++)
         shown[i] = i - 6.5;
@@ -77,12 +73,11 @@ TEST_F(EvalTextTest, ColumnsAlignInCodePage932Bytes)
     EXPECT_EQ(lines[17], "                     計 :   -123");
 }
 
-TEST_F(EvalTextTest, BookLinesTruncateValuesTowardsZero)
-{
+TEST_F(EvalTextTest, BookLinesTruncateValuesTowardsZero) {
     BookCellInfo book;
     book.m_nValue = 33;
     book.m_nCount = 12;
-    book.m_aChild = {{34, -35, 5}, {19, 100, 4}, {26, 9, 3}};  // c5, d3, c4
+    book.m_aChild = {{34, -35, 5}, {19, 100, 4}, {26, 9, 3}}; // c5, d3, c4
     std::vector<std::string> lines = Lines(MakeBoardEvalText(start, terms, total, &book));
     ASSERT_EQ(lines.size(), 18u + 2 + 3);
     EXPECT_EQ(lines[18], "");

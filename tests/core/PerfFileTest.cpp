@@ -20,41 +20,35 @@ namespace {
 
 struct MessageLog : IMessageHandler {
     std::vector<std::string> texts;
-    int Show(const std::string& text, const std::string&, unsigned) override
-    {
+    int Show(const std::string& text, const std::string&, unsigned) override {
         texts.push_back(text);
         return IDOK;
     }
 };
 
-std::string ReadBytes(const std::string& path)
-{
+std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
+void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string Le32(int32_t v)
-{
+std::string Le32(int32_t v) {
     uint32_t u = static_cast<uint32_t>(v);
     return std::string{static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
                        static_cast<char>(u >> 24)};
 }
 
-std::string Record(int32_t k, uint16_t d, uint16_t w)
-{
-    return Le32(k) + std::string{static_cast<char>(d), static_cast<char>(d >> 8), static_cast<char>(w),
-                                 static_cast<char>(w >> 8)};
+std::string Record(int32_t k, uint16_t d, uint16_t w) {
+    return Le32(k) + std::string{static_cast<char>(d), static_cast<char>(d >> 8),
+                                 static_cast<char>(w), static_cast<char>(w >> 8)};
 }
 
 // A perf.dat with only the given section of type t filled.
-std::string FileWithSection(int type, const std::string& section)
-{
+std::string FileWithSection(int type, const std::string& section) {
     std::string bytes;
     for (int t = 0; t < PATTERN_TYPES; t++)
         bytes += t == type ? section : Le32(0);
@@ -62,9 +56,8 @@ std::string FileWithSection(int type, const std::string& section)
 }
 
 class PerfFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         std::string tmpl = ::testing::TempDir() + "perfXXXXXX";
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');
@@ -72,16 +65,14 @@ protected:
         dir += "/";
         SetMessageHandler(&log);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetMessageHandler(nullptr);
         std::system(("rm -rf '" + dir + "'").c_str());
     }
     std::string Path(const char* name) const { return dir + name; }
 
     // Registers the positions of a few random games, as the study dialog does.
-    static void RegisterGames(CRevPerfSet& set, int games, unsigned seed)
-    {
+    static void RegisterGames(CRevPerfSet& set, int games, unsigned seed) {
         std::mt19937 rng(seed);
         for (int g = 0; g < games; g++) {
             std::vector<PlayedPosition> game = RandomGame(rng);
@@ -96,15 +87,13 @@ protected:
     MessageLog log;
 };
 
-TEST_F(PerfFileTest, FreshTableSavesFortyZeroBytes)
-{
+TEST_F(PerfFileTest, FreshTableSavesFortyZeroBytes) {
     CRevPerfSet set;
     ASSERT_TRUE(set.SaveFile(Path("perf.dat")));
     EXPECT_EQ(ReadBytes(Path("perf.dat")), std::string(40, '\0'));
 }
 
-TEST_F(PerfFileTest, StartPositionMakesOneDiagonalEntryFromBothSides)
-{
+TEST_F(PerfFileTest, StartPositionMakesOneDiagonalEntryFromBothSides) {
     CRevPerfSet set;
     CRevBoard board;
     board.Init();
@@ -124,31 +113,31 @@ TEST_F(PerfFileTest, StartPositionMakesOneDiagonalEntryFromBothSides)
     EXPECT_EQ(e->m_nScore0, 4);
     EXPECT_EQ(e->m_nScore1, 4);
     set.Register(board, 0);
-    EXPECT_EQ(e->m_nScore0, 6);  // a draw adds 1 to both, per instance
+    EXPECT_EQ(e->m_nScore0, 6); // a draw adds 1 to both, per instance
     EXPECT_EQ(e->m_nScore1, 6);
 }
 
-TEST_F(PerfFileTest, SwappedFillingCountsForTheOtherColour)
-{
+TEST_F(PerfFileTest, SwappedFillingCountsForTheOtherColour) {
     CRevPerfSet set;
-    CRevBoard a = MakeEvalBoard("XO------" "--------" "--------" "--------" "--------" "--------" "--------" "--------");
-    CRevBoard b = MakeEvalBoard("OX------" "--------" "--------" "--------" "--------" "--------" "--------" "--------");
+    CRevBoard a =
+        MakeEvalBoard("XO------|--------|--------|--------|--------|--------|--------|--------");
+    CRevBoard b =
+        MakeEvalBoard("OX------|--------|--------|--------|--------|--------|--------|--------");
     CRevPartPerf& corner = *set.m_aPart[0];
     corner.Register(a, 0, 1);
     CRevPerfEntry* e = corner.Find(b, 0);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(corner.m_bSwapped);
-    corner.Register(b, 0, 1);  // black wins holding the swapped shape
+    corner.Register(b, 0, 1); // black wins holding the swapped shape
     EXPECT_EQ(e->m_nScore0, 2);
     EXPECT_EQ(e->m_nScore1, 2);
     EXPECT_EQ(corner.m_nEntry, 1);
 }
 
-TEST_F(PerfFileTest, ScoresAreKeptBelowSixtyThousand)
-{
+TEST_F(PerfFileTest, ScoresAreKeptBelowSixtyThousand) {
     CRevPerfSet set;
-    CRevBoard board = MakeEvalBoard("X-------" "--------" "--------" "--------" "--------" "--------" "--------"
-                                    "--------");
+    CRevBoard board =
+        MakeEvalBoard("X-------|--------|--------|--------|--------|--------|--------|--------");
     CRevPartPerf& corner = *set.m_aPart[0];
     corner.Register(board, 0, 1);
     CRevPerfEntry* e = corner.Find(board, 0);
@@ -157,15 +146,14 @@ TEST_F(PerfFileTest, ScoresAreKeptBelowSixtyThousand)
     corner.Register(board, 0, 1);
     EXPECT_EQ(e->m_nScore0, 60000);
     EXPECT_EQ(e->m_nScore1, 29999);
-    e->m_nScore0 = 65535;  // as a damaged file may carry
+    e->m_nScore0 = 65535; // as a damaged file may carry
     e->m_nScore1 = 65535;
     corner.Register(board, 0, 0);
     EXPECT_EQ(e->m_nScore0, 60000);
     EXPECT_EQ(e->m_nScore1, 60000);
 }
 
-TEST_F(PerfFileTest, SaveLoadRoundTripKeepsEveryEntry)
-{
+TEST_F(PerfFileTest, SaveLoadRoundTripKeepsEveryEntry) {
     CRevPerfSet set;
     RegisterGames(set, 30, 21);
     ASSERT_TRUE(set.SaveFile(Path("perf.dat")));
@@ -205,8 +193,7 @@ TEST_F(PerfFileTest, SaveLoadRoundTripKeepsEveryEntry)
     EXPECT_EQ(ReadBytes(Path("again.dat")), ReadBytes(Path("third.dat")));
 }
 
-TEST_F(PerfFileTest, TruncatedFileKeepsRecordsReadAndSaysSo)
-{
+TEST_F(PerfFileTest, TruncatedFileKeepsRecordsReadAndSaysSo) {
     CRevPerfSet set;
     RegisterGames(set, 10, 5);
     ASSERT_TRUE(set.SaveFile(Path("perf.dat")));
@@ -241,8 +228,7 @@ TEST_F(PerfFileTest, TruncatedFileKeepsRecordsReadAndSaysSo)
     EXPECT_EQ(engine.m_aPart[1].m_pValue[third], PERF_NO_VALUE);
 }
 
-TEST_F(PerfFileTest, MissingFileReportsAndLeavesTablesEmpty)
-{
+TEST_F(PerfFileTest, MissingFileReportsAndLeavesTablesEmpty) {
     CRevPerfSet2 engine;
     EXPECT_FALSE(engine.LoadFile(Path("none.dat")));
     ASSERT_EQ(log.texts.size(), 1u);
@@ -258,14 +244,13 @@ TEST_F(PerfFileTest, MissingFileReportsAndLeavesTablesEmpty)
     EXPECT_EQ(stats.m_aPart[0]->m_nEntry, before);
 }
 
-TEST_F(PerfFileTest, DamagedFilesNeverCrash)
-{
+TEST_F(PerfFileTest, DamagedFilesNeverCrash) {
     std::mt19937 rng(13);
     const std::string damaged[] = {
-        Le32(0x7FFFFFFF),                                      // count beyond the table
-        Le32(-5),                                              // negative count
-        Le32(2) + Record(262144, 1, 1) + Record(3, 1, 1),      // index beyond the table
-        FileWithSection(2, Le32(2) + Record(5, 1, 1) + Record(5, 9, 9)),  // the same filling twice
+        Le32(0x7FFFFFFF),                                                // count beyond the table
+        Le32(-5),                                                        // negative count
+        Le32(2) + Record(262144, 1, 1) + Record(3, 1, 1),                // index beyond the table
+        FileWithSection(2, Le32(2) + Record(5, 1, 1) + Record(5, 9, 9)), // the same filling twice
     };
     for (const std::string& bytes : damaged) {
         WriteBytes(Path("bad.dat"), bytes);
@@ -298,12 +283,12 @@ struct ValueCase {
     int expected;
 };
 
-TEST_F(PerfFileTest, EngineValuesFromScores)
-{
-    const ValueCase cases[] = {{3, 1, 63}, {0, 0, 0}, {1, 2, -42}, {5, 0, 126}, {0, 7, -126}, {1, 1, 0}};
+TEST_F(PerfFileTest, EngineValuesFromScores) {
+    const ValueCase cases[] = {{3, 1, 63},  {0, 0, 0},    {1, 2, -42},
+                               {5, 0, 126}, {0, 7, -126}, {1, 1, 0}};
     CRevPartPerf2 shape;
     shape.Init(2);
-    const int k = 1 * 64 + 2 * 4;  // a4 black, c2 white on the short diagonal
+    const int k = 1 * 64 + 2 * 4; // a4 black, c2 white on the short diagonal
     for (const ValueCase& c : cases) {
         WriteBytes(Path("one.dat"), FileWithSection(2, Le32(1) + Record(k, c.d, c.w)));
         CRevPerfSet2 engine;
@@ -325,36 +310,39 @@ TEST_F(PerfFileTest, EngineValuesFromScores)
     EXPECT_EQ(stats.m_aPart[2]->m_ppSlot[0]->m_nScore0, 0);
 }
 
-TEST_F(PerfFileTest, TextOfEmptyAndOneEntryTables)
-{
+TEST_F(PerfFileTest, TextOfEmptyAndOneEntryTables) {
     CRevPerfSet set;
     ASSERT_TRUE(set.WriteTextFile(Path("empty.txt")));
     std::string expected;
     for (int t = 0; t < PATTERN_TYPES; t++)
-        expected += "<TYPE>" + std::to_string(t) + "<TYPE_NAME>" + PatternName(t) + "<要素数>0 <テーブル利用率>0 " +
-                    "<テーブル利用バイト数>" + std::to_string(PatternTableSize(t) * 4) + "\n\n";
+        expected += "<TYPE>" + std::to_string(t) + "<TYPE_NAME>" + PatternName(t) +
+                    "<要素数>0 <テーブル利用率>0 " + "<テーブル利用バイト数>" +
+                    std::to_string(PatternTableSize(t) * 4) + "\n\n";
     EXPECT_EQ(ReadBytes(Path("empty.txt")), Utf8ToCp932(expected));
 
     // One type 2 filling seen on instance 2 (h5 black) is drawn on instance 0 (a4).
-    CRevBoard board = MakeEvalBoard("--------" "--------" "--------" "--------" "-------X" "--------" "--------"
-                                    "--------");
+    CRevBoard board =
+        MakeEvalBoard("--------|--------|--------|--------|-------X|--------|--------|--------");
     set.m_aPart[2]->Register(board, 2, 1);
     ASSERT_TRUE(set.WriteTextFile(Path("one.txt")));
     std::string text = Cp932ToUtf8(ReadBytes(Path("one.txt")));
     std::string drawing = "・・・・・・・・\n・・・・・・・・\n・・・・・・・・\n●・・・・・・・\n"
                           "・・・・・・・・\n・・・・・・・・\n・・・・・・・・\n・・・・・・・・\n"
                           "  黒勝:2 白勝0\n\n";
-    EXPECT_NE(text.find("<TYPE>2<TYPE_NAME>対角線4<要素数>1 <テーブル利用率>0 <テーブル利用バイト数>1044\n\n" + drawing),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "<TYPE>2<TYPE_NAME>対角線4<要素数>1 <テーブル利用率>0 <テーブル利用バイト数>1044\n\n" +
+            drawing),
+        std::string::npos);
 }
 
-TEST_F(PerfFileTest, UnwritablePathsReport)
-{
+TEST_F(PerfFileTest, UnwritablePathsReport) {
     CRevPerfSet set;
     EXPECT_FALSE(set.SaveFile(Path("missing/dir/perf.dat")));
     EXPECT_FALSE(set.WriteTextFile(Path("missing/dir/perf.txt")));
     ASSERT_EQ(log.texts.size(), 2u);
-    EXPECT_EQ(log.texts[1], "評価値テキストファイル(" + Path("missing/dir/perf.txt") + ")がオープンできませんでした。");
+    EXPECT_EQ(log.texts[1], "評価値テキストファイル(" + Path("missing/dir/perf.txt") +
+                                ")がオープンできませんでした。");
 }
 
 } // namespace
