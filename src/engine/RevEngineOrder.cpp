@@ -23,8 +23,15 @@ void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, in
     if (solving ? moveNo <= 53 : !final) {
         const uint64_t own = board.Bits(d), opp = board.Bits(3 - d);
         for (int i = 0; i < n; i++) {
-            CRevBoard copy = board;
-            SearchBits::PlayOn(copy, moves[i], d, SearchBits::Flips(moves[i], own, opp));
+            const uint64_t flips = SearchBits::Flips(moves[i], own, opp);
+            CRevBoard copy;
+            if (m_bNoShortcuts) {
+                copy = board;
+                SearchBits::PlayOn(copy, moves[i], d, flips);
+            } else {
+                const uint64_t nextOwn = own | flips | SearchBits::Bit(moves[i]), nextOpp = opp & ~flips;
+                SearchBits::MakeLight(copy, d == BLACK ? nextOwn : nextOpp, d == BLACK ? nextOpp : nextOwn);
+            }
             scores[i] = EvalSimple(copy, a);
         }
         SortMoves(moves, scores, n, d == BLACK);

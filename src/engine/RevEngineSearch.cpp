@@ -282,8 +282,22 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
     if (h1 == -1)
         OrderMoves(board, moves, n, a, d, final);
 
-    // 6. Each move on a copy.
+    // 6. Each move on a copy. Children that probe the table (move numbers
+    //    up to 55) have their entries fetched from memory together first.
     const bool isBlack = d == BLACK;
+    const uint64_t own = isBlack ? blackBits : whiteBits, opp = isBlack ? whiteBits : blackBits;
+    uint64_t flips[64];
+    uint32_t childKeyA[64], childKeyB[64];
+    const bool early = depth > 1 && moveNo + 1 <= 55;
+    if (early) {
+        const uint32_t mask = static_cast<uint32_t>(m_Hash.m_nSize - 1);
+        for (int i = 0; i < n; i++) {
+            flips[i] = Flips(moves[i], own, opp);
+            childKeyA[i] = flips[i] ? KeyAfter(m_Hash.m_nKeyA, keyA, moves[i], d, flips[i]) : keyA;
+            childKeyB[i] = flips[i] ? KeyAfter(m_Hash.m_nKeyB, keyB, moves[i], d, flips[i]) : keyB;
+            __builtin_prefetch(&m_Hash.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(3 - d)) & mask]);
+        }
+    }
     int w = moves[0];
     const int x0 = x;
     for (int i = 0; i < n; i++) {
@@ -292,28 +306,33 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
         if (moveNo == 60) {
             CountLeaf(final);
             r = LastSquareScore(board, mv, d);
-        } else {
-            CRevBoard copy = board;
-            const uint64_t turned = Flips(mv, isBlack ? blackBits : whiteBits, isBlack ? whiteBits : blackBits);
-            if (turned)
-                PlayOn(copy, mv, d, turned);
-            if (depth <= 1) {
-                CountLeaf(final);
-                r = Evaluate(copy, a);
+        } else if (depth <= 1) {
+            const uint64_t turned = Flips(mv, own, opp);
+            CountLeaf(final);
+            CRevBoard copy;
+            if (m_bNoShortcuts) {
+                copy = board;
+                if (turned)
+                    PlayOn(copy, mv, d, turned);
+            } else if (turned) {
+                const uint64_t nextOwn = own | turned | Bit(mv), nextOpp = opp & ~turned;
+                MakeLight(copy, isBlack ? nextOwn : nextOpp, isBlack ? nextOpp : nextOwn);
             } else {
-                uint32_t childA = keyA, childB = keyB;
-                if (turned) {
-                    childA = KeyAfter(m_Hash.m_nKeyA, keyA, mv, d, turned);
-                    childB = KeyAfter(m_Hash.m_nKeyB, keyB, mv, d, turned);
-                    // The child looks itself up first thing (move numbers up to 55).
-                    if (moveNo < 55)
-                        __builtin_prefetch(&m_Hash.m_pEntry[(childA + static_cast<uint32_t>(3 - d)) &
-                                                            static_cast<uint32_t>(m_Hash.m_nSize - 1)]);
-                }
-                r = SearchNode(copy, childA, childB, d, x, c, depth - 1, final);
-                if (m_nAbort)
-                    return EVAL_NO_MOVE;
+                MakeLight(copy, blackBits, whiteBits);
             }
+            r = Evaluate(copy, a);
+        } else {
+            const uint64_t turned = early ? flips[i] : Flips(mv, own, opp);
+            CRevBoard copy = board;
+            uint32_t childA = keyA, childB = keyB;
+            if (turned) {
+                PlayOn(copy, mv, d, turned);
+                childA = early ? childKeyA[i] : KeyAfter(m_Hash.m_nKeyA, keyA, mv, d, turned);
+                childB = early ? childKeyB[i] : KeyAfter(m_Hash.m_nKeyB, keyB, mv, d, turned);
+            }
+            r = SearchNode(copy, childA, childB, d, x, c, depth - 1, final);
+            if (m_nAbort)
+                return EVAL_NO_MOVE;
         }
         if (isBlack) {
             if (r > x) {

@@ -192,19 +192,11 @@ int EnterTail(CRevEngine& e, uint64_t black, uint64_t white, int a, int v, int b
     return Clamp(e.ScoreOfDiff(diff), v, b);
 }
 
-// EvalSimple of a position given by its bitboards. The evaluation reads the
-// bitboards, the disc counts and the move number; the cells are not filled in.
-// (SolverExactTest's ShortcutsChangeNothing compares with full positions.)
+// EvalSimple of a position given by its bitboards.
 inline int SimpleOf(CRevEngine& e, uint64_t black, uint64_t white, int s)
 {
     CRevBoard board;
-    board.m_bbBlack = black;
-    board.m_bbWhite = white;
-    board.m_nBlack = Count(black);
-    board.m_nWhite = Count(white);
-    board.m_nMoveNo = board.m_nBlack + board.m_nWhite - 3;
-    board.m_bEmptyList = 0;
-    board.m_nFound = 0;
+    MakeLight(board, black, white);
     return e.EvalSimple(board, s);
 }
 
@@ -301,6 +293,21 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
         }
     }
 
+    // Children that probe the table (move numbers up to 55) have their
+    // entries fetched from memory together, before the first one is searched.
+    uint32_t childKeyA[64], childKeyB[64];
+    const bool early = moveNo + 1 <= 55;
+    if (early) {
+        const uint32_t mask = static_cast<uint32_t>(table.m_nSize - 1);
+        for (int i = 0; i < n; i++) {
+            const uint64_t f = haveFlips ? flips[i] : (flips[i] = Flips(moves[i], own, opp));
+            childKeyA[i] = KeyAfter(table.m_nKeyA, keyA, moves[i], d, f);
+            childKeyB[i] = KeyAfter(table.m_nKeyB, keyB, moves[i], d, f);
+            __builtin_prefetch(&table.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(3 - d)) & mask]);
+        }
+        haveFlips = true;
+    }
+
     // 5. Each move on a copy.
     int w = moves[0];
     const int x0 = x;
@@ -312,20 +319,21 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
         if (f) {
             nextOwn = own | f | Bit(mv);
             nextOpp = opp & ~f;
-            childA = KeyAfter(table.m_nKeyA, keyA, mv, d, f);
-            childB = KeyAfter(table.m_nKeyB, keyB, mv, d, f);
+            if (early) {
+                childA = childKeyA[i];
+                childB = childKeyB[i];
+            } else {
+                childA = KeyAfter(table.m_nKeyA, keyA, mv, d, f);
+                childB = KeyAfter(table.m_nKeyB, keyB, mv, d, f);
+            }
         }
         const uint64_t nextBlack = isBlack ? nextOwn : nextOpp;
         const uint64_t nextWhite = isBlack ? nextOpp : nextOwn;
         int r;
-        if (f && moveNo + 1 >= 57) {
+        if (f && moveNo + 1 >= 57)
             r = EnterTail(e, nextBlack, nextWhite, d, x, c);
-        } else {
-            if (moveNo + 1 <= 55)
-                __builtin_prefetch(&table.m_pEntry[(childA + static_cast<uint32_t>(3 - d)) &
-                                                   static_cast<uint32_t>(table.m_nSize - 1)]);
+        else
             r = SolveNode(e, nextBlack, nextWhite, childA, childB, d, x, c);
-        }
         if (e.m_nAbort)
             return EVAL_NO_MOVE;
         if (isBlack) {

@@ -172,6 +172,21 @@ inline void PlayOn(CRevBoard& board, int s, int c, uint64_t flips)
     board.m_nFound = 0;
 }
 
+// A position for the evaluation only: the bitboards, the disc counts and the
+// move number, which are all the evaluation reads; the cells and the empty
+// list are not filled in. (The search tests compare every answer and counter
+// with the search on full copies, m_bNoShortcuts.)
+inline void MakeLight(CRevBoard& board, uint64_t black, uint64_t white)
+{
+    board.m_bbBlack = black;
+    board.m_bbWhite = white;
+    board.m_nBlack = Count(black);
+    board.m_nWhite = Count(white);
+    board.m_nMoveNo = board.m_nBlack + board.m_nWhite - 3;
+    board.m_bEmptyList = 0;
+    board.m_nFound = 0;
+}
+
 // CRevHash::Lookup, inline for the search's nodes: the entry holding the
 // position with the full keys (hash, check), or -1 - the free slot where it
 // would go. The same probe sequence; the slot of a table whose size is a

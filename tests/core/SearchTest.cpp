@@ -235,6 +235,42 @@ TEST_F(SearchTest, FullWindowValuesEqualMinimax)
     EXPECT_GE(checked, 10);
 }
 
+// The search's shortcuts (evaluating positions that hold only bitboards and
+// counts, fetching table entries ahead) against the search on full copies:
+// the same moves, values, marks and counters, also with the random option.
+TEST_F(SearchTest, ShortcutsChangeNothing)
+{
+    CRevEngine& e = *s_pEngine;
+    std::mt19937 rng(99);
+    for (int k = 0; k < 12; k++) {
+        CRevBoard board;
+        const int colour = RandomGame(rng, 8 + 4 * k, board);
+        if (!colour)
+            continue;
+        const int level = board.m_nMoveNo >= 50 ? 2 : 5;
+        int result[2][5];
+        std::vector<int> marks[2];
+        for (int plain = 0; plain < 2; plain++) {
+            Prepare(board, colour, level);
+            e.m_bRandom = k % 2;
+            e.m_bNoShortcuts = plain;
+            e.m_Hash.Clear();
+            SetRandomState(1234);
+            result[plain][0] = e.Think();
+            e.m_bNoShortcuts = 0;
+            e.m_bRandom = 0;
+            result[plain][1] = e.m_nResult;
+            result[plain][2] = e.m_nLeaf;
+            result[plain][3] = e.m_nTempLeaf;
+            result[plain][4] = e.m_nNode;
+            marks[plain].assign(e.m_nMoveEval, e.m_nMoveEval + 64);
+        }
+        for (int j = 0; j < 5; j++)
+            EXPECT_EQ(result[0][j], result[1][j]) << "field " << j << " at move number " << board.m_nMoveNo;
+        EXPECT_EQ(marks[0], marks[1]);
+    }
+}
+
 // Without all moves, in the final iteration a root move that does not beat
 // the value before it shows the mark; the chosen move shows the result.
 TEST_F(SearchTest, MoveMarksOfTheFinalIteration)
