@@ -12,6 +12,7 @@
 #include "ui/FileTypeRegistrar.h"
 #include "ui/InfoWindow.h"
 #include "ui/PelmoraSettings.h"
+#include "ui/QtMessageHandler.h"
 #include "ui/QtSettingsStore.h"
 #include "ui/StatusText.h"
 
@@ -19,6 +20,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFile>
+#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -208,6 +210,35 @@ TEST(InfoWindowTest, AppendKeepsAllTextAndSetReplacesIt) {
     EXPECT_EQ(window.size(), QSize(300, 380));
     EXPECT_EQ(window.pos(), QPoint(0, 40));
     EXPECT_EQ(window.m_bVisible, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(QtMessageHandlerTest, BoxHasCaptionIconAndAnswersTheButton) {
+    CQtMessageHandler handler;
+    IMessageHandler* previous = SetMessageHandler(&handler);
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        title = box->windowTitle();
+        icon = box->icon();
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::RejectRole)
+                b->click();
+    });
+    EXPECT_EQ(PmMessageBox("\"F5\"を読みこみます。", MB_OKCANCEL | MB_ICONQUESTION), IDCANCEL);
+    EXPECT_EQ(title, QStringLiteral("Pelmora"));
+    EXPECT_EQ(icon, QMessageBox::Question);
+
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        icon = box->icon();
+        box->buttons().first()->click();
+    });
+    EXPECT_EQ(PmMessageBox("テキストデータはありません。"), IDOK);
+    EXPECT_EQ(icon, QMessageBox::Warning); // an OK box warns
+    SetMessageHandler(previous);
 }
 
 } // namespace
