@@ -1,5 +1,5 @@
 // Endgame solving: the scores of finished games and of the last empty square,
-// and the last four plies of a solving search's final iteration.
+// and the final iteration of a solving search on bitboards.
 //
 // Scores are from black's point of view. A finished game scores 0 for a
 // draw, 60 + margin for a black win and -60 + margin (margin < 0) for a white
@@ -7,14 +7,19 @@
 // square is scored without playing it, from the disc difference the move
 // would leave.
 //
-// SolveTail is Search (RevEngineSearch.cpp) for the nodes the table and the
-// ordering never touch: in a solving search's final iteration from move
-// number 57 on, Search neither probes (only up to 55) nor stores (only up to
-// 56) nor orders (none from 56 on). Such a node needs no CRevBoard: the two
-// bitboards and the empty squares in the square order are enough. It makes
-// the same calls in the same order as Search would - the stop poll, the pass
-// rule, the node and leaf counts, the cut-offs - so the answers and the
-// counters are those of Search.
+// Method. In the final iteration of a solving search every line runs to the
+// end of the game, so the evaluation is never reached: the nodes need only
+// the two bitboards (and the table keys), not a CRevBoard. SolveBits runs
+// Search's steps there (RevEngineSearch.cpp) in two parts:
+//   SolveNode  move numbers up to 56: the table probe (up to 55) and store,
+//              the ordering by EvalSimple (up to 53) or by parity (54, 55);
+//   Tail<N>    from move number 57 on (N <= 4 empty squares): no table and
+//              no ordering, so the empty squares are kept in a list in the
+//              square order and the disc difference is carried along.
+// Both make the same calls in the same order as Search - the stop poll, the
+// pass rule, the node and leaf counts, the cut-offs, the table - so the
+// answers and the counters are those of Search on CRevBoard copies (the
+// tests compare the two, m_bNoShortcuts).
 #include <cstring>
 
 #include "engine/RevEngine.h"
@@ -72,8 +77,10 @@ namespace {
 
 // One node of the tail with N empty squares (listed in the square order);
 // diff is black's discs minus white's. Search's steps, on bitboards.
+// The four levels are inlined into one function (EnterTail).
 template <int N>
-int Tail(CRevEngine& e, uint64_t black, uint64_t white, int diff, int a, int v, int b, const uint8_t* empty)
+__attribute__((always_inline)) inline int Tail(CRevEngine& e, uint64_t black, uint64_t white, int diff, int a,
+                                               int v, int b, const uint8_t* empty)
 {
     // 1. The stop poll.
     if (e.PollAbort())
