@@ -297,10 +297,12 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
         game.m_nNodes[aMoves ? 0 : 1] +=
             static_cast<int64_t>(engine.m_nNode) + engine.m_nLeaf + engine.m_nTempLeaf;
         if (square < 0 || square > 63 || !board.CanPut(square, colour)) {
-            game.m_strError =
-                "engine " + std::string(aMoves ? "A" : "B") + " answered " +
-                (square >= 0 && square < 64 ? SquareName(square) : std::to_string(square)) +
-                ", not a legal move, at move " + std::to_string(board.m_nMoveNo);
+            const std::string what = square < 0 ? "gave no move"
+                                     : square > 63
+                                         ? "answered " + std::to_string(square)
+                                         : "answered " + SquareName(square) + ", not a legal move,";
+            game.m_strError = "engine " + std::string(aMoves ? "A" : "B") + " " + what +
+                              " at move " + std::to_string(board.m_nMoveNo);
             break;
         }
         board.Put(square, colour);
