@@ -324,6 +324,38 @@ TEST_F(MainWindowTest, CommandLineRecordFileOpensThatGame) {
     EXPECT_TRUE(Frame().isVisible());
 }
 
+TEST_F(MainWindowTest, DamagedRecordFileOnTheCommandLineEndsTheProgram) {
+    const QString path = m_Dir.filePath("junk.pmv");
+    QFile junk(path);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a record file");
+    junk.close();
+    EXPECT_FALSE(m_pApp->Start({path}, false));
+    EXPECT_FALSE(m_Boxes.m_Boxes.empty());
+}
+
+TEST_F(MainWindowTest, GamePlayedToTheEndShowsTheResult) {
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    for (int k = 0; k < 60 && Doc().m_nState == STATE_INPUT; k++)
+        PlayFirstLegal(1);
+    ASSERT_EQ(Doc().m_nState, STATE_END);
+    const int diff = Doc().m_nBlack - Doc().m_nWhite;
+    const QString result = diff > 0   ? QStringLiteral("●の%1石勝ち!").arg(diff)
+                           : diff < 0 ? QStringLiteral("○の%1石勝ち!").arg(-diff)
+                                      : QStringLiteral("引き分け");
+    EXPECT_EQ(Pane(0), result);
+    EXPECT_EQ(Pane(1), QStringLiteral("     ●%1 ○%2")
+                           .arg(Doc().m_nBlack, 2, 10, QLatin1Char('0'))
+                           .arg(Doc().m_nWhite, 2, 10, QLatin1Char('0')));
+    ASSERT_FALSE(m_Boxes.m_Boxes.empty());
+    const auto& box = m_Boxes.m_Boxes.back();
+    EXPECT_EQ(box.m_strCaption, "Pelmora");
+    EXPECT_EQ(box.m_strText.rfind(result.toStdString(), 0), 0u);
+    EXPECT_EQ(box.m_nType & MB_ICON_MASK, static_cast<unsigned>(MB_ICONINFORMATION));
+    EXPECT_TRUE(Frame().m_pExact->isEnabled());
+    EXPECT_TRUE(Frame().m_pChangePlayers->isEnabled());
+}
+
 TEST_F(MainWindowTest, PrintingToPdfGivesOnePageWithADiagramPerMove) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     QPrinter printer(QPrinter::HighResolution);

@@ -3,6 +3,7 @@
 // variable the test only checks that the grab shows the board colours.
 #include "GuiTestSupport.h"
 
+#include "engine/RevEngine.h"
 #include "platform/ProgramDir.h"
 #include "records/PelmoraDoc.h"
 #include "results/ScoreTable.h"
@@ -58,6 +59,20 @@ TEST(ScreenshotTest, WindowAfterAFewMoves) {
         const QByteArray target = qgetenv("PELMORA_SCREENSHOT");
         if (!target.isEmpty())
             EXPECT_TRUE(shot.save(QString::fromLocal8Bit(target), "PNG"));
+
+        // Stopped two moves back, with the values of the analysis under the
+        // right button.
+        app.Frame()->m_pBack->trigger();
+        app.Frame()->m_pBack->trigger();
+        app.Frame()->m_pShowEval->trigger();
+        EXPECT_TRUE(WaitFor([&] { return view.Engine().m_bBusy.load() == 0; }));
+        QTest::qWait(50);
+        QTest::mousePress(&view, Qt::RightButton, {}, QPoint(5, 5));
+        const QByteArray shots = qgetenv("PELMORA_DIALOG_SHOTS");
+        if (!shots.isEmpty())
+            app.Frame()->grab().save(QString::fromLocal8Bit(shots) + "/stopped.png", "PNG");
+        QTest::mouseRelease(&view, Qt::RightButton, {}, QPoint(5, 5));
+        EXPECT_EQ(app.Doc()->m_nState, STATE_STOP);
     }
     QApplication::setFont(previous);
     SetMessageHandler(nullptr);
