@@ -11,15 +11,15 @@
 class CScoreTable;
 
 class IDocumentHost {
-public:
+  public:
     virtual ~IDocumentHost() = default;
     // Runs the study dialog modally with its learning log at logPath.
     virtual void OpenStudyDialog(const std::string& logPath) { (void)logPath; }
     // Runs the new-game dialog opened on mode and levels (and the user's
     // results, whose rating it shows). On OK answers true with the chosen
     // mode and levels written back; on cancel answers false and leaves them.
-    virtual bool RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel, CScoreTable& results)
-    {
+    virtual bool RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel,
+                                  CScoreTable& results) {
         (void)mode, (void)blackLevel, (void)whiteLevel, (void)results;
         return false;
     }

@@ -15,22 +15,19 @@ namespace {
 const char* const kBadFormat = "予期しないファイル形式です。";
 
 // A setting outside its range gives its default.
-int ReadSetting(const char* key, int defaultValue, int low, int high)
-{
+int ReadSetting(const char* key, int defaultValue, int low, int high) {
     int value = GetSettingsStore().GetInt("Settings", key, defaultValue);
     return value < low || value > high ? defaultValue : value;
 }
 
-bool IsBlank(char c)
-{
+bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 // Plays an upper-case text record on a freshly reset document: two
 // characters per move, passes found by the rules; the end of the text or of
 // the game ends it. False at the first code that is not a legal move.
-bool PlayRecordText(CPelmoraDoc& doc, const std::string& text)
-{
+bool PlayRecordText(CPelmoraDoc& doc, const std::string& text) {
     for (size_t i = 0; i < text.size(); i += 2) {
         if (i + 1 >= text.size())
             return false;
@@ -55,8 +52,7 @@ bool PlayRecordText(CPelmoraDoc& doc, const std::string& text)
 }
 
 // At most about 120 bytes of a text for a message, cut between characters.
-std::string Shortened(const std::string& text)
-{
+std::string Shortened(const std::string& text) {
     if (text.size() <= 120)
         return text;
     size_t cut = 120;
@@ -69,10 +65,9 @@ std::string Shortened(const std::string& text)
 
 CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentHost* host)
     : m_strTitle("Pelmora"), m_strVersion("0.1"), m_nCurrent(0), m_nLast(0), m_bShowEval(0),
-      m_nState(STATE_END), m_bGameOver(0), m_nTurn(1), m_nBlack(2), m_nWhite(2),
-      m_dBlackTime(0), m_dWhiteTime(0), m_nMode(MODE_YOU_BLACK), m_nBlackLevel(1),
-      m_nWhiteLevel(1), m_bBlackRandom(0), m_bWhiteRandom(0), m_pHost(host)
-{
+      m_nState(STATE_END), m_bGameOver(0), m_nTurn(1), m_nBlack(2), m_nWhite(2), m_dBlackTime(0),
+      m_dWhiteTime(0), m_nMode(MODE_YOU_BLACK), m_nBlackLevel(1), m_nWhiteLevel(1),
+      m_bBlackRandom(0), m_bWhiteRandom(0), m_pHost(host) {
     // 1. Members: the starting position stands on the board until a game begins.
     m_Board.Init();
     std::memset(m_cMoveNo, 0, sizeof(m_cMoveNo));
@@ -102,14 +97,12 @@ CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentH
     m_Results.ReadLog(m_strDir + "rec.txt");
 }
 
-void CPelmoraDoc::StopEngine()
-{
+void CPelmoraDoc::StopEngine() {
     if (m_pHost)
         m_pHost->StopEngine();
 }
 
-bool CPelmoraDoc::OnNewDocument()
-{
+bool CPelmoraDoc::OnNewDocument() {
     m_nState = STATE_END;
     int mode = m_nMode, blackLevel = m_nBlackLevel, whiteLevel = m_nWhiteLevel;
     if (!m_pHost || !m_pHost->RunNewGameDialog(mode, blackLevel, whiteLevel, m_Results))
@@ -122,8 +115,7 @@ bool CPelmoraDoc::OnNewDocument()
     return true;
 }
 
-void CPelmoraDoc::ResetGame()
-{
+void CPelmoraDoc::ResetGame() {
     m_Board.Init();
     m_History[0] = m_Board;
     std::memset(m_cMoveNo, 0, sizeof(m_cMoveNo));
@@ -138,8 +130,7 @@ void CPelmoraDoc::ResetGame()
     m_nState = (m_nMode == MODE_YOU_WHITE || m_nMode == MODE_COMPUTERS) ? STATE_THINK : STATE_INPUT;
 }
 
-void CPelmoraDoc::RecordMove(int square, int colour)
-{
+void CPelmoraDoc::RecordMove(int square, int colour) {
     if (square < 0 || square > 63 || (colour != 1 && colour != 2) ||
         !m_Board.CanPut(square, colour)) {
         assert(!"RecordMove of an illegal move");
@@ -158,8 +149,7 @@ void CPelmoraDoc::RecordMove(int square, int colour)
     m_nWhite = m_Board.m_nWhite;
 }
 
-void CPelmoraDoc::GetMoveList(uint8_t* out) const
-{
+void CPelmoraDoc::GetMoveList(uint8_t* out) const {
     int n = 0;
     int last = m_Board.m_nMoveNo - 1;
     for (int k = 1; k <= last && k <= 60; k++) {
@@ -174,8 +164,7 @@ void CPelmoraDoc::GetMoveList(uint8_t* out) const
     out[n] = 0xFF;
 }
 
-std::string CPelmoraDoc::GetRecordText() const
-{
+std::string CPelmoraDoc::GetRecordText() const {
     uint8_t moves[61];
     GetMoveList(moves);
     std::string text;
@@ -188,8 +177,7 @@ std::string CPelmoraDoc::GetRecordText() const
     return text;
 }
 
-bool CPelmoraDoc::PasteRecord(const std::string& text)
-{
+bool CPelmoraDoc::PasteRecord(const std::string& text) {
     // Blanks around the record (a line end after a copied line) are not part of it.
     size_t begin = 0, end = text.size();
     while (begin < end && IsBlank(text[begin]))
@@ -215,15 +203,13 @@ bool CPelmoraDoc::PasteRecord(const std::string& text)
     return true;
 }
 
-std::vector<uint8_t> CPelmoraDoc::SaveToBytes() const
-{
+std::vector<uint8_t> CPelmoraDoc::SaveToBytes() const {
     CRecordFile file;
     file.FromDocument(*this);
     return file.Encode();
 }
 
-bool CPelmoraDoc::LoadFromBytes(const std::vector<uint8_t>& bytes)
-{
+bool CPelmoraDoc::LoadFromBytes(const std::vector<uint8_t>& bytes) {
     CRecordFile file;
     if (!file.Decode(bytes.data(), bytes.size()) ||
         !file.Validate(Utf8ToCp932(m_strTitle), Utf8ToCp932(m_strVersion))) {
@@ -235,8 +221,7 @@ bool CPelmoraDoc::LoadFromBytes(const std::vector<uint8_t>& bytes)
     return true;
 }
 
-bool CPelmoraDoc::SaveToFile(const std::string& path) const
-{
+bool CPelmoraDoc::SaveToFile(const std::string& path) const {
     std::string error;
     if (!CRecordFile::WriteFileSafely(path, SaveToBytes(), error)) {
         PmMessageBoxF(MB_OK, "%sに保存できませんでした。", path.c_str());
@@ -245,8 +230,7 @@ bool CPelmoraDoc::SaveToFile(const std::string& path) const
     return true;
 }
 
-bool CPelmoraDoc::LoadFromFile(const std::string& path)
-{
+bool CPelmoraDoc::LoadFromFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!CRecordFile::ReadFileBytes(path, bytes, error)) {

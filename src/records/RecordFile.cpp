@@ -15,50 +15,43 @@ namespace {
 
 // Boards read from a file have no valid empty list; their bitboards are
 // rebuilt from the cells.
-void FinishReadBoard(CRevBoard& board)
-{
+void FinishReadBoard(CRevBoard& board) {
     board.m_bEmptyList = 0;
     board.m_nFound = 0;
     board.SyncBits();
 }
 
-CRevBoard EmptyBoard()
-{
+CRevBoard EmptyBoard() {
     CRevBoard board;
     std::memset(static_cast<void*>(&board), 0, sizeof(board));
     return board;
 }
 
 class CWriter {
-public:
+  public:
     std::vector<uint8_t> m_Bytes;
 
     void U8(uint8_t v) { m_Bytes.push_back(v); }
-    void U16(uint16_t v)
-    {
+    void U16(uint16_t v) {
         U8(static_cast<uint8_t>(v));
         U8(static_cast<uint8_t>(v >> 8));
     }
-    void U32(uint32_t v)
-    {
+    void U32(uint32_t v) {
         for (int i = 0; i < 4; i++)
             U8(static_cast<uint8_t>(v >> (8 * i)));
     }
     void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void F64(double v)
-    {
+    void F64(double v) {
         uint64_t bits;
         std::memcpy(&bits, &v, 8);
         for (int i = 0; i < 8; i++)
             U8(static_cast<uint8_t>(bits >> (8 * i)));
     }
-    void Bytes(const int8_t* p, size_t n)
-    {
+    void Bytes(const int8_t* p, size_t n) {
         for (size_t i = 0; i < n; i++)
             U8(static_cast<uint8_t>(p[i]));
     }
-    void String(const std::string& s)
-    {
+    void String(const std::string& s) {
         size_t n = s.size();
         if (n < 0xFF) {
             U8(static_cast<uint8_t>(n));
@@ -72,8 +65,7 @@ public:
         }
         m_Bytes.insert(m_Bytes.end(), s.begin(), s.end());
     }
-    void Position(const CRevBoard& b)
-    {
+    void Position(const CRevBoard& b) {
         I32(b.m_nMoveNo);
         I32(b.m_nBlack);
         I32(b.m_nWhite);
@@ -82,21 +74,19 @@ public:
 };
 
 class CReader {
-public:
+  public:
     CReader(const uint8_t* data, size_t size) : m_pData(data), m_nSize(size) {}
 
     size_t Left() const { return m_nSize - m_nPos; }
     bool Has(size_t n) const { return Left() >= n; }
 
     uint8_t U8() { return m_pData[m_nPos++]; }
-    uint16_t U16()
-    {
+    uint16_t U16() {
         uint16_t v = static_cast<uint16_t>(m_pData[m_nPos] | (m_pData[m_nPos + 1] << 8));
         m_nPos += 2;
         return v;
     }
-    uint32_t U32()
-    {
+    uint32_t U32() {
         uint32_t v = 0;
         for (int i = 0; i < 4; i++)
             v |= static_cast<uint32_t>(m_pData[m_nPos + i]) << (8 * i);
@@ -104,8 +94,7 @@ public:
         return v;
     }
     int32_t I32() { return static_cast<int32_t>(U32()); }
-    double F64()
-    {
+    double F64() {
         uint64_t bits = 0;
         for (int i = 0; i < 8; i++)
             bits |= static_cast<uint64_t>(m_pData[m_nPos + i]) << (8 * i);
@@ -114,13 +103,11 @@ public:
         std::memcpy(&v, &bits, 8);
         return v;
     }
-    void Bytes(int8_t* out, size_t n)
-    {
+    void Bytes(int8_t* out, size_t n) {
         std::memcpy(out, m_pData + m_nPos, n);
         m_nPos += n;
     }
-    void Position(CRevBoard& b)
-    {
+    void Position(CRevBoard& b) {
         b = EmptyBoard();
         b.m_nMoveNo = I32();
         b.m_nBlack = I32();
@@ -131,8 +118,7 @@ public:
     }
 
     // A length prefix; unicode is set when the 0xFFFE marker came first.
-    bool StringLength(uint64_t& length, bool& unicode)
-    {
+    bool StringLength(uint64_t& length, bool& unicode) {
         unicode = false;
         if (!Has(1))
             return false;
@@ -168,8 +154,7 @@ public:
     }
 
     // An archive string, answered in code page 932.
-    bool String(std::string& out)
-    {
+    bool String(std::string& out) {
         uint64_t length;
         bool unicode;
         if (!StringLength(length, unicode))
@@ -189,9 +174,8 @@ public:
         return true;
     }
 
-private:
-    static void AppendUtf8(std::string& s, uint32_t c)
-    {
+  private:
+    static void AppendUtf8(std::string& s, uint32_t c) {
         if (c < 0x80) {
             s += static_cast<char>(c);
         } else if (c < 0x800) {
@@ -208,8 +192,7 @@ private:
             s += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    static std::string Utf16ToUtf8(const std::vector<uint16_t>& units)
-    {
+    static std::string Utf16ToUtf8(const std::vector<uint16_t>& units) {
         std::string s;
         for (size_t i = 0; i < units.size(); i++) {
             uint32_t c = units[i];
@@ -230,25 +213,21 @@ private:
     size_t m_nPos = 0;
 };
 
-bool SamePosition(const CRevBoard& a, const CRevBoard& b)
-{
+bool SamePosition(const CRevBoard& a, const CRevBoard& b) {
     return a.m_nMoveNo == b.m_nMoveNo && a.m_nBlack == b.m_nBlack && a.m_nWhite == b.m_nWhite &&
            std::memcmp(a.m_cCell, b.m_cCell, 64) == 0;
 }
 
-bool IsTime(double t)
-{
+bool IsTime(double t) {
     return std::isfinite(t) && t >= 0.0;
 }
 
 } // namespace
 
 CRecordFile::CRecordFile()
-    : m_Board(EmptyBoard()), m_nCurrent(0), m_nLast(0), m_bShowEval(0), m_nReserved(0),
-      m_nState(0), m_bGameOver(0), m_nTurn(0), m_nBlack(0), m_nWhite(0), m_dBlackTime(0),
-      m_dWhiteTime(0), m_nMode(0), m_nBlackLevel(0), m_nWhiteLevel(0), m_bBlackRandom(0),
-      m_bWhiteRandom(0)
-{
+    : m_Board(EmptyBoard()), m_nCurrent(0), m_nLast(0), m_bShowEval(0), m_nReserved(0), m_nState(0),
+      m_bGameOver(0), m_nTurn(0), m_nBlack(0), m_nWhite(0), m_dBlackTime(0), m_dWhiteTime(0),
+      m_nMode(0), m_nBlackLevel(0), m_nWhiteLevel(0), m_bBlackRandom(0), m_bWhiteRandom(0) {
     std::memset(m_cMoveNo, 0, sizeof(m_cMoveNo));
     std::memset(m_cMover, 0, sizeof(m_cMover));
     for (auto& b : m_History)
@@ -257,8 +236,7 @@ CRecordFile::CRecordFile()
         m_dBlackTimeAt[i] = m_dWhiteTimeAt[i] = 0.0;
 }
 
-void CRecordFile::FromDocument(const CPelmoraDoc& doc)
-{
+void CRecordFile::FromDocument(const CPelmoraDoc& doc) {
     m_strTitle = Utf8ToCp932(doc.m_strTitle);
     m_strVersion = Utf8ToCp932(doc.m_strVersion);
     m_Board = doc.m_Board;
@@ -287,8 +265,7 @@ void CRecordFile::FromDocument(const CPelmoraDoc& doc)
     m_bWhiteRandom = doc.m_bWhiteRandom;
 }
 
-void CRecordFile::ToDocument(CPelmoraDoc& doc) const
-{
+void CRecordFile::ToDocument(CPelmoraDoc& doc) const {
     doc.m_Board = m_Board;
     FinishReadBoard(doc.m_Board);
     std::memcpy(doc.m_cMoveNo, m_cMoveNo, 64);
@@ -316,8 +293,7 @@ void CRecordFile::ToDocument(CPelmoraDoc& doc) const
     doc.m_bWhiteRandom = m_bWhiteRandom;
 }
 
-std::vector<uint8_t> CRecordFile::Encode() const
-{
+std::vector<uint8_t> CRecordFile::Encode() const {
     CWriter w;
     w.m_Bytes.reserve(m_strTitle.size() + m_strVersion.size() + 2 + kBodySize);
     w.String(m_strTitle);
@@ -350,14 +326,12 @@ std::vector<uint8_t> CRecordFile::Encode() const
     return std::move(w.m_Bytes);
 }
 
-bool CRecordFile::Fail(const std::string& why)
-{
+bool CRecordFile::Fail(const std::string& why) {
     m_strError = why;
     return false;
 }
 
-bool CRecordFile::Decode(const uint8_t* data, size_t size)
-{
+bool CRecordFile::Decode(const uint8_t* data, size_t size) {
     m_strError.clear();
     CReader r(data, size);
     if (!r.String(m_strTitle))
@@ -399,8 +373,7 @@ bool CRecordFile::Decode(const uint8_t* data, size_t size)
 
 // A position that play can reach in count and move number: cells 0-2, the
 // counts and the move number agreeing with the cells, the centre occupied.
-bool CRecordFile::CheckPosition(const CRevBoard& board, const char* what)
-{
+bool CRecordFile::CheckPosition(const CRevBoard& board, const char* what) {
     if (board.m_nMoveNo < 1 || board.m_nMoveNo > 61)
         return Fail(std::string(what) + ": move number " + std::to_string(board.m_nMoveNo));
     int count[3] = {0, 0, 0};
@@ -420,8 +393,7 @@ bool CRecordFile::CheckPosition(const CRevBoard& board, const char* what)
     return true;
 }
 
-bool CRecordFile::Validate(const std::string& title, const std::string& version)
-{
+bool CRecordFile::Validate(const std::string& title, const std::string& version) {
     m_strError.clear();
     if (m_strTitle != title)
         return Fail("title \"" + m_strTitle + "\" is not \"" + title + "\"");
@@ -473,7 +445,8 @@ bool CRecordFile::Validate(const std::string& title, const std::string& version)
         return Fail("mover entry 0 is not 0");
     for (int k = 1; k < 64; k++) {
         if (m_cMover[k] < 0 || m_cMover[k] > 2)
-            return Fail("mover of move " + std::to_string(k) + " is " + std::to_string(m_cMover[k]));
+            return Fail("mover of move " + std::to_string(k) + " is " +
+                        std::to_string(m_cMover[k]));
         if (k <= m_nLast && m_cMover[k] == 0)
             return Fail("no mover for recorded move " + std::to_string(k));
     }
@@ -511,8 +484,7 @@ bool CRecordFile::Validate(const std::string& title, const std::string& version)
 }
 
 bool CRecordFile::ReadFileBytes(const std::string& path, std::vector<uint8_t>& out,
-                                std::string& error)
-{
+                                std::string& error) {
     // Nothing this large is a record file; reading stops after it and the decoder rejects it.
     constexpr size_t kLimit = 1 << 20;
     out.clear();
@@ -548,8 +520,7 @@ bool CRecordFile::ReadFileBytes(const std::string& path, std::vector<uint8_t>& o
 }
 
 bool CRecordFile::WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes,
-                                  std::string& error)
-{
+                                  std::string& error) {
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -35,11 +35,11 @@
 class CPelmoraDoc;
 
 class CRecordFile {
-public:
+  public:
     static constexpr size_t kPositionSize = 76;
     static constexpr size_t kBodySize = 6164;
 
-    std::string m_strTitle;     // code page 932, as in the file
+    std::string m_strTitle; // code page 932, as in the file
     std::string m_strVersion;
     CRevBoard m_Board;
     int8_t m_cMoveNo[64];
@@ -60,7 +60,7 @@ public:
     int32_t m_nBlackLevel, m_nWhiteLevel;
     int32_t m_bBlackRandom, m_bWhiteRandom;
 
-    std::string m_strError;     // why the last Decode or Validate failed (for the file tools)
+    std::string m_strError; // why the last Decode or Validate failed (for the file tools)
 
     CRecordFile();
 
@@ -77,11 +77,12 @@ public:
 
     // Whole-file input and output. WriteFileSafely writes a temporary file
     // beside path and renames it over path only once it is complete.
-    static bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error);
+    static bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& out,
+                              std::string& error);
     static bool WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes,
                                 std::string& error);
 
-private:
+  private:
     bool Fail(const std::string& why);
     bool CheckPosition(const CRevBoard& board, const char* what);
 };

@@ -17,26 +17,24 @@
 namespace {
 
 class CLoggingStore : public CMemorySettingsStore {
-public:
-    std::vector<std::string> m_Reads;  // "section/key" in the order asked
-    int GetInt(const std::string& section, const std::string& key, int defaultValue) override
-    {
+  public:
+    std::vector<std::string> m_Reads; // "section/key" in the order asked
+    int GetInt(const std::string& section, const std::string& key, int defaultValue) override {
         m_Reads.push_back(section + "/" + key);
         return CMemorySettingsStore::GetInt(section, key, defaultValue);
     }
 };
 
 class CFakeHost : public IDocumentHost {
-public:
+  public:
     std::vector<std::string> m_StudyLogs;
     int m_nStops = 0;
     bool m_bAccept = false;
-    int m_nMode = 0, m_nBlack = 0, m_nWhite = 0;       // the user's choice
+    int m_nMode = 0, m_nBlack = 0, m_nWhite = 0; // the user's choice
     int m_nShownMode = -1, m_nShownBlack = -1, m_nShownWhite = -1;
 
     void OpenStudyDialog(const std::string& logPath) override { m_StudyLogs.push_back(logPath); }
-    bool RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel, CScoreTable&) override
-    {
+    bool RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel, CScoreTable&) override {
         m_nShownMode = mode, m_nShownBlack = blackLevel, m_nShownWhite = whiteLevel;
         if (!m_bAccept)
             return false;
@@ -47,12 +45,11 @@ public:
 };
 
 class PelmoraDocTest : public ::testing::Test {
-protected:
+  protected:
     std::string m_strDir;
     CLoggingStore m_Store;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = ::testing::TempDir() + "pelmora_doc_XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
@@ -61,8 +58,7 @@ protected:
         SetProgramDir(m_strDir);
         SetSettingsStore(&m_Store);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetSettingsStore(nullptr);
         SetProgramDir("");
         std::string command = "rm -rf '" + m_strDir + "'";
@@ -72,8 +68,7 @@ protected:
 
 // Plays moves chosen by a small generator (legal, passes handled) as the
 // controller does, until the game ends or maxMoves are played.
-void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60)
-{
+void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60) {
     for (int played = 0; played < maxMoves; played++) {
         int moves[64], n = 0;
         for (int s = 0; s < 64; s++)
@@ -89,8 +84,7 @@ void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60)
     }
 }
 
-TEST_F(PelmoraDocTest, ConstructionSetsTheTableValues)
-{
+TEST_F(PelmoraDocTest, ConstructionSetsTheTableValues) {
     CPelmoraDoc doc;
     EXPECT_EQ(doc.m_strTitle, "Pelmora");
     EXPECT_EQ(doc.m_strVersion, "0.1");
@@ -112,13 +106,12 @@ TEST_F(PelmoraDocTest, ConstructionSetsTheTableValues)
     EXPECT_EQ(doc.GetRecordText(), "");
 }
 
-TEST_F(PelmoraDocTest, SettingsAreReadInOrderWithDefaults)
-{
+TEST_F(PelmoraDocTest, SettingsAreReadInOrderWithDefaults) {
     {
         CPelmoraDoc doc;
-        EXPECT_EQ(m_Store.m_Reads,
-                  (std::vector<std::string>{"Settings/LevelR", "Settings/RevSpeed", "Settings/NoCut",
-                                            "Settings/BookMode", "Settings/FirstPut"}));
+        EXPECT_EQ(m_Store.m_Reads, (std::vector<std::string>{"Settings/LevelR", "Settings/RevSpeed",
+                                                             "Settings/NoCut", "Settings/BookMode",
+                                                             "Settings/FirstPut"}));
         EXPECT_EQ(doc.m_nLevelR, 5);
         EXPECT_EQ(doc.m_nRevSpeed, 1);
         EXPECT_EQ(doc.m_bNoCut, 1);
@@ -154,26 +147,25 @@ TEST_F(PelmoraDocTest, SettingsAreReadInOrderWithDefaults)
     }
 }
 
-TEST_F(PelmoraDocTest, StudyDialogOpensOnlyForExactlyBook)
-{
+TEST_F(PelmoraDocTest, StudyDialogOpensOnlyForExactlyBook) {
     struct Case {
         std::vector<std::string> words;
         bool opens;
     } cases[] = {
-        {{"-book"}, true},     {{"-BOOK"}, false},         {{"-book", "x"}, false},
-        {{"game.pmv"}, false}, {{}, false},                {{"-book "}, false},
+        {{"-book"}, true},     {{"-BOOK"}, false}, {{"-book", "x"}, false},
+        {{"game.pmv"}, false}, {{}, false},        {{"-book "}, false},
     };
     for (const Case& c : cases) {
         CFakeHost host;
         CPelmoraDoc doc(c.words, &host);
         ASSERT_EQ(host.m_StudyLogs.size(), c.opens ? 1u : 0u) << ::testing::PrintToString(c.words);
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(host.m_StudyLogs[0], m_strDir + "record.txt");
+        }
     }
 }
 
-TEST_F(PelmoraDocTest, ResultsLogIsReadFromTheProgramDirectory)
-{
+TEST_F(PelmoraDocTest, ResultsLogIsReadFromTheProgramDirectory) {
     std::ofstream(m_strDir + "rec.txt", std::ios::binary)
         << "0.1,2026/1/2 3:4:5,B,3,120,10,F5d6\r\n0.1,2026/1/2 3:9:5,W,3,100,-4,F5d6\r\n";
     CPelmoraDoc doc;
@@ -181,8 +173,7 @@ TEST_F(PelmoraDocTest, ResultsLogIsReadFromTheProgramDirectory)
     EXPECT_EQ(doc.m_Results.m_nLose[2], 1);
 }
 
-TEST_F(PelmoraDocTest, ResetGameStartsTheGameForEachMode)
-{
+TEST_F(PelmoraDocTest, ResetGameStartsTheGameForEachMode) {
     const int stateOf[4] = {STATE_INPUT, STATE_THINK, STATE_INPUT, STATE_THINK};
     for (int mode = 0; mode < 4; mode++) {
         CPelmoraDoc doc;
@@ -211,8 +202,7 @@ TEST_F(PelmoraDocTest, ResetGameStartsTheGameForEachMode)
     }
 }
 
-TEST_F(PelmoraDocTest, NewGameDialogOkStopsTheEngineAndStartsTheChosenGame)
-{
+TEST_F(PelmoraDocTest, NewGameDialogOkStopsTheEngineAndStartsTheChosenGame) {
     CFakeHost host;
     CPelmoraDoc doc({}, &host);
     doc.m_nMode = MODE_YOU_BLACK;
@@ -231,8 +221,7 @@ TEST_F(PelmoraDocTest, NewGameDialogOkStopsTheEngineAndStartsTheChosenGame)
     EXPECT_EQ(doc.m_Board.m_nMoveNo, 1);
 }
 
-TEST_F(PelmoraDocTest, NewGameDialogCancelKeepsTheGameEnded)
-{
+TEST_F(PelmoraDocTest, NewGameDialogCancelKeepsTheGameEnded) {
     CFakeHost host;
     CPelmoraDoc doc({}, &host);
     doc.m_nMode = MODE_HUMANS;
@@ -247,18 +236,17 @@ TEST_F(PelmoraDocTest, NewGameDialogCancelKeepsTheGameEnded)
     EXPECT_EQ(doc.GetRecordText(), before);
     EXPECT_EQ(host.m_nStops, 0);
 
-    CPelmoraDoc lone;  // no dialog to run: as if cancelled
+    CPelmoraDoc lone; // no dialog to run: as if cancelled
     EXPECT_FALSE(lone.OnNewDocument());
 }
 
-TEST_F(PelmoraDocTest, RecordMoveKeepsHistoryNumbersAndClocks)
-{
+TEST_F(PelmoraDocTest, RecordMoveKeepsHistoryNumbersAndClocks) {
     CPelmoraDoc doc;
     doc.ResetGame();
     doc.m_dBlackTime = 1.25;
-    doc.RecordMove(37, BLACK);  // f5
+    doc.RecordMove(37, BLACK); // f5
     doc.m_dWhiteTime = 2.5;
-    doc.RecordMove(43, WHITE);  // d6
+    doc.RecordMove(43, WHITE); // d6
     EXPECT_EQ(doc.m_cMoveNo[37], 1);
     EXPECT_EQ(doc.m_cMoveNo[43], 2);
     EXPECT_EQ(doc.m_cMover[1], BLACK);
@@ -267,13 +255,13 @@ TEST_F(PelmoraDocTest, RecordMoveKeepsHistoryNumbersAndClocks)
     EXPECT_EQ(doc.m_nLast, 2);
     EXPECT_EQ(doc.m_History[1].m_nMoveNo, 2);
     EXPECT_EQ(doc.m_History[1].m_cCell[37], BLACK);
-    EXPECT_EQ(doc.m_History[2].m_cCell[35], WHITE);  // d5 turned by d6
+    EXPECT_EQ(doc.m_History[2].m_cCell[35], WHITE); // d5 turned by d6
     EXPECT_EQ(doc.m_dBlackTimeAt[1], 1.25);
     EXPECT_EQ(doc.m_dWhiteTimeAt[1], 0.0);
     EXPECT_EQ(doc.m_dWhiteTimeAt[2], 2.5);
     EXPECT_EQ(doc.m_nBlack, doc.m_Board.m_nBlack);
     EXPECT_EQ(doc.m_nWhite, 3);
-    EXPECT_EQ(doc.m_nTurn, 1);  // the caller hands the turn over
+    EXPECT_EQ(doc.m_nTurn, 1); // the caller hands the turn over
     uint8_t line[61];
     doc.GetMoveList(line);
     EXPECT_EQ(line[0], 37);
@@ -281,8 +269,7 @@ TEST_F(PelmoraDocTest, RecordMoveKeepsHistoryNumbersAndClocks)
     EXPECT_EQ(line[2], 0xFF);
 }
 
-TEST_F(PelmoraDocTest, FullGameEndsAtIndexSixty)
-{
+TEST_F(PelmoraDocTest, FullGameEndsAtIndexSixty) {
     // The first generated game that fills the board.
     CPelmoraDoc doc;
     uint32_t seed = 1;
@@ -310,8 +297,7 @@ TEST_F(PelmoraDocTest, FullGameEndsAtIndexSixty)
     EXPECT_EQ(doc.GetRecordText().size(), 120u);
 }
 
-TEST_F(PelmoraDocTest, MoveListEndsAtTheShownPosition)
-{
+TEST_F(PelmoraDocTest, MoveListEndsAtTheShownPosition) {
     CPelmoraDoc doc;
     doc.ResetGame();
     PlayGame(doc, 11, 30);

@@ -28,23 +28,21 @@ namespace {
 const std::string kBadFormat = "予期しないファイル形式です。";
 
 class CMessageLog : public IMessageHandler {
-public:
+  public:
     std::vector<std::string> m_Texts;
-    int Show(const std::string& text, const std::string&, unsigned) override
-    {
+    int Show(const std::string& text, const std::string&, unsigned) override {
         m_Texts.push_back(text);
         return IDOK;
     }
 };
 
 class CStopCounter : public IDocumentHost {
-public:
+  public:
     int m_nStops = 0;
     void StopEngine() override { m_nStops++; }
 };
 
-void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60)
-{
+void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60) {
     for (int played = 0; played < maxMoves; played++) {
         int moves[64], n = 0;
         for (int s = 0; s < 64; s++)
@@ -65,8 +63,7 @@ void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60)
 }
 
 // Steps back to history index k as the controller's navigation does.
-void StepBackTo(CPelmoraDoc& doc, int k)
-{
+void StepBackTo(CPelmoraDoc& doc, int k) {
     doc.m_nState = STATE_STOP;
     doc.m_nLast = doc.m_nCurrent = doc.m_Board.m_nMoveNo - 1;
     doc.m_cMover[doc.m_Board.m_nMoveNo] = static_cast<int8_t>(doc.m_nTurn);
@@ -79,20 +76,17 @@ void StepBackTo(CPelmoraDoc& doc, int k)
     doc.m_nWhite = doc.m_Board.m_nWhite;
 }
 
-int32_t I32At(const std::vector<uint8_t>& b, size_t at)
-{
+int32_t I32At(const std::vector<uint8_t>& b, size_t at) {
     return static_cast<int32_t>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
                                 static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v)
-{
+void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v) {
     for (int i = 0; i < 4; i++)
         b[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
 }
 
-void PutF64(std::vector<uint8_t>& b, size_t at, double v)
-{
+void PutF64(std::vector<uint8_t>& b, size_t at, double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, 8);
     for (int i = 0; i < 8; i++)
@@ -100,14 +94,13 @@ void PutF64(std::vector<uint8_t>& b, size_t at, double v)
 }
 
 class RecordFileTest : public ::testing::Test {
-protected:
-    static constexpr size_t kBody = 12;  // after "\x07Pelmora" and "\x03" "0.1"
+  protected:
+    static constexpr size_t kBody = 12; // after "\x07Pelmora" and "\x03" "0.1"
     CMessageLog m_Log;
     IMessageHandler* m_pPrevious = nullptr;
     std::string m_strDir;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         std::string pattern = ::testing::TempDir() + "pelmora_pmv_XXXXXX";
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
@@ -116,8 +109,7 @@ protected:
         SetProgramDir(m_strDir);
         m_pPrevious = SetMessageHandler(&m_Log);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetMessageHandler(m_pPrevious);
         SetProgramDir("");
         ::chmod(m_strDir.c_str(), 0700);
@@ -126,8 +118,7 @@ protected:
     }
 
     // A game of 30 moves by both colours against the computer, with clocks.
-    static void MidGame(CPelmoraDoc& doc)
-    {
+    static void MidGame(CPelmoraDoc& doc) {
         doc.m_nMode = MODE_YOU_WHITE;
         doc.m_nBlackLevel = 6;
         doc.m_nWhiteLevel = 2;
@@ -136,20 +127,18 @@ protected:
         PlayGame(doc, 42, 30);
     }
 
-    std::vector<uint8_t> ReadBytes(const std::string& path)
-    {
+    std::vector<uint8_t> ReadBytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
-    void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-    {
+    void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
 };
 
-TEST_F(RecordFileTest, FileAtTheStartHasTheDocumentedLayout)
-{
+TEST_F(RecordFileTest, FileAtTheStartHasTheDocumentedLayout) {
     CPelmoraDoc doc;
     doc.m_nMode = MODE_COMPUTERS;
     doc.m_nBlackLevel = 3;
@@ -157,16 +146,17 @@ TEST_F(RecordFileTest, FileAtTheStartHasTheDocumentedLayout)
     doc.ResetGame();
     std::vector<uint8_t> b = doc.SaveToBytes();
     ASSERT_EQ(b.size(), 2u + 7 + 3 + 6164);
-    EXPECT_EQ(std::string(b.begin(), b.begin() + 12), std::string("\x07Pelmora\x03" "0.1"));
-    EXPECT_EQ(I32At(b, kBody + 0), 1);  // move number
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 12), std::string("\x07Pelmora\x03"
+                                                                  "0.1"));
+    EXPECT_EQ(I32At(b, kBody + 0), 1); // move number
     EXPECT_EQ(I32At(b, kBody + 4), 2);
     EXPECT_EQ(I32At(b, kBody + 8), 2);
-    EXPECT_EQ(b[kBody + 12 + 27], WHITE);  // d4
-    EXPECT_EQ(b[kBody + 12 + 28], BLACK);  // e4
-    EXPECT_EQ(b[kBody + 12 + 35], BLACK);  // d5
-    EXPECT_EQ(b[kBody + 12 + 36], WHITE);  // e5
+    EXPECT_EQ(b[kBody + 12 + 27], WHITE); // d4
+    EXPECT_EQ(b[kBody + 12 + 28], BLACK); // e4
+    EXPECT_EQ(b[kBody + 12 + 35], BLACK); // d5
+    EXPECT_EQ(b[kBody + 12 + 36], WHITE); // e5
     EXPECT_EQ(b[kBody + 12 + 0], 0);
-    EXPECT_EQ(I32At(b, kBody + 204), 1);  // history 0: the same start
+    EXPECT_EQ(I32At(b, kBody + 204), 1); // history 0: the same start
     EXPECT_EQ(b[kBody + 204 + 12 + 27], WHITE);
     EXPECT_EQ(I32At(b, kBody + 6108), STATE_THINK);
     EXPECT_EQ(I32At(b, kBody + 6116), 1);
@@ -175,37 +165,35 @@ TEST_F(RecordFileTest, FileAtTheStartHasTheDocumentedLayout)
     EXPECT_EQ(I32At(b, kBody + 6152), 11);
 }
 
-TEST_F(RecordFileTest, MovesAndClocksLandAtTheirOffsets)
-{
+TEST_F(RecordFileTest, MovesAndClocksLandAtTheirOffsets) {
     CPelmoraDoc doc;
     doc.m_nMode = MODE_HUMANS;
     doc.ResetGame();
     doc.m_dBlackTime = 2.5;
-    doc.RecordMove(37, BLACK);  // f5
+    doc.RecordMove(37, BLACK); // f5
     doc.m_nTurn = WHITE;
     doc.m_bShowEval = 1;
     std::vector<uint8_t> b = doc.SaveToBytes();
     EXPECT_EQ(I32At(b, kBody), 2);
     EXPECT_EQ(b[kBody + 12 + 37], BLACK);
-    EXPECT_EQ(b[kBody + 76 + 37], 1);       // move number of f5
-    EXPECT_EQ(b[kBody + 140 + 1], BLACK);   // mover of move 1
+    EXPECT_EQ(b[kBody + 76 + 37], 1);     // move number of f5
+    EXPECT_EQ(b[kBody + 140 + 1], BLACK); // mover of move 1
     EXPECT_EQ(b[kBody + 140 + 0], 0);
-    EXPECT_EQ(I32At(b, kBody + 204 + 76), 2);  // history 1
-    EXPECT_EQ(b[kBody + 204 + 76 + 12 + 36], BLACK);  // e5 turned
-    EXPECT_EQ(I32At(b, kBody + 5068), 1);   // current
-    EXPECT_EQ(I32At(b, kBody + 5072), 1);   // last
+    EXPECT_EQ(I32At(b, kBody + 204 + 76), 2);        // history 1
+    EXPECT_EQ(b[kBody + 204 + 76 + 12 + 36], BLACK); // e5 turned
+    EXPECT_EQ(I32At(b, kBody + 5068), 1);            // current
+    EXPECT_EQ(I32At(b, kBody + 5072), 1);            // last
     const uint8_t twoAndAHalf[8] = {0, 0, 0, 0, 0, 0, 0x04, 0x40};
-    EXPECT_EQ(std::memcmp(&b[kBody + 5076 + 8], twoAndAHalf, 8), 0);  // black time at 1
-    EXPECT_EQ(std::memcmp(&b[kBody + 6128], twoAndAHalf, 8), 0);      // black time
-    EXPECT_EQ(I32At(b, kBody + 6100), 1);   // evaluation display
-    EXPECT_EQ(I32At(b, kBody + 6104), 0);   // reserved
+    EXPECT_EQ(std::memcmp(&b[kBody + 5076 + 8], twoAndAHalf, 8), 0); // black time at 1
+    EXPECT_EQ(std::memcmp(&b[kBody + 6128], twoAndAHalf, 8), 0);     // black time
+    EXPECT_EQ(I32At(b, kBody + 6100), 1);                            // evaluation display
+    EXPECT_EQ(I32At(b, kBody + 6104), 0);                            // reserved
     EXPECT_EQ(I32At(b, kBody + 6116), WHITE);
     EXPECT_EQ(I32At(b, kBody + 6120), 4);
     EXPECT_EQ(I32At(b, kBody + 6124), 1);
 }
 
-TEST_F(RecordFileTest, FullGameRoundTripsThroughAFile)
-{
+TEST_F(RecordFileTest, FullGameRoundTripsThroughAFile) {
     CStopCounter host;
     CPelmoraDoc doc;
     doc.m_nMode = MODE_COMPUTERS;
@@ -242,8 +230,7 @@ TEST_F(RecordFileTest, FullGameRoundTripsThroughAFile)
     }
 }
 
-TEST_F(RecordFileTest, GameReadLateInTheRecordPlaysOnAsTheOriginal)
-{
+TEST_F(RecordFileTest, GameReadLateInTheRecordPlaysOnAsTheOriginal) {
     CPelmoraDoc doc;
     doc.m_nMode = MODE_HUMANS;
     uint32_t seed = 1;
@@ -258,7 +245,7 @@ TEST_F(RecordFileTest, GameReadLateInTheRecordPlaysOnAsTheOriginal)
 
     CPelmoraDoc other;
     ASSERT_TRUE(other.LoadFromBytes(stopped.SaveToBytes()));
-    for (int s = 0; s < 64; s++)  // resume at move 51
+    for (int s = 0; s < 64; s++) // resume at move 51
         if (other.m_cMoveNo[s] >= 51)
             other.m_cMoveNo[s] = 0;
     for (int k = 51; k <= 60; k++) {
@@ -270,8 +257,7 @@ TEST_F(RecordFileTest, GameReadLateInTheRecordPlaysOnAsTheOriginal)
     EXPECT_EQ(other.GetRecordText(), doc.GetRecordText());
 }
 
-TEST_F(RecordFileTest, StoppedGameRoundTripsWithItsNextMoves)
-{
+TEST_F(RecordFileTest, StoppedGameRoundTripsWithItsNextMoves) {
     CPelmoraDoc doc;
     MidGame(doc);
     std::string full = doc.GetRecordText();
@@ -308,8 +294,7 @@ TEST_F(RecordFileTest, StoppedGameRoundTripsWithItsNextMoves)
     EXPECT_TRUE(m_Log.m_Texts.empty());
 }
 
-TEST_F(RecordFileTest, FileCutShortAtAnyLengthIsRejected)
-{
+TEST_F(RecordFileTest, FileCutShortAtAnyLengthIsRejected) {
     CStopCounter host;
     CPelmoraDoc source;
     MidGame(source);
@@ -333,8 +318,7 @@ TEST_F(RecordFileTest, FileCutShortAtAnyLengthIsRejected)
     EXPECT_EQ(m_Log.m_Texts.back(), kBadFormat);
 }
 
-TEST_F(RecordFileTest, TrailingBytesAndAbsurdLengthsAreRejected)
-{
+TEST_F(RecordFileTest, TrailingBytesAndAbsurdLengthsAreRejected) {
     CPelmoraDoc source;
     MidGame(source);
     std::vector<uint8_t> good = source.SaveToBytes();
@@ -359,8 +343,7 @@ TEST_F(RecordFileTest, TrailingBytesAndAbsurdLengthsAreRejected)
     EXPECT_EQ(doc.SaveToBytes(), before);
 }
 
-TEST_F(RecordFileTest, LongAndUtf16StringFormsAreRead)
-{
+TEST_F(RecordFileTest, LongAndUtf16StringFormsAreRead) {
     CPelmoraDoc source;
     MidGame(source);
     std::vector<uint8_t> good = source.SaveToBytes();
@@ -374,7 +357,8 @@ TEST_F(RecordFileTest, LongAndUtf16StringFormsAreRead)
         utf16Title.insert(utf16Title.end(), {static_cast<uint8_t>(c), 0});
     std::vector<uint8_t> forms[] = {
         // title as 0xFF + 16-bit length, version as UTF-16 with a 16-bit unit count
-        with({0xFF, 7, 0, 'P', 'e', 'l', 'm', 'o', 'r', 'a', 0xFF, 0xFE, 0xFF, 0xFF, 3, 0, '0', 0, '.', 0, '1', 0}),
+        with({0xFF, 7,    0,    'P', 'e', 'l', 'm', 'o', 'r', 'a', 0xFF,
+              0xFE, 0xFF, 0xFF, 3,   0,   '0', 0,   '.', 0,   '1', 0}),
         // title as UTF-16, version as 0xFF, 0xFFFF + 32-bit length
         with([&] {
             std::vector<uint8_t> h = utf16Title;
@@ -396,7 +380,7 @@ struct Damage {
     void (*apply)(std::vector<uint8_t>& b);
 };
 
-constexpr size_t B = 12;  // first body byte
+constexpr size_t B = 12; // first body byte
 const Damage kDamages[] = {
     {"title letter", [](std::vector<uint8_t>& b) { b[1] = 'p'; }},
     {"version 0.2", [](std::vector<uint8_t>& b) { b[11] = '2'; }},
@@ -405,7 +389,8 @@ const Damage kDamages[] = {
     {"board cell 3", [](std::vector<uint8_t>& b) { b[B + 12 + 0] = 3; }},
     {"board cell -1", [](std::vector<uint8_t>& b) { b[B + 12 + 0] = 0xFF; }},
     {"board black count", [](std::vector<uint8_t>& b) { PutI32(b, B + 4, I32At(b, B + 4) + 1); }},
-    {"board cell flipped", [](std::vector<uint8_t>& b) {
+    {"board cell flipped",
+     [](std::vector<uint8_t>& b) {
          for (int s = 0; s < 64; s++)
              if (b[B + 12 + s] == BLACK) {
                  b[B + 12 + s] = WHITE;
@@ -416,7 +401,8 @@ const Damage kDamages[] = {
      }},
     {"move number 61", [](std::vector<uint8_t>& b) { b[B + 76 + 0] = 61; }},
     {"move number -1", [](std::vector<uint8_t>& b) { b[B + 76 + 0] = 0xFF; }},
-    {"move number twice", [](std::vector<uint8_t>& b) {
+    {"move number twice",
+     [](std::vector<uint8_t>& b) {
          for (int s = 0; s < 64; s++)
              if (b[B + 76 + s] == 0 && s != 27 && s != 28 && s != 35 && s != 36) {
                  for (int t = 0; t < 64; t++)
@@ -425,11 +411,14 @@ const Damage kDamages[] = {
                  return;
              }
      }},
-    {"move numbers swapped", [](std::vector<uint8_t>& b) {
+    {"move numbers swapped",
+     [](std::vector<uint8_t>& b) {
          int s3 = -1, s4 = -1;
          for (int s = 0; s < 64; s++) {
-             if (b[B + 76 + s] == 3) s3 = s;
-             if (b[B + 76 + s] == 4) s4 = s;
+             if (b[B + 76 + s] == 3)
+                 s3 = s;
+             if (b[B + 76 + s] == 4)
+                 s4 = s;
          }
          b[B + 76 + s3] = 4;
          b[B + 76 + s4] = 3;
@@ -437,12 +426,13 @@ const Damage kDamages[] = {
     {"mover entry 0", [](std::vector<uint8_t>& b) { b[B + 140] = 1; }},
     {"mover 3", [](std::vector<uint8_t>& b) { b[B + 140 + 40] = 3; }},
     {"mover 0 of a recorded move", [](std::vector<uint8_t>& b) { b[B + 140 + 7] = 0; }},
-    {"mover swapped", [](std::vector<uint8_t>& b) { b[B + 140 + 7] = static_cast<uint8_t>(3 - b[B + 140 + 7]); }},
-    {"history 0 not the start", [](std::vector<uint8_t>& b) {
-         std::swap(b[B + 204 + 12 + 27], b[B + 204 + 12 + 28]);
-     }},
+    {"mover swapped",
+     [](std::vector<uint8_t>& b) { b[B + 140 + 7] = static_cast<uint8_t>(3 - b[B + 140 + 7]); }},
+    {"history 0 not the start",
+     [](std::vector<uint8_t>& b) { std::swap(b[B + 204 + 12 + 27], b[B + 204 + 12 + 28]); }},
     {"history 5 move number", [](std::vector<uint8_t>& b) { PutI32(b, B + 204 + 5 * 76, 7); }},
-    {"history 3 cell changed", [](std::vector<uint8_t>& b) {
+    {"history 3 cell changed",
+     [](std::vector<uint8_t>& b) {
          size_t h = B + 204 + 3 * 76;
          for (int s = 0; s < 64; s++)
              if (b[h + 12 + s] == WHITE) {
@@ -479,16 +469,15 @@ const Damage kDamages[] = {
 
 class RecordFileDamageTest : public RecordFileTest, public ::testing::WithParamInterface<Damage> {};
 
-TEST_P(RecordFileDamageTest, DamagedFieldIsRejectedAndTheGameKept)
-{
+TEST_P(RecordFileDamageTest, DamagedFieldIsRejectedAndTheGameKept) {
     CStopCounter host;
     CPelmoraDoc source;
     MidGame(source);
-    StepBackTo(source, 20);  // board at index 20 of 30
+    StepBackTo(source, 20); // board at index 20 of 30
     std::vector<uint8_t> bytes = source.SaveToBytes();
     {
         CPelmoraDoc check;
-        ASSERT_TRUE(check.LoadFromBytes(bytes));  // undamaged it reads
+        ASSERT_TRUE(check.LoadFromBytes(bytes)); // undamaged it reads
     }
     GetParam().apply(bytes);
     ASSERT_NE(bytes, source.SaveToBytes());
@@ -517,8 +506,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, RecordFileDamageTest, ::testing::ValuesIn(kDama
                              return name;
                          });
 
-TEST_F(RecordFileTest, ReservedFieldIsSkippedOnReading)
-{
+TEST_F(RecordFileTest, ReservedFieldIsSkippedOnReading) {
     CPelmoraDoc source;
     MidGame(source);
     std::vector<uint8_t> bytes = source.SaveToBytes();
@@ -528,8 +516,7 @@ TEST_F(RecordFileTest, ReservedFieldIsSkippedOnReading)
     EXPECT_EQ(doc.SaveToBytes(), source.SaveToBytes());
 }
 
-TEST_F(RecordFileTest, MissingFileIsReportedAndChangesNothing)
-{
+TEST_F(RecordFileTest, MissingFileIsReportedAndChangesNothing) {
     CPelmoraDoc doc;
     doc.ResetGame();
     PlayGame(doc, 4, 6);
@@ -537,12 +524,11 @@ TEST_F(RecordFileTest, MissingFileIsReportedAndChangesNothing)
     std::string path = m_strDir + "none.pmv";
     EXPECT_FALSE(doc.LoadFromFile(path));
     EXPECT_EQ(m_Log.m_Texts, std::vector<std::string>{path + "が開けません。"});
-    EXPECT_FALSE(doc.LoadFromFile(m_strDir));  // a directory
+    EXPECT_FALSE(doc.LoadFromFile(m_strDir)); // a directory
     EXPECT_EQ(doc.SaveToBytes(), before);
 }
 
-TEST_F(RecordFileTest, FailedSaveKeepsTheOldFile)
-{
+TEST_F(RecordFileTest, FailedSaveKeepsTheOldFile) {
     CPelmoraDoc doc;
     MidGame(doc);
     std::string path = m_strDir + "game.pmv";
@@ -593,7 +579,7 @@ TEST_F(RecordFileTest, FailedSaveKeepsTheOldFile)
             entries += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
         ::closedir(d);
     }
-    EXPECT_EQ(entries, 2);  // game.pmv and folder.pmv
+    EXPECT_EQ(entries, 2); // game.pmv and folder.pmv
     EXPECT_TRUE(doc.SaveToFile(path));
     EXPECT_EQ(ReadBytes(path), doc.SaveToBytes());
 }

@@ -15,24 +15,22 @@
 namespace {
 
 class CMessageLog : public IMessageHandler {
-public:
+  public:
     std::vector<std::string> m_Texts;
-    int Show(const std::string& text, const std::string&, unsigned) override
-    {
+    int Show(const std::string& text, const std::string&, unsigned) override {
         m_Texts.push_back(text);
         return IDOK;
     }
 };
 
 class CStopCounter : public IDocumentHost {
-public:
+  public:
     int m_nStops = 0;
     void StopEngine() override { m_nStops++; }
 };
 
 // Plays generated legal moves with passes, as the controller does.
-void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60)
-{
+void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60) {
     for (int played = 0; played < maxMoves; played++) {
         int moves[64], n = 0;
         for (int s = 0; s < 64; s++)
@@ -48,8 +46,7 @@ void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60)
     }
 }
 
-bool HasPass(const std::string& record)
-{
+bool HasPass(const std::string& record) {
     for (size_t i = 2; i < record.size(); i += 2)
         if (std::isupper(static_cast<unsigned char>(record[i])) ==
             std::isupper(static_cast<unsigned char>(record[i - 2])))
@@ -57,33 +54,29 @@ bool HasPass(const std::string& record)
     return false;
 }
 
-std::string Lower(std::string s)
-{
+std::string Lower(std::string s) {
     for (char& c : s)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 class TextRecordTest : public ::testing::Test {
-protected:
+  protected:
     CMessageLog m_Log;
     IMessageHandler* m_pPrevious = nullptr;
     CStopCounter m_Host;
 
-    void SetUp() override
-    {
+    void SetUp() override {
         SetProgramDir(::testing::TempDir());
         m_pPrevious = SetMessageHandler(&m_Log);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetMessageHandler(m_pPrevious);
         SetProgramDir("");
     }
 
     // A game against the computer, in the middle, with settings away from the defaults.
-    void MidGame(CPelmoraDoc& doc)
-    {
+    void MidGame(CPelmoraDoc& doc) {
         doc.SetHost(&m_Host);
         doc.m_nMode = MODE_YOU_WHITE;
         doc.m_nBlackLevel = 9;
@@ -93,9 +86,7 @@ protected:
     }
 
     // The first generated game (from seed 1) that satisfies want.
-    template <typename Want>
-    std::string FindGame(Want want)
-    {
+    template <typename Want> std::string FindGame(Want want) {
         for (uint32_t seed = 1; seed < 5000; seed++) {
             CPelmoraDoc doc;
             doc.ResetGame();
@@ -108,19 +99,17 @@ protected:
     }
 };
 
-TEST_F(TextRecordTest, RecordTextShowsMoverByCase)
-{
+TEST_F(TextRecordTest, RecordTextShowsMoverByCase) {
     CPelmoraDoc doc;
     doc.ResetGame();
     EXPECT_EQ(doc.GetRecordText(), "");
-    doc.RecordMove(37, BLACK);  // f5
-    doc.RecordMove(43, WHITE);  // d6
-    doc.RecordMove(18, BLACK);  // c3
+    doc.RecordMove(37, BLACK); // f5
+    doc.RecordMove(43, WHITE); // d6
+    doc.RecordMove(18, BLACK); // c3
     EXPECT_EQ(doc.GetRecordText(), "F5d6C3");
 }
 
-TEST_F(TextRecordTest, StoppedGameGivesTheMovesUpToTheShownPosition)
-{
+TEST_F(TextRecordTest, StoppedGameGivesTheMovesUpToTheShownPosition) {
     CPelmoraDoc doc;
     doc.ResetGame();
     PlayGame(doc, 5, 30);
@@ -134,14 +123,14 @@ TEST_F(TextRecordTest, StoppedGameGivesTheMovesUpToTheShownPosition)
 
 struct PasteCase {
     const char* text;
-    const char* record;  // the game read back
+    const char* record; // the game read back
     int turn;
 };
 
-class TextRecordPasteTest : public TextRecordTest, public ::testing::WithParamInterface<PasteCase> {};
+class TextRecordPasteTest : public TextRecordTest,
+                            public ::testing::WithParamInterface<PasteCase> {};
 
-TEST_P(TextRecordPasteTest, ReadsTheGame)
-{
+TEST_P(TextRecordPasteTest, ReadsTheGame) {
     CPelmoraDoc doc;
     MidGame(doc);
     const PasteCase& c = GetParam();
@@ -158,29 +147,26 @@ TEST_P(TextRecordPasteTest, ReadsTheGame)
     EXPECT_EQ(doc.m_nState, STATE_INPUT);
     EXPECT_EQ(doc.m_nBlack, doc.m_Board.m_nBlack);
     EXPECT_EQ(doc.m_nWhite, doc.m_Board.m_nWhite);
-    EXPECT_EQ(doc.m_nBlackLevel, 9);  // levels and the display stay
+    EXPECT_EQ(doc.m_nBlackLevel, 9); // levels and the display stay
     EXPECT_EQ(doc.m_bShowEval, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, TextRecordPasteTest,
-                         ::testing::Values(PasteCase{"f5d6c3", "F5d6C3", WHITE},
-                                           PasteCase{"F5D6C3", "F5d6C3", WHITE},
-                                           PasteCase{"F5d6C3", "F5d6C3", WHITE},
-                                           PasteCase{"e6", "E6", WHITE},
-                                           PasteCase{"  f5D6\r\n", "F5d6", BLACK},
-                                           PasteCase{"", "", BLACK}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextRecordPasteTest,
+    ::testing::Values(PasteCase{"f5d6c3", "F5d6C3", WHITE}, PasteCase{"F5D6C3", "F5d6C3", WHITE},
+                      PasteCase{"F5d6C3", "F5d6C3", WHITE}, PasteCase{"e6", "E6", WHITE},
+                      PasteCase{"  f5D6\r\n", "F5d6", BLACK}, PasteCase{"", "", BLACK}));
 
-TEST_F(TextRecordTest, BadTextLeavesTheGameAndSaysSo)
-{
+TEST_F(TextRecordTest, BadTextLeavesTheGameAndSaysSo) {
     const char* bad[] = {
-        "F5F5",       // the square is taken
-        "F4",         // not a legal move
-        "F5 D6",      // a space inside
-        "F5\r\nD6",   // a line break inside
-        "F5D",        // one character left over
-        "I1", "A9", "F0", "@5",  // outside A-H / 1-8
-        "F5d6c3x",    // junk at the end
-        "F5ｄ6",      // a double-byte letter
+        "F5F5",                       // the square is taken
+        "F4",                         // not a legal move
+        "F5 D6",                      // a space inside
+        "F5\r\nD6",                   // a line break inside
+        "F5D",                        // one character left over
+        "I1",       "A9", "F0", "@5", // outside A-H / 1-8
+        "F5d6c3x",                    // junk at the end
+        "F5ｄ6",                      // a double-byte letter
         "\xff\xfe",
     };
     for (const char* text : bad) {
@@ -198,8 +184,7 @@ TEST_F(TextRecordTest, BadTextLeavesTheGameAndSaysSo)
     }
 }
 
-TEST_F(TextRecordTest, PassesAreFoundFromTheRules)
-{
+TEST_F(TextRecordTest, PassesAreFoundFromTheRules) {
     std::string record = FindGame([](CPelmoraDoc& d) { return HasPass(d.GetRecordText()); });
     ASSERT_TRUE(HasPass(record)) << record;
     CPelmoraDoc doc;
@@ -207,8 +192,7 @@ TEST_F(TextRecordTest, PassesAreFoundFromTheRules)
     EXPECT_EQ(doc.GetRecordText(), record);
 }
 
-TEST_F(TextRecordTest, FullBoardEndsTheReadingAndIgnoresTheRest)
-{
+TEST_F(TextRecordTest, FullBoardEndsTheReadingAndIgnoresTheRest) {
     std::string record = FindGame([](CPelmoraDoc& d) { return d.m_Board.m_nMoveNo == 61; });
     ASSERT_EQ(record.size(), 120u);
     CPelmoraDoc doc;
@@ -220,8 +204,7 @@ TEST_F(TextRecordTest, FullBoardEndsTheReadingAndIgnoresTheRest)
     EXPECT_TRUE(m_Log.m_Texts.empty());
 }
 
-TEST_F(TextRecordTest, GameOverBeforeTheBoardIsFullEndsTheReading)
-{
+TEST_F(TextRecordTest, GameOverBeforeTheBoardIsFullEndsTheReading) {
     std::string record = FindGame([](CPelmoraDoc& d) {
         return d.m_Board.m_nMoveNo < 61 && !d.m_Board.HasMove(BLACK) && !d.m_Board.HasMove(WHITE);
     });
@@ -229,7 +212,7 @@ TEST_F(TextRecordTest, GameOverBeforeTheBoardIsFullEndsTheReading)
     CPelmoraDoc doc;
     EXPECT_TRUE(doc.PasteRecord(record + "H8H8"));
     EXPECT_EQ(doc.GetRecordText(), record);
-    EXPECT_EQ(doc.m_nState, STATE_INPUT);  // no end-of-game routine runs
+    EXPECT_EQ(doc.m_nState, STATE_INPUT); // no end-of-game routine runs
 }
 
 } // namespace

@@ -11,26 +11,22 @@
 
 namespace {
 
-const char* StateName(int v)
-{
+const char* StateName(int v) {
     static const char* const names[] = {"STATE_THINK", "STATE_INPUT", "STATE_STOP", "STATE_END"};
     return v >= 0 && v < 4 ? names[v] : "?";
 }
 
-const char* ModeName(int v)
-{
+const char* ModeName(int v) {
     static const char* const names[] = {"MODE_YOU_BLACK", "MODE_YOU_WHITE", "MODE_HUMANS",
                                         "MODE_COMPUTERS"};
     return v >= 0 && v < 4 ? names[v] : "?";
 }
 
-char CellChar(int c)
-{
+char CellChar(int c) {
     return c == 0 ? '.' : c == 1 ? 'X' : c == 2 ? 'O' : '?';
 }
 
-void PrintPosition(const char* indent, const CRevBoard& b)
-{
+void PrintPosition(const char* indent, const CRevBoard& b) {
     std::printf("move number %d, black %d, white %d\n", b.m_nMoveNo, b.m_nBlack, b.m_nWhite);
     for (int row = 0; row < 8; row++) {
         std::printf("%s%d ", indent, row + 1);
@@ -40,15 +36,13 @@ void PrintPosition(const char* indent, const CRevBoard& b)
     }
 }
 
-void PrintTimes(const char* name, const double* t)
-{
+void PrintTimes(const char* name, const double* t) {
     std::printf("%s:\n", name);
     for (int i = 0; i < 64; i++)
         std::printf("%s%9.2f%s", i % 8 == 0 ? "  " : " ", t[i], i % 8 == 7 ? "\n" : "");
 }
 
-void Dump(const CRecordFile& f)
-{
+void Dump(const CRecordFile& f) {
     std::printf("title           \"%s\"\n", Cp932ToUtf8(f.m_strTitle).c_str());
     std::printf("version         \"%s\"\n", Cp932ToUtf8(f.m_strVersion).c_str());
     std::printf("board           ");
@@ -77,7 +71,9 @@ void Dump(const CRecordFile& f)
     std::printf("state           %d %s\n", f.m_nState, StateName(f.m_nState));
     std::printf("game over       %d\n", f.m_bGameOver);
     std::printf("turn            %d %s\n", f.m_nTurn,
-                f.m_nTurn == 1 ? "black" : f.m_nTurn == 2 ? "white" : "?");
+                f.m_nTurn == 1   ? "black"
+                : f.m_nTurn == 2 ? "white"
+                                 : "?");
     std::printf("black discs     %d\n", f.m_nBlack);
     std::printf("white discs     %d\n", f.m_nWhite);
     std::printf("black time      %.3f s\n", f.m_dBlackTime);
@@ -91,8 +87,7 @@ void Dump(const CRecordFile& f)
 
 } // namespace
 
-static int RunPmvDump(const std::vector<std::string>& args)
-{
+static int RunPmvDump(const std::vector<std::string>& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: pelmora-cli pmv-dump FILE\n");
         return 2;

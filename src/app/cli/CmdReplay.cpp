@@ -5,15 +5,14 @@
 #include "app/cli/CliCommand.h"
 #include "records/PelmoraDoc.h"
 
-static int RunReplay(const std::vector<std::string>& args)
-{
+static int RunReplay(const std::vector<std::string>& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: pelmora-cli replay RECORD   (e.g. F5d6C3)\n");
         return 2;
     }
     CPelmoraDoc doc;
     if (!doc.PasteRecord(args[0]))
-        return 1;  // the message went to standard error
+        return 1; // the message went to standard error
 
     const CRevBoard& b = doc.m_Board;
     std::printf("  a b c d e f g h\n");
@@ -25,8 +24,7 @@ static int RunReplay(const std::vector<std::string>& args)
         }
         std::printf("\n");
     }
-    std::printf("black (X) %d, white (O) %d, moves %d\n", b.m_nBlack, b.m_nWhite,
-                b.m_nMoveNo - 1);
+    std::printf("black (X) %d, white (O) %d, moves %d\n", b.m_nBlack, b.m_nWhite, b.m_nMoveNo - 1);
     CRevBoard probe = b;
     if (b.m_nMoveNo > 60 || (!probe.HasMove(BLACK) && !probe.HasMove(WHITE))) {
         if (b.m_nBlack > b.m_nWhite)
