@@ -10,8 +10,7 @@
 #include "engine/RevBench.h"
 #include "engine/RevEngine.h"
 
-int main()
-{
+int main() {
     CRevEngine engine;
     int failures = 0;
     int index = 0;
@@ -28,13 +27,14 @@ int main()
         const auto start = std::chrono::steady_clock::now();
         CPlainSolver plain;
         const int margin = plain.Solve(p.Own(), p.Opp());
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const int diff = p.m_nColor == 1 ? margin : -margin;
         const int expected = diff > 0 ? diff + 60 : diff < 0 ? diff - 60 : 0;
         const SBenchResult r = CRevBench::Run(engine, position);
         const bool ok = r.m_nValue == expected;
-        std::printf("%3d  %2d empty  engine %4d  plain %4d  (plain solver %.1f s)  %s\n", index, p.Empties(),
-                    r.m_nValue, expected, seconds, ok ? "ok" : "MISMATCH");
+        std::printf("%3d  %2d empty  engine %4d  plain %4d  (plain solver %.1f s)  %s\n", index,
+                    p.Empties(), r.m_nValue, expected, seconds, ok ? "ok" : "MISMATCH");
         std::fflush(stdout);
         failures += ok ? 0 : 1;
     }

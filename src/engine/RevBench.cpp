@@ -14,44 +14,41 @@
 
 namespace {
 
-double ThreadCpuSeconds()
-{
+double ThreadCpuSeconds() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
-}  // namespace
+} // namespace
 
-const std::vector<SBenchPosition>& CRevBench::Positions()
-{
+const std::vector<SBenchPosition>& CRevBench::Positions() {
     static const std::vector<SBenchPosition> positions = {
-    {"--------------------X----O-OOX-X--OXOXX----O-XX------X---------- O", 0},  // move 12
-    {"-----------XX-----OXX----OOXX----OOXX----OOOX-------XO---------- O", 0},  // move 16
-    {"------------------X-------XXXXX---OXXXO--OOOXO----OOOO-----OOO-- O", 0},  // move 20
-    {"--X-OOO---XXOX---OOOXXXX--OXXXX---XXXX---X---XO----------------- O", 0},  // move 24
-    {"----------OOX----OOOX-X--XXXXX---XXOXO--OOOOXXX---OOOXO----O---- O", 0},  // move 28
-    {"---------OXX-X---OXXXXX-OOOXOOX-OOXXOO--OOOXXOO---OXOO-----O---- O", 0},  // move 32
-    {"--XXXXX---OOOX--OOXOXXXX-XXXXXXXXXXOOOX-X-XXOX-O--XO------------ O", 0},  // move 36
-    {"--X-OOO---XOOO--XXOXOXO-XXXOXOOOXOXXOO--XXOXOO--X-XXO-----XXXX-- O", 0},  // move 40
-    {"X-OOO----X-OOO---XXXOOO-XXXOOOO---XXOXOO--XXXOO---XXXOO---XXXO-O X", 1},  // 22 empty
-    {"-XXXX-O--XXXXO--OOXOXO--OOXOOXO-OOOOXXX--OOOXOO---XXOO----X-OO-- O", 1},  // 21 empty
-    {"X--XOO---XXOOO-OOXOXXOOOOOOOOOOOOOXXXXOOOXOXXXO----OXX---------- X", 1},  // 20 empty
-    {"-----------OOO-O--OOOOOOOOOOOOOOXXXXXOXO-XXXOXXO-OXXXX-OXOXXXX-- O", 1},  // 19 empty
-    {"--XXXX--O-XOOO---OXXOO--XXOOOO--XXXOOOOOXXXOOOO-X-XXOOOO--X--OXX X", 1},  // 18 empty
-    {"----------O---XO--XXXXXO--XXOXXOOOOOOOOOOOOXOOOOOOOOOOOOOOOOOOOO X", 1},  // 17 empty
-    {"-OOOOO--O-XXOO-OOOXXXOOOOXOXXOOOOXXXOOO-OOOOOOOX--OOXX----OX---- X", 1},  // 16 empty
-    {"--XXXXXO----OXXX--OOOOXO--OOXXOO--OXXOOO-OXXXXOO-XXOOOOO-XXXXXXX O", 1},  // 15 empty
-    {"--XXXX---OOOXO--OOOOOOO--OXXOOOOXXOXXOO-XXXXXXO-XXXXOXX-X-XXXXX- X", 1},  // 14 empty
-    {"OOOOOOO--OOOXOXXOOOOOXXXXOXOXXXX-XOOXXXXOXOXXX--OOXO----O-X-O--- X", 1},  // 14 empty
-    {"--O-X-O--XOOOX-XXXXOOOXXXOOXOXXXOOXOXXXXOOOXXXX--OXXXX----XXXX-- O", 1},  // 15 empty
-    {"--XXXX-X--XXXXXX--OOOOXX---OXXOX--OOXOOX--OXOXOX-OOOOOOX-XXXXXXX X", 1},  // 16 empty
+        {"--------------------X----O-OOX-X--OXOXX----O-XX------X---------- O", 0}, // move 12
+        {"-----------XX-----OXX----OOXX----OOXX----OOOX-------XO---------- O", 0}, // move 16
+        {"------------------X-------XXXXX---OXXXO--OOOXO----OOOO-----OOO-- O", 0}, // move 20
+        {"--X-OOO---XXOX---OOOXXXX--OXXXX---XXXX---X---XO----------------- O", 0}, // move 24
+        {"----------OOX----OOOX-X--XXXXX---XXOXO--OOOOXXX---OOOXO----O---- O", 0}, // move 28
+        {"---------OXX-X---OXXXXX-OOOXOOX-OOXXOO--OOOXXOO---OXOO-----O---- O", 0}, // move 32
+        {"--XXXXX---OOOX--OOXOXXXX-XXXXXXXXXXOOOX-X-XXOX-O--XO------------ O", 0}, // move 36
+        {"--X-OOO---XOOO--XXOXOXO-XXXOXOOOXOXXOO--XXOXOO--X-XXO-----XXXX-- O", 0}, // move 40
+        {"X-OOO----X-OOO---XXXOOO-XXXOOOO---XXOXOO--XXXOO---XXXOO---XXXO-O X", 1}, // 22 empty
+        {"-XXXX-O--XXXXO--OOXOXO--OOXOOXO-OOOOXXX--OOOXOO---XXOO----X-OO-- O", 1}, // 21 empty
+        {"X--XOO---XXOOO-OOXOXXOOOOOOOOOOOOOXXXXOOOXOXXXO----OXX---------- X", 1}, // 20 empty
+        {"-----------OOO-O--OOOOOOOOOOOOOOXXXXXOXO-XXXOXXO-OXXXX-OXOXXXX-- O", 1}, // 19 empty
+        {"--XXXX--O-XOOO---OXXOO--XXOOOO--XXXOOOOOXXXOOOO-X-XXOOOO--X--OXX X", 1}, // 18 empty
+        {"----------O---XO--XXXXXO--XXOXXOOOOOOOOOOOOXOOOOOOOOOOOOOOOOOOOO X", 1}, // 17 empty
+        {"-OOOOO--O-XXOO-OOOXXXOOOOXOXXOOOOXXXOOO-OOOOOOOX--OOXX----OX---- X", 1}, // 16 empty
+        {"--XXXXXO----OXXX--OOOOXO--OOXXOO--OXXOOO-OXXXXOO-XXOOOOO-XXXXXXX O", 1}, // 15 empty
+        {"--XXXX---OOOXO--OOOOOOO--OXXOOOOXXOXXOO-XXXXXXO-XXXXOXX-X-XXXXX- X", 1}, // 14 empty
+        {"OOOOOOO--OOOXOXXOOOOOXXXXOXOXXXX-XOOXXXXOXOXXX--OOXO----O-X-O--- X", 1}, // 14 empty
+        {"--O-X-O--XOOOX-XXXXOOOXXXOOXOXXXOOXOXXXXOOOXXXX--OXXXX----XXXX-- O", 1}, // 15 empty
+        {"--XXXX-X--XXXXXX--OOOOXX---OXXOX--OOXOOX--OXOXOX-OOOOOOX-XXXXXXX X", 1}, // 16 empty
     };
     return positions;
 }
 
-bool CRevBench::ParseBoard(const std::string& text, CRevBoard& board, int& colour)
-{
+bool CRevBench::ParseBoard(const std::string& text, CRevBoard& board, int& colour) {
     if (text.size() != 66 || text[64] != ' ')
         return false;
     if (text[65] == 'X')
@@ -88,8 +85,8 @@ bool CRevBench::ParseBoard(const std::string& text, CRevBoard& board, int& colou
     return true;
 }
 
-SBenchResult CRevBench::Run(CRevEngine& engine, CRevBoard& board, int colour, int nMode, int level)
-{
+SBenchResult CRevBench::Run(CRevEngine& engine, CRevBoard& board, int colour, int nMode,
+                            int level) {
     engine.m_pBoard = &board;
     engine.m_nColor = colour;
     engine.m_pMoveLine = nullptr;
@@ -109,17 +106,18 @@ SBenchResult CRevBench::Run(CRevEngine& engine, CRevBoard& board, int colour, in
     const double cpuStart = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     result.m_nMove = engine.Think();
-    result.m_dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.m_dSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.m_dCpuSeconds = ThreadCpuSeconds() - cpuStart;
     result.m_nValue = engine.m_nResult;
     result.m_nNodes = static_cast<int64_t>(static_cast<uint32_t>(engine.m_nLeaf)) +
-                      static_cast<uint32_t>(engine.m_nTempLeaf) + static_cast<uint32_t>(engine.m_nNode);
+                      static_cast<uint32_t>(engine.m_nTempLeaf) +
+                      static_cast<uint32_t>(engine.m_nNode);
     engine.m_bForceWinLoss = engine.m_bForceExact = 0;
     return result;
 }
 
-SBenchResult CRevBench::Run(CRevEngine& engine, const SBenchPosition& position)
-{
+SBenchResult CRevBench::Run(CRevEngine& engine, const SBenchPosition& position) {
     CRevBoard board;
     int colour = BLACK;
     if (!ParseBoard(position.m_pText, board, colour))
@@ -127,14 +125,12 @@ SBenchResult CRevBench::Run(CRevEngine& engine, const SBenchPosition& position)
     return Run(engine, board, colour, position.m_bExact ? MODE_EXACT : MODE_LEVEL);
 }
 
-const std::vector<int>& CRevBench::SignatureSubset()
-{
+const std::vector<int>& CRevBench::SignatureSubset() {
     static const std::vector<int> subset = {0, 2, 7, 14, 15, 16, 17, 18, 19};
     return subset;
 }
 
-int64_t CRevBench::Signature(CRevEngine& engine)
-{
+int64_t CRevBench::Signature(CRevEngine& engine) {
     for (int t = 0; t < 10; t++)
         engine.m_Perf.m_aPart[t].Init(t);
     int64_t nodes = 0;

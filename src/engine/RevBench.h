@@ -23,20 +23,20 @@ struct SBenchPosition {
     // 64 characters a1, b1, ... h8 ('X' black, 'O' white, '-' empty), a
     // space and the side to move ('X' or 'O').
     const char* m_pText;
-    int m_bExact;  // 1: exact solve; 0: level-9 search
+    int m_bExact; // 1: exact solve; 0: level-9 search
 };
 
 struct SBenchResult {
-    int m_nMove = -1;        // the square Think answered
-    int m_nValue = 0;        // m_nResult
-    int64_t m_nNodes = 0;    // m_nLeaf + m_nTempLeaf + m_nNode
-    double m_dSeconds = 0;     // wall-clock time
-    double m_dCpuSeconds = 0;  // processor time of the calling thread (the
-                               // fairer figure on a busy machine)
+    int m_nMove = -1;         // the square Think answered
+    int m_nValue = 0;         // m_nResult
+    int64_t m_nNodes = 0;     // m_nLeaf + m_nTempLeaf + m_nNode
+    double m_dSeconds = 0;    // wall-clock time
+    double m_dCpuSeconds = 0; // processor time of the calling thread (the
+                              // fairer figure on a busy machine)
 };
 
 class CRevBench {
-public:
+  public:
     static constexpr int kLevel = 9;
     // What Run asks for: the level's own search, or a forced solve.
     enum { MODE_LEVEL = 0, MODE_EXACT = 1, MODE_WIN_LOSS = 2 };
@@ -53,7 +53,8 @@ public:
     // option, every root move cut as usual, table cleared, random state
     // kRandomState; nMode one of MODE_*. board must stay alive and unchanged
     // until it returns.
-    static SBenchResult Run(CRevEngine& engine, CRevBoard& board, int colour, int nMode, int level = kLevel);
+    static SBenchResult Run(CRevEngine& engine, CRevBoard& board, int colour, int nMode,
+                            int level = kLevel);
     static SBenchResult Run(CRevEngine& engine, const SBenchPosition& position);
 
     // The positions (0-based indices into Positions()) of the signature

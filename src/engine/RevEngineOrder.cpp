@@ -15,8 +15,7 @@
 #include "engine/RevEngine.h"
 #include "engine/SearchBits.h"
 
-void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, int d, int final)
-{
+void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, int d, int final) {
     const bool solving = IsSolving();
     const int moveNo = board.m_nMoveNo;
     int scores[64];
@@ -29,8 +28,10 @@ void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, in
                 copy = board;
                 SearchBits::PlayOn(copy, moves[i], d, flips);
             } else {
-                const uint64_t nextOwn = own | flips | SearchBits::Bit(moves[i]), nextOpp = opp & ~flips;
-                SearchBits::MakeLight(copy, d == BLACK ? nextOwn : nextOpp, d == BLACK ? nextOpp : nextOwn);
+                const uint64_t nextOwn = own | flips | SearchBits::Bit(moves[i]),
+                               nextOpp = opp & ~flips;
+                SearchBits::MakeLight(copy, d == BLACK ? nextOwn : nextOpp,
+                                      d == BLACK ? nextOpp : nextOwn);
             }
             scores[i] = EvalSimple(copy, a);
         }
@@ -47,8 +48,7 @@ void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, in
 
 // Selection sort: position i takes the first of the best scores behind it
 // when that score is strictly better than its own. Not stable.
-void CRevEngine::SortMoves(int* moves, int* scores, int n, int highestFirst)
-{
+void CRevEngine::SortMoves(int* moves, int* scores, int n, int highestFirst) {
     for (int i = 0; i < n - 1; i++) {
         int j = i + 1;
         for (int k = i + 2; k < n; k++) {

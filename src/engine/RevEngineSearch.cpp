@@ -49,10 +49,9 @@ namespace {
 constexpr int kFullWindow = 125;
 constexpr int kAspiration = 8;
 
-}  // namespace
+} // namespace
 
-int CRevEngine::Think()
-{
+int CRevEngine::Think() {
     // 1.
     Configure();
     Report(0);
@@ -123,7 +122,7 @@ int CRevEngine::Think()
     m_nCurValue = m_nCurMove = m_nCurDepth = m_nAbort = 0;
     int v = 0;
     int previous = 0;
-    bool moveDone = false;  // a root move of the running iteration was completed
+    bool moveDone = false; // a root move of the running iteration was completed
 
     // 9. The iterations.
     for (int i = 1; i <= m_nDepth; i++) {
@@ -207,8 +206,7 @@ finish:
     return best;
 }
 
-int CRevEngine::Search(CRevBoard& board, int a, int m, int v, int b, int depth, int final)
-{
+int CRevEngine::Search(CRevBoard& board, int a, int m, int v, int b, int depth, int final) {
     if (final && IsSolving() && !m_bNoShortcuts)
         return SolveBits(board.m_bbBlack, board.m_bbWhite, a, v, b);
     const uint32_t keyA = KeySum(m_Hash.m_nKeyA, board.m_bbBlack, board.m_bbWhite);
@@ -216,9 +214,8 @@ int CRevEngine::Search(CRevBoard& board, int a, int m, int v, int b, int depth, 
     return SearchNode(board, keyA, keyB, a, v, b, depth, final);
 }
 
-int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB, int a, int v, int b, int depth,
-                           int final)
-{
+int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB, int a, int v,
+                           int b, int depth, int final) {
     // 1.
     if (PollAbort())
         return EVAL_NO_MOVE;
@@ -295,7 +292,8 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
             flips[i] = Flips(moves[i], own, opp);
             childKeyA[i] = flips[i] ? KeyAfter(m_Hash.m_nKeyA, keyA, moves[i], d, flips[i]) : keyA;
             childKeyB[i] = flips[i] ? KeyAfter(m_Hash.m_nKeyB, keyB, moves[i], d, flips[i]) : keyB;
-            __builtin_prefetch(&m_Hash.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(3 - d)) & mask]);
+            __builtin_prefetch(
+                &m_Hash.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(3 - d)) & mask]);
         }
     }
     int w = moves[0];

@@ -29,8 +29,7 @@ using namespace SearchBits;
 
 const SearchBits::Tables SearchBits::g_Tables;
 
-SearchBits::Tables::Tables()
-{
+SearchBits::Tables::Tables() {
     static const int kRow[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
     static const int kCol[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
     for (int s = 0; s < 64; s++) {
@@ -63,13 +62,11 @@ SearchBits::Tables::Tables()
     }
 }
 
-int CRevEngine::FinalScore(const CRevBoard& board) const
-{
+int CRevEngine::FinalScore(const CRevBoard& board) const {
     return ScoreOfDiff(board.m_nBlack - board.m_nWhite);
 }
 
-int CRevEngine::LastSquareScore(const CRevBoard& board, int mv, int d) const
-{
+int CRevEngine::LastSquareScore(const CRevBoard& board, int mv, int d) const {
     return ScoreOfDiff(board.DiffAfter(mv, d));
 }
 
@@ -79,9 +76,9 @@ namespace {
 // diff is black's discs minus white's. Search's steps, on bitboards.
 // The four levels are inlined into one function (EnterTail).
 template <int N>
-__attribute__((always_inline)) inline int Tail(CRevEngine& e, uint64_t black, uint64_t white, int diff, int a,
-                                               int v, int b, const uint8_t* empty)
-{
+__attribute__((always_inline)) inline int Tail(CRevEngine& e, uint64_t black, uint64_t white,
+                                               int diff, int a, int v, int b,
+                                               const uint8_t* empty) {
     // 1. The stop poll.
     if (e.PollAbort())
         return EVAL_NO_MOVE;
@@ -165,8 +162,7 @@ __attribute__((always_inline)) inline int Tail(CRevEngine& e, uint64_t black, ui
 }
 
 // The empty squares of a position in the square order.
-inline int EmptyInOrder(uint64_t black, uint64_t white, uint8_t* out)
-{
+inline int EmptyInOrder(uint64_t black, uint64_t white, uint8_t* out) {
     int list[64];
     const int n = ListInOrder(~(black | white), list);
     for (int i = 0; i < n; i++)
@@ -175,8 +171,7 @@ inline int EmptyInOrder(uint64_t black, uint64_t white, uint8_t* out)
 }
 
 // Enters the tail with the empty squares of the position.
-int EnterTail(CRevEngine& e, uint64_t black, uint64_t white, int a, int v, int b)
-{
+int EnterTail(CRevEngine& e, uint64_t black, uint64_t white, int a, int v, int b) {
     uint8_t empty[64];
     const int n = EmptyInOrder(black, white, empty);
     const int diff = Count(black) - Count(white);
@@ -200,8 +195,7 @@ int EnterTail(CRevEngine& e, uint64_t black, uint64_t white, int a, int v, int b
 }
 
 // EvalSimple of a position given by its bitboards.
-inline int SimpleOf(CRevEngine& e, uint64_t black, uint64_t white, int s)
-{
+inline int SimpleOf(CRevEngine& e, uint64_t black, uint64_t white, int s) {
     CRevBoard board;
     MakeLight(board, black, white);
     return e.EvalSimple(board, s);
@@ -210,8 +204,8 @@ inline int SimpleOf(CRevEngine& e, uint64_t black, uint64_t white, int s)
 // One node of the final iteration of a solving search up to move number 56:
 // Search's steps with the table and the solving orderings, on bitboards.
 // keyA / keyB are the table keys without the colour to move.
-int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint32_t keyB, int a, int v, int b)
-{
+int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint32_t keyB, int a,
+              int v, int b) {
     // 1. The stop poll. (The board is never full here, and depth is the
     //    number of empty squares, at least 5.)
     if (e.PollAbort())
@@ -268,7 +262,7 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
         }
     }
     n += ListInOrder(legal, moves + n);
-    uint64_t flips[64];  // valid when haveFlips: the discs each move turns
+    uint64_t flips[64]; // valid when haveFlips: the discs each move turns
     bool haveFlips = false;
     if (h1 == -1 && moveNo <= 55) {
         int scores[64];
@@ -280,7 +274,8 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
             for (int i = 0; i < n; i++) {
                 const uint64_t f = found[i] = Flips(moves[i], own, opp);
                 const uint64_t nextOwn = own | f | Bit(moves[i]), nextOpp = opp & ~f;
-                scores[i] = isBlack ? SimpleOf(e, nextOwn, nextOpp, a) : SimpleOf(e, nextOpp, nextOwn, a);
+                scores[i] =
+                    isBlack ? SimpleOf(e, nextOwn, nextOpp, a) : SimpleOf(e, nextOpp, nextOwn, a);
                 order[i] = i;
             }
             CRevEngine::SortMoves(order, scores, n, isBlack);
@@ -310,7 +305,8 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
             const uint64_t f = haveFlips ? flips[i] : (flips[i] = Flips(moves[i], own, opp));
             childKeyA[i] = KeyAfter(table.m_nKeyA, keyA, moves[i], d, f);
             childKeyB[i] = KeyAfter(table.m_nKeyB, keyB, moves[i], d, f);
-            __builtin_prefetch(&table.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(3 - d)) & mask]);
+            __builtin_prefetch(
+                &table.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(3 - d)) & mask]);
         }
         haveFlips = true;
     }
@@ -373,12 +369,11 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
     return x;
 }
 
-}  // namespace
+} // namespace
 
-int CRevEngine::SolveBits(uint64_t black, uint64_t white, int a, int v, int b)
-{
+int CRevEngine::SolveBits(uint64_t black, uint64_t white, int a, int v, int b) {
     if (Count(black | white) - 3 >= 57)
         return EnterTail(*this, black, white, a, v, b);
-    return SolveNode(*this, black, white, KeySum(m_Hash.m_nKeyA, black, white), KeySum(m_Hash.m_nKeyB, black, white),
-                     a, v, b);
+    return SolveNode(*this, black, white, KeySum(m_Hash.m_nKeyA, black, white),
+                     KeySum(m_Hash.m_nKeyB, black, white), a, v, b);
 }

@@ -13,9 +13,15 @@
 
 namespace SearchBits {
 
-inline int LowBit(uint64_t b) { return __builtin_ctzll(b); }
-inline int Count(uint64_t b) { return PopCount(b); }
-inline uint64_t Bit(int s) { return 1ULL << s; }
+inline int LowBit(uint64_t b) {
+    return __builtin_ctzll(b);
+}
+inline int Count(uint64_t b) {
+    return PopCount(b);
+}
+inline uint64_t Bit(int s) {
+    return 1ULL << s;
+}
 
 struct Tables {
     // kOrder[k][v]: the squares of byte k of a board mask with value v, as a
@@ -31,8 +37,7 @@ struct Tables {
 extern const Tables g_Tables;
 
 // The squares of mask in the square order, written to out; answers the count.
-inline int ListInOrder(uint64_t mask, int* out)
-{
+inline int ListInOrder(uint64_t mask, int* out) {
     uint64_t ord = 0;
     for (int k = 0; k < 8 && mask; k++, mask >>= 8)
         ord |= g_Tables.m_nOrder[k][mask & 0xFF];
@@ -44,8 +49,7 @@ inline int ListInOrder(uint64_t mask, int* out)
 
 // The discs turned when the owner of p plays the empty square s against o;
 // 0 when the move is not legal.
-inline uint64_t Flips(int s, uint64_t p, uint64_t o)
-{
+inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
     uint64_t flips = 0;
     for (int d = 0; d < 4; d++) {
         const uint64_t ray = g_Tables.m_nRay[d][s];
@@ -69,17 +73,13 @@ inline uint64_t Flips(int s, uint64_t p, uint64_t o)
 }
 
 // Legal squares for the owner of p against o.
-template <int S>
-inline uint64_t Shift(uint64_t x)
-{
+template <int S> inline uint64_t Shift(uint64_t x) {
     if constexpr (S > 0)
         return x << S;
     else
         return x >> -S;
 }
-template <int S>
-inline uint64_t MovesTowards(uint64_t p, uint64_t o, uint64_t empty)
-{
+template <int S> inline uint64_t MovesTowards(uint64_t p, uint64_t o, uint64_t empty) {
     uint64_t t = Shift<S>(p) & o;
     t |= Shift<S>(t) & o;
     t |= Shift<S>(t) & o;
@@ -88,8 +88,7 @@ inline uint64_t MovesTowards(uint64_t p, uint64_t o, uint64_t empty)
     t |= Shift<S>(t) & o;
     return Shift<S>(t) & empty;
 }
-inline uint64_t Moves(uint64_t p, uint64_t o)
-{
+inline uint64_t Moves(uint64_t p, uint64_t o) {
     const uint64_t empty = ~(p | o);
     const uint64_t inner = o & 0x7E7E7E7E7E7E7E7EULL;
     return MovesTowards<1>(p, inner, empty) | MovesTowards<-1>(p, inner, empty) |
@@ -101,16 +100,14 @@ inline uint64_t Moves(uint64_t p, uint64_t o)
 // A node's answer kept within the two scores it received (fail-hard): the
 // scores of finished games and of evaluated positions may lie beyond the
 // window, and a value beyond the cut would be stored in the table as exact.
-inline int Clamp(int r, int v, int b)
-{
+inline int Clamp(int r, int v, int b) {
     const int lo = v < b ? v : b, hi = v < b ? b : v;
     return r < lo ? lo : (r > hi ? hi : r);
 }
 
 // Table keys without the colour to move: sum over the squares of cell value
 // (0, 1, 2) x key, unsigned 32-bit. The table's full key is this plus the colour.
-inline uint32_t KeySum(const uint32_t* key, uint64_t black, uint64_t white)
-{
+inline uint32_t KeySum(const uint32_t* key, uint64_t black, uint64_t white) {
     uint32_t h = 0;
     for (; black; black &= black - 1)
         h += key[LowBit(black)];
@@ -121,8 +118,7 @@ inline uint32_t KeySum(const uint32_t* key, uint64_t black, uint64_t white)
 
 // The key after colour c played s turning flips (each turned disc changes by
 // c - (3 - c): -1 for black, +1 for white).
-inline uint32_t KeyAfter(const uint32_t* key, uint32_t h, int s, int c, uint64_t flips)
-{
+inline uint32_t KeyAfter(const uint32_t* key, uint32_t h, int s, int c, uint64_t flips) {
     uint32_t turned = 0;
     for (; flips; flips &= flips - 1)
         turned += key[LowBit(flips)];
@@ -133,8 +129,7 @@ inline uint32_t KeyAfter(const uint32_t* key, uint32_t h, int s, int c, uint64_t
 // Plays colour c on s, turning flips (not 0), exactly as CRevBoard::Put does:
 // cells, bitboards, counts, move number, the empty list (kept in the square
 // order, built when the move number reaches 48) and m_nFound.
-inline void PlayOn(CRevBoard& board, int s, int c, uint64_t flips)
-{
+inline void PlayOn(CRevBoard& board, int s, int c, uint64_t flips) {
     const int f = Count(flips);
     for (uint64_t b = flips; b; b &= b - 1)
         board.m_cCell[LowBit(b)] = static_cast<int8_t>(c);
@@ -176,8 +171,7 @@ inline void PlayOn(CRevBoard& board, int s, int c, uint64_t flips)
 // move number, which are all the evaluation reads; the cells and the empty
 // list are not filled in. (The search tests compare every answer and counter
 // with the search on full copies, m_bNoShortcuts.)
-inline void MakeLight(CRevBoard& board, uint64_t black, uint64_t white)
-{
+inline void MakeLight(CRevBoard& board, uint64_t black, uint64_t white) {
     board.m_bbBlack = black;
     board.m_bbWhite = white;
     board.m_nBlack = Count(black);
@@ -191,8 +185,7 @@ inline void MakeLight(CRevBoard& board, uint64_t black, uint64_t white)
 // position with the full keys (hash, check), or -1 - the free slot where it
 // would go. The same probe sequence; the slot of a table whose size is a
 // power of two is taken with a mask instead of a division.
-inline int LookupSlot(const CRevHash& table, uint32_t hash, uint32_t check)
-{
+inline int LookupSlot(const CRevHash& table, uint32_t hash, uint32_t check) {
     const uint32_t size = static_cast<uint32_t>(table.m_nSize);
     uint32_t slot = (size & (size - 1)) == 0 ? (hash & (size - 1)) : hash % size;
     const CRevHashEntry* entry = table.m_pEntry;
@@ -208,9 +201,8 @@ inline int LookupSlot(const CRevHash& table, uint32_t hash, uint32_t check)
 }
 
 // CRevHash::IsFull without the call: at least 90% of the entries written.
-inline bool TableFull(const CRevHash& table)
-{
+inline bool TableFull(const CRevHash& table) {
     return static_cast<int64_t>(table.m_nCount) * 100 >= static_cast<int64_t>(table.m_nSize) * 90;
 }
 
-}  // namespace SearchBits
+} // namespace SearchBits

@@ -14,8 +14,7 @@
 
 namespace {
 
-long long ExpectedSignature()
-{
+long long ExpectedSignature() {
     std::ifstream in(std::string(PELMORA_SOURCE_DIR) + "/tests/bench_signature.txt");
     std::string line;
     while (std::getline(in, line)) {
@@ -28,8 +27,7 @@ long long ExpectedSignature()
     return -1;
 }
 
-TEST(BenchSignatureTest, SubsetCountMatchesTheCommittedFigure)
-{
+TEST(BenchSignatureTest, SubsetCountMatchesTheCommittedFigure) {
     const long long expected = ExpectedSignature();
     ASSERT_GT(expected, 0) << "tests/bench_signature.txt has no signature line";
     CRevEngine engine;
@@ -40,8 +38,7 @@ TEST(BenchSignatureTest, SubsetCountMatchesTheCommittedFigure)
 
 // Every bench position is readable, has at least three legal moves, and the
 // exact solves span 14 to 22 empty squares.
-TEST(BenchSignatureTest, PositionSetIsWellFormed)
-{
+TEST(BenchSignatureTest, PositionSetIsWellFormed) {
     int mid = 0, minEmpty = 64, maxEmpty = 0;
     for (const SBenchPosition& position : CRevBench::Positions()) {
         CRevBoard board;
@@ -62,4 +59,4 @@ TEST(BenchSignatureTest, PositionSetIsWellFormed)
     EXPECT_EQ(maxEmpty, 22);
 }
 
-}  // namespace
+} // namespace

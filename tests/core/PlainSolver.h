@@ -14,14 +14,14 @@
 #include <string>
 
 class CPlainSolver {
-public:
+  public:
     uint64_t m_nNodes = 0;
 
     // Turned discs when the side owning `own` plays s against `opp`; 0 when
     // the move is not legal.
-    static uint64_t Flips(uint64_t own, uint64_t opp, int s)
-    {
-        if (((own | opp) >> s) & 1) return 0;
+    static uint64_t Flips(uint64_t own, uint64_t opp, int s) {
+        if (((own | opp) >> s) & 1)
+            return 0;
         static const int dr[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
         static const int dc[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
         const int r0 = s / 8, c0 = s % 8;
@@ -34,57 +34,64 @@ public:
                 r += dr[d];
                 c += dc[d];
             }
-            if (run && r >= 0 && r < 8 && c >= 0 && c < 8 && ((own >> (r * 8 + c)) & 1)) all |= run;
+            if (run && r >= 0 && r < 8 && c >= 0 && c < 8 && ((own >> (r * 8 + c)) & 1))
+                all |= run;
         }
         return all;
     }
 
-    static bool CanMove(uint64_t own, uint64_t opp)
-    {
+    static bool CanMove(uint64_t own, uint64_t opp) {
         for (int s = 0; s < 64; s++)
-            if (Flips(own, opp, s)) return true;
+            if (Flips(own, opp, s))
+                return true;
         return false;
     }
 
-    static int Count(uint64_t b)
-    {
+    static int Count(uint64_t b) {
         int n = 0;
-        for (; b; b &= b - 1) n++;
+        for (; b; b &= b - 1)
+            n++;
         return n;
     }
 
     // Full minimax: the value for the side to move, every line to the end.
-    int Minimax(uint64_t own, uint64_t opp, bool passed = false)
-    {
+    int Minimax(uint64_t own, uint64_t opp, bool passed = false) {
         m_nNodes++;
         int best = -1000;
         bool any = false;
         for (int s = 0; s < 64; s++) {
             const uint64_t f = Flips(own, opp, s);
-            if (!f) continue;
+            if (!f)
+                continue;
             any = true;
             const int r = -Minimax(opp & ~f, own | f | (1ULL << s));
-            if (r > best) best = r;
+            if (r > best)
+                best = r;
         }
-        if (any) return best;
-        if (passed || (own | opp) == ~0ULL) return Count(own) - Count(opp);
+        if (any)
+            return best;
+        if (passed || (own | opp) == ~0ULL)
+            return Count(own) - Count(opp);
         return -Minimax(opp, own, true);
     }
 
     // Negamax with alpha-beta (fail-hard) over the window (alpha, beta).
-    int AlphaBeta(uint64_t own, uint64_t opp, int alpha, int beta, bool passed = false)
-    {
+    int AlphaBeta(uint64_t own, uint64_t opp, int alpha, int beta, bool passed = false) {
         m_nNodes++;
         bool any = false;
         for (int s = 0; s < 64; s++) {
             const uint64_t f = Flips(own, opp, s);
-            if (!f) continue;
+            if (!f)
+                continue;
             any = true;
             const int r = -AlphaBeta(opp & ~f, own | f | (1ULL << s), -beta, -alpha);
-            if (r >= beta) return beta;
-            if (r > alpha) alpha = r;
+            if (r >= beta)
+                return beta;
+            if (r > alpha)
+                alpha = r;
         }
-        if (any) return alpha;
+        if (any)
+            return alpha;
         if (passed || (own | opp) == ~0ULL) {
             const int v = Count(own) - Count(opp);
             return v <= alpha ? alpha : (v >= beta ? beta : v);
@@ -103,18 +110,24 @@ struct CPlainPosition {
     uint64_t m_nWhite = 0;
     int m_nColor = 1;
 
-    static bool Parse(const std::string& text, CPlainPosition& out)
-    {
-        if (text.size() < 66) return false;
+    static bool Parse(const std::string& text, CPlainPosition& out) {
+        if (text.size() < 66)
+            return false;
         out = CPlainPosition();
         for (int s = 0; s < 64; s++) {
-            if (text[s] == 'X') out.m_nBlack |= 1ULL << s;
-            else if (text[s] == 'O') out.m_nWhite |= 1ULL << s;
-            else if (text[s] != '-') return false;
+            if (text[s] == 'X')
+                out.m_nBlack |= 1ULL << s;
+            else if (text[s] == 'O')
+                out.m_nWhite |= 1ULL << s;
+            else if (text[s] != '-')
+                return false;
         }
-        if (text[65] == 'X') out.m_nColor = 1;
-        else if (text[65] == 'O') out.m_nColor = 2;
-        else return false;
+        if (text[65] == 'X')
+            out.m_nColor = 1;
+        else if (text[65] == 'O')
+            out.m_nColor = 2;
+        else
+            return false;
         return true;
     }
 

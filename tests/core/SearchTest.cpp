@@ -16,19 +16,19 @@ namespace {
 struct SSortCase {
     std::vector<int> m_nScores;
     int m_bHighest;
-    std::vector<int> m_nExpectedMoves;  // the moves start as 0, 1, 2, ...
+    std::vector<int> m_nExpectedMoves; // the moves start as 0, 1, 2, ...
 };
 
 class SortMovesTest : public ::testing::TestWithParam<SSortCase> {};
 
-TEST_P(SortMovesTest, SelectionSortCarriesTheMoves)
-{
+TEST_P(SortMovesTest, SelectionSortCarriesTheMoves) {
     const SSortCase& c = GetParam();
     std::vector<int> scores = c.m_nScores;
     std::vector<int> moves(scores.size());
     for (size_t i = 0; i < moves.size(); i++)
         moves[i] = static_cast<int>(i);
-    CRevEngine::SortMoves(moves.data(), scores.data(), static_cast<int>(moves.size()), c.m_bHighest);
+    CRevEngine::SortMoves(moves.data(), scores.data(), static_cast<int>(moves.size()),
+                          c.m_bHighest);
     EXPECT_EQ(moves, c.m_nExpectedMoves);
     for (size_t i = 0; i < moves.size(); i++)
         EXPECT_EQ(scores[i], c.m_nScores[moves[i]]);
@@ -42,21 +42,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortMovesTest,
                              SSortCase{{5, 7, 7, 1}, 0, {3, 0, 2, 1}},
                              SSortCase{{3, 3, 3}, 1, {0, 1, 2}},
                              SSortCase{{1, 9, 4, 9, 0}, 1, {1, 3, 2, 0, 4}},
-                             SSortCase{{100, 0, 100, 0}, 1, {0, 2, 1, 3}},
-                             SSortCase{{2}, 0, {0}}));
+                             SSortCase{{100, 0, 100, 0}, 1, {0, 2, 1, 3}}, SSortCase{{2}, 0, {0}}));
 
 class SearchTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { s_pEngine = new CRevEngine; }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete s_pEngine;
         s_pEngine = nullptr;
     }
 
     // Fields as a game's decision sets them: no book, no clock, no random option.
-    static void Prepare(CRevBoard& board, int colour, int level)
-    {
+    static void Prepare(CRevBoard& board, int colour, int level) {
         CRevEngine& e = *s_pEngine;
         e.m_pBoard = &board;
         e.m_nColor = colour;
@@ -74,8 +71,7 @@ protected:
 
     // A game of seeded random moves from the start up to move number moveNo;
     // answers the colour to move, 0 when the game ended first.
-    static int RandomGame(std::mt19937& rng, int moveNo, CRevBoard& board)
-    {
+    static int RandomGame(std::mt19937& rng, int moveNo, CRevBoard& board) {
         board.Init();
         int colour = BLACK;
         while (board.m_nMoveNo < moveNo) {
@@ -101,8 +97,7 @@ protected:
     // the depth, the last square is scored by its disc difference, and the
     // positions at depth 1 are evaluated with the colour that moved into
     // the node.
-    static int Minimax(const CRevBoard& p, int a, int depth)
-    {
+    static int Minimax(const CRevBoard& p, int a, int depth) {
         CRevEngine& e = *s_pEngine;
         if (p.m_nMoveNo > 60)
             return e.FinalScore(p);
@@ -138,8 +133,7 @@ CRevEngine* SearchTest::s_pEngine = nullptr;
 
 // Level 1: one evaluation per root move, all in the final iteration; the best
 // by that evaluation is played, the earlier one of the root order on a tie.
-TEST_F(SearchTest, LevelOneEvaluatesEachRootMoveOnce)
-{
+TEST_F(SearchTest, LevelOneEvaluatesEachRootMoveOnce) {
     std::mt19937 rng(5);
     CRevEngine& e = *s_pEngine;
     for (int k = 0; k < 12; k++) {
@@ -150,7 +144,7 @@ TEST_F(SearchTest, LevelOneEvaluatesEachRootMoveOnce)
         int moves[64];
         const int n = board.ListMoves(moves, colour, -1, -1);
         int best = -1, bestScore = 0;
-        for (int pos = 0; pos < 64; pos++) {  // the root order ties to the earlier square-order move
+        for (int pos = 0; pos < 64; pos++) { // the root order ties to the earlier square-order move
             const int s = g_SquareOrder[pos];
             if (!board.CanPut(s, colour))
                 continue;
@@ -169,15 +163,14 @@ TEST_F(SearchTest, LevelOneEvaluatesEachRootMoveOnce)
         EXPECT_EQ(e.m_nNode, 0);
         EXPECT_EQ(e.m_nResult, bestScore);
         EXPECT_EQ(e.m_nMoveEval[move], bestScore);
-        if (move != best)  // only a tie may pick another move
+        if (move != best) // only a tie may pick another move
             EXPECT_EQ(bestScore, e.m_nResult);
     }
 }
 
 // Iterations run at 1, 2, ... up to depth - 2 and then at depth: level 3
 // has one preparatory iteration of one leaf per root move; level 2 has none.
-TEST_F(SearchTest, IterationScheduleSkipsTheDepthBelowTheMaximum)
-{
+TEST_F(SearchTest, IterationScheduleSkipsTheDepthBelowTheMaximum) {
     std::mt19937 rng(11);
     CRevEngine& e = *s_pEngine;
     CRevBoard board;
@@ -198,21 +191,20 @@ TEST_F(SearchTest, IterationScheduleSkipsTheDepthBelowTheMaximum)
 
     Prepare(board, colour, 4);
     e.Think();
-    EXPECT_GT(e.m_nTempLeaf, n);  // depths 1 and 2, never 3
+    EXPECT_GT(e.m_nTempLeaf, n); // depths 1 and 2, never 3
     EXPECT_EQ(e.m_nCurDepth, 4);
 }
 
 // With every root move searched on the full window, each root move's value
 // is the minimax value of its position at the level's depth: the table, the
 // cut-offs and the passes change nothing.
-TEST_F(SearchTest, FullWindowValuesEqualMinimax)
-{
+TEST_F(SearchTest, FullWindowValuesEqualMinimax) {
     std::mt19937 rng(2026);
     CRevEngine& e = *s_pEngine;
     int checked = 0;
     for (int k = 0; k < 15; k++) {
         CRevBoard board;
-        const int colour = RandomGame(rng, 12 + 3 * k, board);  // up to move 54
+        const int colour = RandomGame(rng, 12 + 3 * k, board); // up to move 54
         if (!colour || board.CountMoves(colour) < 2)
             continue;
         // Deep enough for passes, below each level's move number of exact solving.
@@ -238,8 +230,7 @@ TEST_F(SearchTest, FullWindowValuesEqualMinimax)
 // The search's shortcuts (evaluating positions that hold only bitboards and
 // counts, fetching table entries ahead) against the search on full copies:
 // the same moves, values, marks and counters, also with the random option.
-TEST_F(SearchTest, ShortcutsChangeNothing)
-{
+TEST_F(SearchTest, ShortcutsChangeNothing) {
     CRevEngine& e = *s_pEngine;
     std::mt19937 rng(99);
     for (int k = 0; k < 12; k++) {
@@ -266,15 +257,15 @@ TEST_F(SearchTest, ShortcutsChangeNothing)
             marks[plain].assign(e.m_nMoveEval, e.m_nMoveEval + 64);
         }
         for (int j = 0; j < 5; j++)
-            EXPECT_EQ(result[0][j], result[1][j]) << "field " << j << " at move number " << board.m_nMoveNo;
+            EXPECT_EQ(result[0][j], result[1][j])
+                << "field " << j << " at move number " << board.m_nMoveNo;
         EXPECT_EQ(marks[0], marks[1]);
     }
 }
 
 // Without all moves, in the final iteration a root move that does not beat
 // the value before it shows the mark; the chosen move shows the result.
-TEST_F(SearchTest, MoveMarksOfTheFinalIteration)
-{
+TEST_F(SearchTest, MoveMarksOfTheFinalIteration) {
     CRevEngine& e = *s_pEngine;
     const SBenchPosition& position = CRevBench::Positions()[2];
     CRevBoard board;
@@ -290,18 +281,18 @@ TEST_F(SearchTest, MoveMarksOfTheFinalIteration)
             EXPECT_EQ(e.m_nMoveEval[s], EVAL_UNKNOWN);
         else if (e.m_nMoveEval[s] == EVAL_NOT_BETTER)
             marked++;
-        else if (s != move)  // a value that beat the running value at its time, but not the best
-            EXPECT_TRUE(colour == BLACK ? e.m_nMoveEval[s] < e.m_nResult : e.m_nMoveEval[s] > e.m_nResult);
+        else if (s != move) // a value that beat the running value at its time, but not the best
+            EXPECT_TRUE(colour == BLACK ? e.m_nMoveEval[s] < e.m_nResult
+                                        : e.m_nMoveEval[s] > e.m_nResult);
     }
     EXPECT_GT(marked, 0);
 }
 
 // A second exact solve keeps the table and runs only the final iteration;
 // an exact solve after a win/loss solve starts afresh.
-TEST_F(SearchTest, TableHandOverBetweenSolves)
-{
+TEST_F(SearchTest, TableHandOverBetweenSolves) {
     CRevEngine& e = *s_pEngine;
-    const SBenchPosition& position = CRevBench::Positions().back();  // 16 empty squares
+    const SBenchPosition& position = CRevBench::Positions().back(); // 16 empty squares
     CRevBoard board;
     int colour = 0;
     ASSERT_TRUE(CRevBench::ParseBoard(position.m_pText, board, colour));
@@ -316,7 +307,7 @@ TEST_F(SearchTest, TableHandOverBetweenSolves)
     EXPECT_GT(e.m_nTempLeaf, 0);
     EXPECT_EQ(e.m_nLastMode, 2);
 
-    e.m_bForceExact = 1;  // the worker clears the forced flags after each search
+    e.m_bForceExact = 1; // the worker clears the forced flags after each search
     EXPECT_EQ(e.Think(), first);
     EXPECT_EQ(e.m_nResult, value);
     EXPECT_EQ(e.m_nTempLeaf, 0);
@@ -333,14 +324,13 @@ TEST_F(SearchTest, TableHandOverBetweenSolves)
     e.Think();
     e.m_bForceExact = 0;
     EXPECT_GT(e.m_nTempLeaf, 0);
-    EXPECT_EQ(e.m_Hash.m_nCount, entries);  // the same solve from a cleared table
+    EXPECT_EQ(e.m_Hash.m_nCount, entries); // the same solve from a cleared table
     EXPECT_EQ(e.m_nLeaf + e.m_nNode, nodes);
     EXPECT_EQ(e.m_nResult, value);
 }
 
 // A stop requested before the search polls ends it without a move.
-TEST_F(SearchTest, StopEndsWithoutAMove)
-{
+TEST_F(SearchTest, StopEndsWithoutAMove) {
     CRevEngine& e = *s_pEngine;
     CRevBoard board;
     int colour = 0;
@@ -350,20 +340,19 @@ TEST_F(SearchTest, StopEndsWithoutAMove)
     e.m_Stop.SetEvent();
     EXPECT_EQ(e.Think(), EVAL_NO_MOVE);
     EXPECT_EQ(e.m_nAbort, 1);
-    EXPECT_EQ(e.m_nLastMode, 2);  // left as it was
+    EXPECT_EQ(e.m_nLastMode, 2); // left as it was
 }
 
 // A time limit that has already passed cuts the first root move of the first
 // iteration: Think still answers a legal move (the first of the root order,
 // with its static score) and reports the cut.
-TEST_F(SearchTest, TimeLimitStillAnswersALegalMove)
-{
+TEST_F(SearchTest, TimeLimitStillAnswersALegalMove) {
     CRevEngine& e = *s_pEngine;
     CRevBoard board;
     int colour = 0;
     ASSERT_TRUE(CRevBench::ParseBoard(CRevBench::Positions()[4].m_pText, board, colour));
     Prepare(board, colour, 11);
-    e.m_nTimeUsed = 5000;  // far beyond the schedule's 913 seconds
+    e.m_nTimeUsed = 5000; // far beyond the schedule's 913 seconds
     const int move = e.Think();
     e.m_nTimeUsed = -1;
     EXPECT_EQ(e.m_nAbort, 2);
@@ -377,8 +366,7 @@ TEST_F(SearchTest, TimeLimitStillAnswersALegalMove)
 }
 
 // Finished games: 60 + margin, or +-60 in win/loss mode.
-TEST_F(SearchTest, FinalScoreOfAWipeOut)
-{
+TEST_F(SearchTest, FinalScoreOfAWipeOut) {
     CRevEngine& e = *s_pEngine;
     CRevBoard board;
     board.Init();
@@ -392,10 +380,10 @@ TEST_F(SearchTest, FinalScoreOfAWipeOut)
     e.m_bExact = 1;
     EXPECT_EQ(e.FinalScore(board), -80);
     e.m_bExact = 0;
-    EXPECT_EQ(e.FinalScore(board), -80);  // the ordinary search scores finished games the same way
+    EXPECT_EQ(e.FinalScore(board), -80); // the ordinary search scores finished games the same way
     e.m_bWinLoss = 1;
     EXPECT_EQ(e.FinalScore(board), -60);
     e.m_bWinLoss = 0;
 }
 
-}  // namespace
+} // namespace

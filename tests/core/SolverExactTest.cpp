@@ -17,14 +17,12 @@ namespace {
 
 // One engine for the whole file: each owns an 8 MB table and measures the
 // machine's speed when it is built.
-CRevEngine& Engine()
-{
+CRevEngine& Engine() {
     static CRevEngine* engine = new CRevEngine;
     return *engine;
 }
 
-std::string ToText(const CPlainPosition& p)
-{
+std::string ToText(const CPlainPosition& p) {
     std::string text(66, '-');
     for (int s = 0; s < 64; s++)
         text[s] = ((p.m_nBlack >> s) & 1) ? 'X' : ((p.m_nWhite >> s) & 1) ? 'O' : '-';
@@ -36,8 +34,7 @@ std::string ToText(const CPlainPosition& p)
 // A game of random legal moves (passes included) from the starting position
 // until `empties` squares are left, stopped early when the game ends. Answers
 // whether the side to move then has a move.
-bool RandomPosition(std::mt19937& rng, int empties, CPlainPosition& p)
-{
+bool RandomPosition(std::mt19937& rng, int empties, CPlainPosition& p) {
     p = CPlainPosition();
     p.m_nBlack = (1ULL << 28) | (1ULL << 35);
     p.m_nWhite = (1ULL << 27) | (1ULL << 36);
@@ -65,8 +62,7 @@ bool RandomPosition(std::mt19937& rng, int empties, CPlainPosition& p)
 
 // The engine's scale: black's point of view, 60 + margin for a black win,
 // -60 + margin for a white win, 0 for a draw.
-int EngineScale(int marginForMover, int colour)
-{
+int EngineScale(int marginForMover, int colour) {
     const int diff = colour == 1 ? marginForMover : -marginForMover;
     return diff > 0 ? diff + 60 : diff < 0 ? diff - 60 : 0;
 }
@@ -76,8 +72,7 @@ struct SRun {
     std::vector<int> m_nMoveEval;
 };
 
-SRun Decide(const CPlainPosition& p, int mode, bool noShortcuts = false)
-{
+SRun Decide(const CPlainPosition& p, int mode, bool noShortcuts = false) {
     CRevEngine& e = Engine();
     CRevBoard board;
     int colour = 0;
@@ -92,8 +87,7 @@ SRun Decide(const CPlainPosition& p, int mode, bool noShortcuts = false)
 
 // Seeded random endgames of 4 to 10 empty squares; about one in four of
 // them sees a pass inside the tree.
-std::vector<CPlainPosition> SmallEndgames()
-{
+std::vector<CPlainPosition> SmallEndgames() {
     std::vector<CPlainPosition> out;
     std::mt19937 rng(20261215);
     while (out.size() < 36) {
@@ -105,8 +99,7 @@ std::vector<CPlainPosition> SmallEndgames()
     return out;
 }
 
-TEST(SolverExactTest, ExactValueEqualsMinimax)
-{
+TEST(SolverExactTest, ExactValueEqualsMinimax) {
     int passes = 0;
     for (const CPlainPosition& p : SmallEndgames()) {
         CPlainSolver plain;
@@ -139,11 +132,10 @@ TEST(SolverExactTest, ExactValueEqualsMinimax)
         if (!CPlainSolver::CanMove(p.Opp(), p.Own()))
             passes++;
     }
-    EXPECT_GT(passes, 0);  // the table holds positions where the reply is a pass
+    EXPECT_GT(passes, 0); // the table holds positions where the reply is a pass
 }
 
-TEST(SolverExactTest, WinLossAgreesOnTheSign)
-{
+TEST(SolverExactTest, WinLossAgreesOnTheSign) {
     for (const CPlainPosition& p : SmallEndgames()) {
         CPlainSolver plain;
         const int diff = EngineScale(plain.Minimax(p.Own(), p.Opp()), p.m_nColor);
@@ -155,14 +147,15 @@ TEST(SolverExactTest, WinLossAgreesOnTheSign)
         const int mv = run.m_Result.m_nMove;
         const uint64_t f = CPlainSolver::Flips(p.Own(), p.Opp(), mv);
         ASSERT_NE(f, 0u);
-        const int after = EngineScale(-plain.Minimax(p.Opp() & ~f, p.Own() | f | (1ULL << mv)), p.m_nColor);
+        const int after =
+            EngineScale(-plain.Minimax(p.Opp() & ~f, p.Own() | f | (1ULL << mv)), p.m_nColor);
         EXPECT_EQ(after > 0 ? 60 : after < 0 ? -60 : 0, expected);
-        EXPECT_EQ(Engine().m_bWinStop, (p.m_nColor == 1 ? expected == 60 : expected == -60) ? 1 : 0);
+        EXPECT_EQ(Engine().m_bWinStop,
+                  (p.m_nColor == 1 ? expected == 60 : expected == -60) ? 1 : 0);
     }
 }
 
-TEST(SolverExactTest, AllMovesShowTheirOwnValues)
-{
+TEST(SolverExactTest, AllMovesShowTheirOwnValues) {
     const std::vector<CPlainPosition> positions = SmallEndgames();
     for (size_t i = 0; i < positions.size(); i += 5) {
         const CPlainPosition& p = positions[i];
@@ -192,15 +185,15 @@ TEST(SolverExactTest, AllMovesShowTheirOwnValues)
             const uint64_t g = CPlainSolver::Flips(p.Own(), p.Opp(), s);
             if (g)
                 EXPECT_EQ(e.m_nMoveEval[s],
-                          EngineScale(-plain.Minimax(p.Opp() & ~g, p.Own() | g | (1ULL << s)), p.m_nColor));
+                          EngineScale(-plain.Minimax(p.Opp() & ~g, p.Own() | g | (1ULL << s)),
+                                      p.m_nColor));
         }
     }
 }
 
 // The bitboard shortcuts (the last four plies on bitboards) against the plain
 // node-by-node search: the same moves, values and counters.
-TEST(SolverExactTest, ShortcutsChangeNothing)
-{
+TEST(SolverExactTest, ShortcutsChangeNothing) {
     std::mt19937 rng(77);
     std::vector<CPlainPosition> positions = SmallEndgames();
     while (positions.size() < 48) {
@@ -226,8 +219,7 @@ TEST(SolverExactTest, ShortcutsChangeNothing)
 
 // The exact solves of the bench with up to 15 empty squares against the plain
 // alpha-beta solver (bench/SolverCheck.cpp checks all of them).
-TEST(SolverExactTest, BenchSolvesAgreeWithPlainSolver)
-{
+TEST(SolverExactTest, BenchSolvesAgreeWithPlainSolver) {
     int checked = 0;
     for (const SBenchPosition& position : CRevBench::Positions()) {
         CPlainPosition p;
@@ -249,8 +241,7 @@ TEST(SolverExactTest, BenchSolvesAgreeWithPlainSolver)
 }
 
 // The same request twice, the table cleared before each, counts the same.
-TEST(SolverExactTest, RepeatedSolveCountsTheSame)
-{
+TEST(SolverExactTest, RepeatedSolveCountsTheSame) {
     const SBenchPosition& position = CRevBench::Positions().back();
     CRevEngine& e = Engine();
     const SBenchResult first = CRevBench::Run(e, position);
@@ -265,4 +256,4 @@ TEST(SolverExactTest, RepeatedSolveCountsTheSame)
     EXPECT_GT(temp, 0);
 }
 
-}  // namespace
+} // namespace

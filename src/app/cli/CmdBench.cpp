@@ -13,8 +13,7 @@
 #include "engine/RevBench.h"
 #include "engine/RevEngine.h"
 
-static int RunBench(const std::vector<std::string>& args)
-{
+static int RunBench(const std::vector<std::string>& args) {
     const std::vector<SBenchPosition>& positions = CRevBench::Positions();
     if (args.size() == 1 && args[0] == "signature") {
         CRevEngine engine;
@@ -31,7 +30,8 @@ static int RunBench(const std::vector<std::string>& args)
         }
         char* end = nullptr;
         const long index = std::strtol(arg.c_str(), &end, 10);
-        if (arg.empty() || *end != '\0' || index < 1 || index > static_cast<long>(positions.size())) {
+        if (arg.empty() || *end != '\0' || index < 1 ||
+            index > static_cast<long>(positions.size())) {
             std::fprintf(stderr, "bench: expected mid, end or a position number 1-%zu, not '%s'\n",
                          positions.size(), arg.c_str());
             return 2;
@@ -55,11 +55,13 @@ static int RunBench(const std::vector<std::string>& args)
             std::fprintf(stderr, "bench: position %d is not readable\n", i + 1);
             return 1;
         }
-        const SBenchResult r = CRevBench::Run(engine, board, colour,
-                                              position.m_bExact ? CRevBench::MODE_EXACT : CRevBench::MODE_LEVEL);
+        const SBenchResult r =
+            CRevBench::Run(engine, board, colour,
+                           position.m_bExact ? CRevBench::MODE_EXACT : CRevBench::MODE_LEVEL);
         std::printf("%3d  %-6s  %5d  %-4s  %5d  %12lld  %8.3f  %8.3f\n", i + 1,
-                    position.m_bExact ? "exact" : "lv9", 61 - board.m_nMoveNo, SquareName(r.m_nMove).c_str(),
-                    r.m_nValue, static_cast<long long>(r.m_nNodes), r.m_dSeconds, r.m_dCpuSeconds);
+                    position.m_bExact ? "exact" : "lv9", 61 - board.m_nMoveNo,
+                    SquareName(r.m_nMove).c_str(), r.m_nValue, static_cast<long long>(r.m_nNodes),
+                    r.m_dSeconds, r.m_dCpuSeconds);
         std::fflush(stdout);
         nodes[position.m_bExact ? 1 : 0] += r.m_nNodes;
         seconds[position.m_bExact ? 1 : 0] += r.m_dSeconds;
@@ -68,9 +70,10 @@ static int RunBench(const std::vector<std::string>& args)
     const char* names[2] = {"midgame", "endgame"};
     for (int k = 0; k < 2; k++) {
         if (seconds[k] > 0 && cpuSeconds[k] > 0)
-            std::printf("%s: %lld nodes in %.3f s (%.3f s cpu), %.0f nodes/s (%.0f per cpu second)\n", names[k],
-                        static_cast<long long>(nodes[k]), seconds[k], cpuSeconds[k], nodes[k] / seconds[k],
-                        nodes[k] / cpuSeconds[k]);
+            std::printf(
+                "%s: %lld nodes in %.3f s (%.3f s cpu), %.0f nodes/s (%.0f per cpu second)\n",
+                names[k], static_cast<long long>(nodes[k]), seconds[k], cpuSeconds[k],
+                nodes[k] / seconds[k], nodes[k] / cpuSeconds[k]);
     }
     std::printf("signature: %lld\n", static_cast<long long>(nodes[0] + nodes[1]));
     return 0;
