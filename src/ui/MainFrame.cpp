@@ -5,6 +5,7 @@
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
+#include "platform/SettingsStore.h"
 #include "records/PelmoraDoc.h"
 #include "ui/AboutDlg.h"
 #include "ui/BoardPainter.h"
@@ -13,6 +14,7 @@
 #include "ui/DialogNewGame.h"
 #include "ui/DialogScore.h"
 #include "ui/InfoWindow.h"
+#include "ui/PelmoraSettings.h"
 #include "ui/PelmoraView.h"
 
 #include <QAction>
@@ -299,6 +301,7 @@ bool CMainFrame::OpenRecord(const QString& path) {
     m_pView->StopEngineNow();
     if (!m_Doc.LoadFromFile(path.toStdString()))
         return false;
+    CPelmoraSettings::AddRecentFile(GetSettingsStore(), path.toStdString());
     m_pView->OnInitialUpdate();
     return true;
 }
@@ -312,8 +315,8 @@ void CMainFrame::OnOpen() {
 
 void CMainFrame::OnSave() {
     const std::string path = m_Files.GetSaveFileName("棋譜の保存", kRecordFilter, "");
-    if (!path.empty())
-        m_Doc.SaveToFile(path);
+    if (!path.empty() && m_Doc.SaveToFile(path))
+        CPelmoraSettings::AddRecentFile(GetSettingsStore(), path);
 }
 
 // ---- printing ----

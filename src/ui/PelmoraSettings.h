@@ -4,6 +4,9 @@
 // and nowhere else in the window code.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class ISettingsStore;
 
 class CPelmoraSettings {
@@ -20,4 +23,9 @@ class CPelmoraSettings {
     // Writes LevelR, RevSpeed, BookMode, FirstPut, NoCut in that order;
     // answers false when any write failed (the later ones are still tried).
     bool Write(ISettingsStore& store) const;
+
+    // The list of the four record files opened or saved last (section
+    // "Recent File List", File1 newest ... File4); no menu shows it.
+    static void AddRecentFile(ISettingsStore& store, const std::string& path);
+    static std::vector<std::string> RecentFiles(ISettingsStore& store);
 };

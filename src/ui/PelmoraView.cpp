@@ -95,6 +95,8 @@ void CPelmoraView::paintEvent(QPaintEvent*) {
     CBoardPainter::DrawCoordinates(p, m, r.width(), r.height());
     if (rightDown && m_Doc.m_bShowEval)
         CBoardPainter::DrawEvalOverlay(p, r, m_pEngine->m_nMoveEval, m_Doc.m_nTurn);
+    if (!m_Anim.m_bActive)
+        DrawStatus();
     if (m_bMarkerOn && !m_Anim.m_bActive)
         CBoardPainter::DrawLastMove(p, r, board, m_Doc.m_cMoveNo, true);
 }

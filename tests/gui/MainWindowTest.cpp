@@ -307,6 +307,9 @@ TEST_F(MainWindowTest, SaveAndOpenARecordFile) {
     EXPECT_EQ(Doc().GetRecordText(), "F5d6C3d3");
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Pelmora"));
     EXPECT_EQ(Pane(1), QStringLiteral("5手 ●04 ○04"));
+
+    QSettings ini(m_Dir.filePath("settings.ini"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Recent File List/File1").toString(), m_Dir.filePath("game.pmv"));
 }
 
 TEST_F(MainWindowTest, CommandLineRecordFileOpensThatGame) {
