@@ -79,10 +79,7 @@ extern const int (&g_SquarePos)[64];
 
 // Number of set bits.
 inline int PopCount(uint64_t b) {
-    b = b - ((b >> 1) & 0x5555555555555555ULL);
-    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
-    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
-    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+    return __builtin_popcountll(b); // one instruction on x86-64-v2 and later
 }
 
 // "f5" <-> 37. SquareName answers lower case; ParseSquare reads the first two
