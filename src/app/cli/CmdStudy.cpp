@@ -118,72 +118,94 @@ int Usage()
     return 2;
 }
 
-// Runs one command with its words; answers 0, 1 (failed) or 2 (bad usage).
-int RunOne(SStudyCli& cli, const std::string& command, const std::vector<std::string>& words)
+// One command with its options.
+struct SStudyCommand {
+    std::string m_strName;
+    std::string m_strFile;
+    int m_nGames = 0;
+    int m_nCount = -1;
+    int m_nLevel = 0;
+    std::string m_strStatDir;
+    std::string m_strNote;
+    bool m_bNote = false;
+    std::string m_strRecord;
+};
+
+bool Parse(const std::string& name, const std::vector<std::string>& words, SStudyCommand& out)
 {
-    CBookStudy& study = *cli.m_pStudy;
+    out.m_strName = name;
     std::vector<std::string> plain;
-    int games = 0, count = -1, level = 0;
-    std::string statDir, note, record;
-    bool hasNote = false;
     for (size_t i = 0; i < words.size(); i++) {
         const std::string& word = words[i];
         const bool hasValue = i + 1 < words.size();
         if (word == "--games" && hasValue) {
-            if (!ParseInt(words[++i], 1, 100000000, games))
-                return Usage();
+            if (!ParseInt(words[++i], 1, 100000000, out.m_nGames))
+                return false;
         } else if (word == "--level" && hasValue) {
-            if (!ParseInt(words[++i], 1, 11, level))
-                return Usage();
+            if (!ParseInt(words[++i], 1, 11, out.m_nLevel))
+                return false;
         } else if (word == "--count" && hasValue) {
-            if (!ParseInt(words[++i], 1, 1000, count))
-                return Usage();
+            if (!ParseInt(words[++i], 1, 1000, out.m_nCount))
+                return false;
         } else if (word == "--note" && hasValue) {
-            note = words[++i];
-            hasNote = true;
+            out.m_strNote = words[++i];
+            out.m_bNote = true;
         } else if (word == "--stat-dir" && hasValue) {
-            statDir = words[++i];
+            out.m_strStatDir = words[++i];
         } else if (word == "--record" && hasValue) {
-            record = words[++i];
+            out.m_strRecord = words[++i];
         } else if (word.rfind("--", 0) == 0) {
-            return Usage();
+            return false;
         } else {
             plain.push_back(word);
         }
     }
-    const bool needsFile = command == "perf-register" || command == "book-register" || command == "regression-files";
+    const bool needsFile = name == "perf-register" || name == "book-register" || name == "regression-files";
     if (plain.size() != (needsFile ? 1u : 0u))
-        return Usage();
+        return false;
+    if (needsFile)
+        out.m_strFile = plain[0];
+    return true;
+}
 
+// Runs one command; answers whether it succeeded.
+bool RunOne(SStudyCli& cli, const SStudyCommand& c)
+{
+    CBookStudy& study = *cli.m_pStudy;
+    const std::string& command = c.m_strName;
     bool ok = false;
     if (command == "selfplay") {
-        study.m_nLearnLevel = level;
-        if (!record.empty())
-            study.m_strRecordFile = record;
+        study.m_nLearnLevel = c.m_nLevel;
+        if (!c.m_strRecord.empty())
+            study.m_strRecordFile = c.m_strRecord;
         ok = study.StartLearning();
         if (ok) {
-            Pump(cli, games);
+            Pump(cli, c.m_nGames);
             std::fprintf(stderr, "%d games in %.1f s\n", study.m_nGame, study.m_timeStart.GetSeconds());
         }
     } else if (command == "perf-register") {
-        ok = study.RegisterPerf(plain[0]);
+        ok = study.RegisterPerf(c.m_strFile);
     } else if (command == "book-register") {
-        ok = study.RegisterBook(plain[0]);
+        ok = study.RegisterBook(c.m_strFile);
         std::fprintf(stderr, "%s\n", study.m_strBook.c_str());
     } else if (command == "save") {
         ok = study.SaveAll();
     } else if (command == "write-text") {
         ok = study.WriteTextAll();
     } else if (command == "regression-files") {
-        ok = statDir.empty() ? study.MakeRegressionFiles(plain[0])
-                             : study.MakeRegressionFiles(plain[0], PrepareStatDir(statDir));
+        if (c.m_strStatDir.empty()) {
+            ok = study.MakeRegressionFiles(c.m_strFile);
+        } else {
+            const std::string dir = PrepareStatDir(c.m_strStatDir);
+            ok = !dir.empty() && study.MakeRegressionFiles(c.m_strFile, dir);
+        }
     } else if (command == "regression") {
-        ok = statDir.empty() ? study.RunRegression() : study.RunRegression(statDir);
+        ok = c.m_strStatDir.empty() ? study.RunRegression() : study.RunRegression(c.m_strStatDir);
     } else if (command == "endgame-test" || command == "midgame-test") {
-        if (count > 0)
-            study.m_nTestCount = count;
-        if (hasNote)
-            study.m_strChange = note;
+        if (c.m_nCount > 0)
+            study.m_nTestCount = c.m_nCount;
+        if (c.m_bNote)
+            study.m_strChange = c.m_strNote;
         cli.m_pMessages->m_strLast.clear();
         ok = study.RunPerformanceTest(command == "endgame-test" ? CBookStudy::RUN_END_TEST
                                                                 : CBookStudy::RUN_MID_TEST);
@@ -197,23 +219,28 @@ int RunOne(SStudyCli& cli, const std::string& command, const std::vector<std::st
         std::printf("copy+put %.6f s, put+undo %.6f s (1,000,001 rounds each)\n", put, undo);
         ok = true;
     }
-    return ok ? 0 : 1;
+    return ok;
 }
 
 int RunStudy(const std::vector<std::string>& args)
 {
-    // Split the words into commands with their arguments.
-    std::vector<std::pair<std::string, std::vector<std::string>>> commands;
+    // Split the words into commands with their options, and check them all first.
+    std::vector<std::pair<std::string, std::vector<std::string>>> words;
     for (const std::string& word : args) {
         if (IsCommand(word))
-            commands.push_back({word, {}});
-        else if (commands.empty())
+            words.push_back({word, {}});
+        else if (words.empty())
             return Usage();
         else
-            commands.back().second.push_back(word);
+            words.back().second.push_back(word);
     }
-    if (commands.empty())
+    if (words.empty())
         return Usage();
+    std::vector<SStudyCommand> commands(words.size());
+    for (size_t i = 0; i < words.size(); i++) {
+        if (!Parse(words[i].first, words[i].second, commands[i]))
+            return Usage();
+    }
 
     CCliMessages messages;
     IMessageHandler* previous = SetMessageHandler(&messages);
@@ -225,12 +252,11 @@ int RunStudy(const std::vector<std::string>& args)
         SStudyCli cli{&study, &queue, &messages, &view};
         g_bInterrupted = 0;
         void (*oldHandler)(int) = std::signal(SIGINT, OnInterrupt);
-        for (const auto& [command, words] : commands) {
+        for (const SStudyCommand& command : commands) {
             view.m_nShownGame = -1;
-            const int result = RunOne(cli, command, words);
-            if (result != 0) {
-                std::fprintf(stderr, "study %s failed\n", command.c_str());
-                code = result;
+            if (!RunOne(cli, command)) {
+                std::fprintf(stderr, "study %s failed\n", command.m_strName.c_str());
+                code = 1;
                 break;
             }
         }
