@@ -6,6 +6,7 @@
 #include "records/PelmoraDoc.h"
 #include "ui/CommandIcons.h"
 #include "ui/DialogNewGame.h"
+#include "ui/DialogStudy.h"
 #include "ui/MainFrame.h"
 #include "ui/PelmoraView.h"
 #include "ui/QtClipboard.h"
@@ -31,6 +32,11 @@ CPelmoraApp::~CPelmoraApp() {
     CDialogNewGame::SetSpeedMeasure(nullptr);
 }
 
+void CPelmoraApp::OpenStudyDialog(const std::string& logPath) {
+    CDialogStudy dialog(logPath, *m_pFiles);
+    dialog.exec();
+}
+
 bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes) {
     SetSettingsStore(m_pStore.get());
     if (installMessageBoxes) {
@@ -41,7 +47,7 @@ bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes) {
     std::vector<std::string> words;
     for (const QString& arg : args)
         words.push_back(arg.toStdString());
-    m_pDoc = std::make_unique<CPelmoraDoc>(words, nullptr);
+    m_pDoc = std::make_unique<CPelmoraDoc>(words, this);
     m_pFrame = std::make_unique<CMainFrame>(*m_pDoc, *m_pClipboard, *m_pFiles);
     CPelmoraView* view = m_pFrame->View();
     m_pDoc->SetHost(view);

@@ -2,8 +2,11 @@
 // message boxes, the Japanese font, the document, the main frame with its
 // view - and follows the command line: a record file named there opens that
 // game, otherwise the new-game dialog starts one. Cancelling that first
-// dialog, or a record file that cannot be read, ends the program.
+// dialog, or a record file that cannot be read, ends the program. Started
+// with exactly -book, the developer's study dialog comes first.
 #pragma once
+
+#include "records/DocumentHost.h"
 
 #include <QStringList>
 #include <memory>
@@ -17,13 +20,16 @@ class CQtSettingsStore;
 class IFileDialogs;
 class QString;
 
-class CPelmoraApp {
+class CPelmoraApp : public IDocumentHost {
   public:
     // settingsFile: an INI file to keep the settings in (tests); empty for
     // the user's own settings.
     // files: the open and save dialogs to use (tests); nullptr for Qt's own.
     explicit CPelmoraApp(const QString& settingsFile, IFileDialogs* files = nullptr);
-    ~CPelmoraApp();
+    ~CPelmoraApp() override;
+
+    // Before the main window exists: the study dialog of -book.
+    void OpenStudyDialog(const std::string& logPath) override;
 
     // Everything up to the shown main window; false when the program ends at once.
     // args are the command-line words after the program name.

@@ -7,9 +7,11 @@
 #include "core/GameController.h"
 #include "platform/ProgramDir.h"
 #include "records/PelmoraDoc.h"
+#include "study/BookStudy.h"
 #include "ui/BoardPainter.h"
 #include "ui/DialogConfig.h"
 #include "ui/DialogNewGame.h"
+#include "ui/DialogStudy.h"
 #include "ui/InfoWindow.h"
 #include "ui/MainFrame.h"
 #include "ui/PelmoraApp.h"
@@ -24,7 +26,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -119,6 +123,29 @@ TEST_F(MainWindowTest, WindowIsPelmoraWithThreeStatusPanes) {
 TEST_F(MainWindowTest, CancellingTheFirstNewGameDialogEndsTheProgram) {
     WhenModal<CDialogNewGame>([](CDialogNewGame* dialog) { dialog->reject(); });
     EXPECT_FALSE(m_pApp->Start({}, false));
+}
+
+TEST_F(MainWindowTest, BookSwitchOpensTheStudyDialogFirst) {
+    bool studied = false;
+    WhenModal<CDialogStudy>([&](CDialogStudy* dialog) {
+        studied = true;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("PM"));
+        EXPECT_TRUE(dialog->StartButton()->isEnabled());
+        EXPECT_FALSE(dialog->StopButton()->isEnabled());
+        EXPECT_TRUE(dialog->TestButton()->isEnabled());
+        EXPECT_EQ(dialog->TestCountEdit()->text(), QStringLiteral("50"));
+        dialog->TestCountEdit()->setText(QStringLiteral("1001")); // refused
+        EXPECT_FALSE(dialog->TakeControls(dialog->Study()));
+        EXPECT_EQ(dialog->Study().m_nTestCount, 50);
+        dialog->TestCountEdit()->setText(QStringLiteral("7"));
+        EXPECT_TRUE(dialog->TakeControls(dialog->Study()));
+        EXPECT_EQ(dialog->Study().m_nTestCount, 7);
+        dialog->CloseButton()->click();
+    });
+    WhenModal<CDialogNewGame>([](CDialogNewGame* dialog) { dialog->accept(); });
+    ASSERT_TRUE(m_pApp->Start({"-book"}, false));
+    EXPECT_TRUE(studied);
+    EXPECT_TRUE(m_Boxes.Saw("1 から 1000 までの整数を入力してください。"));
 }
 
 struct ModeCase {
