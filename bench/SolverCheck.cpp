@@ -26,7 +26,7 @@ int main() {
         }
         const auto start = std::chrono::steady_clock::now();
         CPlainSolver plain;
-        const int margin = plain.Solve(p.Own(), p.Opp());
+        const int margin = plain.SolveDeep(p.Own(), p.Opp());
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const int diff = p.m_nColor == 1 ? margin : -margin;

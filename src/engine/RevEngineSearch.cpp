@@ -260,6 +260,9 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
         slot = LookupSlot(m_Hash, hash, check);
         if (m_Hash.Probe(slot, d, x, c, final, h1, h2))
             return x;
+    } else {
+        // Looked up only for the store, after the moves: fetched meanwhile.
+        __builtin_prefetch(&m_Hash.m_pEntry[hash & static_cast<uint32_t>(m_Hash.m_nSize - 1)]);
     }
     if (final)
         m_nNode++;

@@ -246,6 +246,9 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
         slot = LookupSlot(table, hash, check);
         if (table.Probe(slot, d, x, c, 1, h1, h2))
             return x;
+    } else {
+        // Looked up only for the store, after the moves: fetched meanwhile.
+        __builtin_prefetch(&table.m_pEntry[hash & static_cast<uint32_t>(table.m_nSize - 1)]);
     }
     e.m_nNode++;
 

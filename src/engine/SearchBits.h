@@ -48,26 +48,22 @@ inline int ListInOrder(uint64_t mask, int* out) {
 }
 
 // The discs turned when the owner of p plays the empty square s against o;
-// 0 when the move is not legal.
+// 0 when the move is not legal. Along each ray the first square that is not
+// an opponent disc is found; when it holds an own disc, the squares before it
+// turn. Written without branches: the outcome of each ray is unpredictable.
 inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
     uint64_t flips = 0;
-    for (int d = 0; d < 4; d++) {
+    for (int d = 0; d < 4; d++) { // towards lower indices: the highest stop
         const uint64_t ray = g_Tables.m_nRay[d][s];
         const uint64_t stop = ray & ~o;
-        if (stop) {
-            const uint64_t first = Bit(63 - __builtin_clzll(stop));
-            if (first & p)
-                flips |= ray & (0 - (first << 1));
-        }
+        const uint64_t first = (0x8000000000000000ULL >> __builtin_clzll(stop | 1)) & stop;
+        flips |= ray & (0 - (first << 1)) & (0 - static_cast<uint64_t>((first & p) != 0));
     }
-    for (int d = 4; d < 8; d++) {
+    for (int d = 4; d < 8; d++) { // towards higher indices: the lowest stop
         const uint64_t ray = g_Tables.m_nRay[d][s];
         const uint64_t stop = ray & ~o;
-        if (stop) {
-            const uint64_t first = stop & (0 - stop);
-            if (first & p)
-                flips |= ray & (first - 1);
-        }
+        const uint64_t first = stop & (0 - stop);
+        flips |= ray & (first - 1) & (0 - static_cast<uint64_t>((first & p) != 0));
     }
     return flips;
 }

@@ -101,6 +101,66 @@ class CPlainSolver {
 
     // Exact value of a position for the side to move.
     int Solve(uint64_t own, uint64_t opp) { return AlphaBeta(own, opp, -65, 65); }
+
+    // The same search for the deep positions of bench/SolverCheck.cpp: with
+    // 7 or more empty squares the moves are tried fewest opponent replies
+    // first, which prunes far more; the value is the same.
+    int SolveDeep(uint64_t own, uint64_t opp) { return Ordered(own, opp, -65, 65, false); }
+
+    // Squares where the owner of own may move (one ray walk per empty square).
+    static uint64_t MoveMask(uint64_t own, uint64_t opp) {
+        uint64_t mask = 0;
+        for (uint64_t empty = ~(own | opp); empty; empty &= empty - 1) {
+            const int s = __builtin_ctzll(empty);
+            if (Flips(own, opp, s))
+                mask |= 1ULL << s;
+        }
+        return mask;
+    }
+
+    int Ordered(uint64_t own, uint64_t opp, int alpha, int beta, bool passed) {
+        const int empties = 64 - Count(own | opp);
+        if (empties < 7)
+            return AlphaBeta(own, opp, alpha, beta, passed);
+        m_nNodes++;
+        int moves[32], replies[32], n = 0;
+        uint64_t flips[32];
+        for (int s = 0; s < 64; s++) {
+            const uint64_t f = Flips(own, opp, s);
+            if (!f)
+                continue;
+            const uint64_t nextOpp = opp & ~f, nextOwn = own | f | (1ULL << s);
+            int k = n++;
+            const int count = Count(MoveMask(nextOpp, nextOwn));
+            while (k > 0 && replies[k - 1] > count) {
+                moves[k] = moves[k - 1];
+                replies[k] = replies[k - 1];
+                flips[k] = flips[k - 1];
+                k--;
+            }
+            moves[k] = s;
+            replies[k] = count;
+            flips[k] = f;
+        }
+        if (n == 0) {
+            if (passed)
+                return Clamp(Count(own) - Count(opp), alpha, beta);
+            return -Ordered(opp, own, -beta, -alpha, true);
+        }
+        for (int i = 0; i < n; i++) {
+            const int r = -Ordered(opp & ~flips[i], own | flips[i] | (1ULL << moves[i]), -beta,
+                                   -alpha, false);
+            if (r >= beta)
+                return beta;
+            if (r > alpha)
+                alpha = r;
+        }
+        return alpha;
+    }
+
+    static int Clamp(int v, int alpha, int beta) {
+        return v <= alpha ? alpha : (v >= beta ? beta : v);
+    }
 };
 
 // A position as text: 64 characters a1, b1, ... h8 ('X' black, 'O' white,
