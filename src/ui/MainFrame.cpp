@@ -52,8 +52,11 @@ CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& fi
     PlaceWindow();
 
     connect(m_pView, &CPelmoraView::StateChanged, this, &CMainFrame::UpdateCommands);
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &CMainFrame::UpdateCommands);
+    m_bClipboardText = m_Clipboard.HasText();
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this]() {
+        m_bClipboardText = m_Clipboard.HasText();
+        UpdateCommands();
+    });
     UpdateCommands();
 }
 
@@ -259,7 +262,7 @@ void CMainFrame::UpdateCommands() {
     const bool stoppedOrEnded = stopped || state == STATE_END;
     const bool canForward = stopped && m_Doc.m_nCurrent < m_Doc.m_nLast;
     m_pChangePlayers->setEnabled(stoppedOrEnded);
-    m_pPaste->setEnabled(m_Clipboard.HasText());
+    m_pPaste->setEnabled(m_bClipboardText);
     m_pResume->setEnabled(stopped);
     m_pStop->setEnabled(!stopped);
     m_pFirst->setEnabled(m_Doc.m_nCurrent > 0);

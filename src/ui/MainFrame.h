@@ -97,4 +97,5 @@ class CMainFrame : public QMainWindow {
     QToolBar* m_pToolBar;
     QLabel* m_pPane[3];
     std::unique_ptr<QPrinter> m_pPrinter;
+    bool m_bClipboardText = false; // follows the clipboard's change notices
 };

@@ -96,7 +96,7 @@ void CPelmoraView::paintEvent(QPaintEvent*) {
     if (rightDown && m_Doc.m_bShowEval)
         CBoardPainter::DrawEvalOverlay(p, r, m_pEngine->m_nMoveEval, m_Doc.m_nTurn);
     if (!m_Anim.m_bActive)
-        DrawStatus();
+        SetStatusPanes();
     if (m_bMarkerOn && !m_Anim.m_bActive)
         CBoardPainter::DrawLastMove(p, r, board, m_Doc.m_cMoveNo, true);
 }
@@ -251,13 +251,17 @@ void CPelmoraView::SetPane(int pane, const QString& text) {
 }
 
 void CPelmoraView::DrawStatus() {
+    SetStatusPanes();
+    emit StateChanged();
+}
+
+void CPelmoraView::SetStatusPanes() {
     const bool searching = m_pEngine->m_bBusy.load() != 0;
     SetPane(0, QString::fromStdString(CStatusText::StatePane(
                    m_Doc, m_pController->m_nWinner, m_pController->m_nAdvantage,
                    m_pController->m_nProgress, searching)));
     SetPane(1, QString::fromStdString(CStatusText::MovePane(m_Doc)));
     DrawClock();
-    emit StateChanged();
 }
 
 void CPelmoraView::DrawClock() {

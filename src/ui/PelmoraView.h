@@ -82,6 +82,7 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
   private:
     void OnEngineMessage(unsigned message, qintptr wParam, qintptr lParam);
     void SetPane(int pane, const QString& text);
+    void SetStatusPanes();
     void Wait(int ms);
 
     CPelmoraDoc& m_Doc;
