@@ -24,9 +24,8 @@
 namespace {
 
 class CQuietMessages : public IMessageHandler {
-public:
-    int Show(const std::string& text, const std::string&, unsigned) override
-    {
+  public:
+    int Show(const std::string& text, const std::string&, unsigned) override {
         if (m_bEcho)
             std::fprintf(stderr, "  [%s]\n", text.c_str());
         return IDOK;
@@ -34,16 +33,16 @@ public:
     bool m_bEcho = false;
 };
 
-double Seconds(int64_t since)
-{
-    return static_cast<double>(QueryPerformanceCounter() - since) / static_cast<double>(QueryPerformanceFrequency());
+double Seconds(int64_t since) {
+    return static_cast<double>(QueryPerformanceCounter() - since) /
+           static_cast<double>(QueryPerformanceFrequency());
 }
 
 // Copies the first count lines of a game file (gzip read through zcat) into path.
-int CopyGames(const std::string& source, const std::string& path, int count)
-{
+int CopyGames(const std::string& source, const std::string& path, int count) {
     const bool gz = source.size() > 3 && source.compare(source.size() - 3, 3, ".gz") == 0;
-    FILE* in = gz ? popen(("zcat '" + source + "'").c_str(), "r") : std::fopen(source.c_str(), "rb");
+    FILE* in =
+        gz ? popen(("zcat '" + source + "'").c_str(), "r") : std::fopen(source.c_str(), "rb");
     if (in == nullptr)
         return 0;
     FILE* out = std::fopen(path.c_str(), "wb");
@@ -65,10 +64,9 @@ int CopyGames(const std::string& source, const std::string& path, int count)
     return n;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int games = 10;
     std::string corpus = "/work/shared/data/games-random8-l6.txt.gz";
     for (int i = 1; i < argc; i++) {
@@ -109,8 +107,8 @@ int main(int argc, char** argv)
         }
         const double playSeconds = study.m_timeStart.GetSeconds();
         study.StopRun();
-        std::printf("self-play (study settings): %d games in %.1f s, %.1f games/min\n", games, playSeconds,
-                    games * 60.0 / playSeconds);
+        std::printf("self-play (study settings): %d games in %.1f s, %.1f games/min\n", games,
+                    playSeconds, games * 60.0 / playSeconds);
 
         // 2. Regression files from 1,000 games and the regression over them.
         const std::string input = dir + "games.txt";
@@ -126,8 +124,10 @@ int main(int argc, char** argv)
             start = QueryPerformanceCounter();
             const bool fitted = made && CLeastSquares::RunRegression(dir);
             const double fitSeconds = Seconds(start);
-            std::printf("regression files from %d games: %.3f s%s\n", n, makeSeconds, made ? "" : " (FAILED)");
-            std::printf("full regression (80 fits): %.3f s%s\n", fitSeconds, fitted ? "" : " (FAILED)");
+            std::printf("regression files from %d games: %.3f s%s\n", n, makeSeconds,
+                        made ? "" : " (FAILED)");
+            std::printf("full regression (80 fits): %.3f s%s\n", fitSeconds,
+                        fitted ? "" : " (FAILED)");
             if (!made || !fitted)
                 code = 1;
         }

@@ -12,12 +12,11 @@
 
 namespace {
 
-constexpr int kLineBytes = 2048;  // record lines are read up to 2,047 bytes
+constexpr int kLineBytes = 2048; // record lines are read up to 2,047 bytes
 constexpr int kBenchRounds = 1000001;
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
+std::string Format(const char* format, ...) {
     char buffer[512];
     va_list args;
     va_start(args, format);
@@ -26,27 +25,14 @@ std::string Format(const char* format, ...)
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 CBookStudy::CBookStudy(IStudyView* view, IMessageTarget* target)
-    : m_nTestCount(50),
-      m_bRunning(0),
-      m_nColor(BLACK),
-      m_nLevel(7),
-      m_bRandom(1),
-      m_nGame(0),
-      m_strRecordFile(GetProgramDir() + "record.txt"),
-      m_nRunMode(RUN_IDLE),
-      m_strEndPatFile("m_end_pat.txt"),
-      m_strEndResultFile("m_end_result.csv"),
-      m_strMidPatFile("m_mid_pat.txt"),
-      m_strMidResultFile("m_mid_result.csv"),
-      m_pTestFile(nullptr),
-      m_nTestNo(0),
-      m_nLearnLevel(0),
-      m_pView(view),
-      m_pTarget(target)
-{
+    : m_nTestCount(50), m_bRunning(0), m_nColor(BLACK), m_nLevel(7), m_bRandom(1), m_nGame(0),
+      m_strRecordFile(GetProgramDir() + "record.txt"), m_nRunMode(RUN_IDLE),
+      m_strEndPatFile("m_end_pat.txt"), m_strEndResultFile("m_end_result.csv"),
+      m_strMidPatFile("m_mid_pat.txt"), m_strMidResultFile("m_mid_result.csv"),
+      m_pTestFile(nullptr), m_nTestNo(0), m_nLearnLevel(0), m_pView(view), m_pTarget(target) {
     m_perf.Load();
     m_board.Init();
     for (CRevBoard& board : m_BoardBefore)
@@ -61,27 +47,23 @@ CBookStudy::CBookStudy(IStudyView* view, IMessageTarget* target)
     UpdateHashLine();
 }
 
-CBookStudy::~CBookStudy()
-{
+CBookStudy::~CBookStudy() {
     m_engine.Stop();
     CloseTestFile();
 }
 
-void CBookStudy::Show()
-{
+void CBookStudy::Show() {
     if (m_pView != nullptr)
         m_pView->ShowMembers(*this);
 }
 
-void CBookStudy::OnInitDialog()
-{
+void CBookStudy::OnInitDialog() {
     if (m_pView != nullptr)
         m_pView->EnableControls(false);
     Show();
 }
 
-void CBookStudy::OnClose()
-{
+void CBookStudy::OnClose() {
     m_engine.Stop();
     m_bRunning = 0;
     CloseTestFile();
@@ -89,9 +71,9 @@ void CBookStudy::OnClose()
 
 // ---- engine reports ----
 
-void CBookStudy::OnEngineMessage(unsigned message, intptr_t wParam, intptr_t lParam)
-{
-    if (wParam != reinterpret_cast<intptr_t>(&m_engine) || !m_engine.IsCurrent(EngineMessageSerial(lParam)))
+void CBookStudy::OnEngineMessage(unsigned message, intptr_t wParam, intptr_t lParam) {
+    if (wParam != reinterpret_cast<intptr_t>(&m_engine) ||
+        !m_engine.IsCurrent(EngineMessageSerial(lParam)))
         return;
     if (message == WM_ENGINE_PROGRESS)
         OnProgress(EngineMessageValue(lParam));
@@ -99,14 +81,14 @@ void CBookStudy::OnEngineMessage(unsigned message, intptr_t wParam, intptr_t lPa
         OnResult(EngineMessageValue(lParam));
 }
 
-void CBookStudy::OnProgress(int percent)
-{
+void CBookStudy::OnProgress(int percent) {
     if (!m_bRunning)
         return;
     // 1.-3. The search, the game count and the time since the start.
-    m_strProgress = Format("%s番 %02d手目(%3d%%) 最善手:%2d 評価:%4d 階層:%2d 探索位置:%2d",
-                           m_nColor == BLACK ? "●" : "○", m_board.m_nMoveNo, percent, m_engine.m_nCurBest,
-                           m_engine.m_nCurValue, m_engine.m_nCurDepth, m_engine.m_nCurMove);
+    m_strProgress =
+        Format("%s番 %02d手目(%3d%%) 最善手:%2d 評価:%4d 階層:%2d 探索位置:%2d",
+               m_nColor == BLACK ? "●" : "○", m_board.m_nMoveNo, percent, m_engine.m_nCurBest,
+               m_engine.m_nCurValue, m_engine.m_nCurDepth, m_engine.m_nCurMove);
     m_strGame = Format("%d", m_nGame);
     const int seconds = static_cast<int>(m_timeStart.GetSeconds());
     m_strTime = Format("%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
@@ -115,8 +97,7 @@ void CBookStudy::OnProgress(int percent)
     Show();
 }
 
-void CBookStudy::OnResult(int square)
-{
+void CBookStudy::OnResult(int square) {
     if (!m_bRunning)
         return;
     switch (m_nRunMode) {
@@ -135,8 +116,7 @@ void CBookStudy::OnResult(int square)
 
 // ---- commands ----
 
-void CBookStudy::StopRun()
-{
+void CBookStudy::StopRun() {
     m_engine.Stop();
     m_bRunning = 0;
     if (m_pView != nullptr)
@@ -145,8 +125,7 @@ void CBookStudy::StopRun()
     CloseTestFile();
 }
 
-bool CBookStudy::SaveAll()
-{
+bool CBookStudy::SaveAll() {
     const bool book = m_engine.m_Book.Save();
     const bool perf = m_perf.Save();
     // Each failure has shown its own message; the closing box only reports success.
@@ -156,8 +135,7 @@ bool CBookStudy::SaveAll()
     return true;
 }
 
-bool CBookStudy::WriteTextAll()
-{
+bool CBookStudy::WriteTextAll() {
     const bool book = m_engine.m_Book.WriteText();
     const bool perf = m_perf.WriteText();
     if (!book || !perf)
@@ -166,8 +144,7 @@ bool CBookStudy::WriteTextAll()
     return true;
 }
 
-bool CBookStudy::RegisterBook(const std::string& path)
-{
+bool CBookStudy::RegisterBook(const std::string& path) {
     // 1. An empty path: the file dialog was cancelled.
     if (path.empty())
         return false;
@@ -183,8 +160,7 @@ bool CBookStudy::RegisterBook(const std::string& path)
     return true;
 }
 
-bool CBookStudy::RegisterPerf(const std::string& path)
-{
+bool CBookStudy::RegisterPerf(const std::string& path) {
     // 1.
     if (path.empty())
         return false;
@@ -215,10 +191,10 @@ bool CBookStudy::RegisterPerf(const std::string& path)
     return true;
 }
 
-void CBookStudy::RunBoardBenchmark(double* pPutSeconds, double* pUndoSeconds)
-{
+void CBookStudy::RunBoardBenchmark(double* pPutSeconds, double* pUndoSeconds) {
     // 1. The fixed position; the disc counts are set, not recounted.
-    static const char* const kBlack[] = {"f2", "a3", "b3", "f3", "b4", "d4", "e4", "d5", "f5", "c8"};
+    static const char* const kBlack[] = {"f2", "a3", "b3", "f3", "b4",
+                                         "d4", "e4", "d5", "f5", "c8"};
     static const char* const kWhite[] = {"e2", "d3", "e3", "c4", "a5", "b5", "c5",
                                          "e5", "b6", "c6", "d6", "e6", "f6", "c7"};
     CRevBoard base;
@@ -266,8 +242,7 @@ void CBookStudy::RunBoardBenchmark(double* pPutSeconds, double* pUndoSeconds)
 
 // ---- replaying and registering ----
 
-bool CBookStudy::Replay(const std::string& text, bool spaceEnds)
-{
+bool CBookStudy::Replay(const std::string& text, bool spaceEnds) {
     // 1. Trailing white space off, capitals; the starting position.
     std::string line = text;
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
@@ -308,25 +283,21 @@ bool CBookStudy::Replay(const std::string& text, bool spaceEnds)
     }
 }
 
-bool CBookStudy::ReplayRecord(const std::string& line)
-{
+bool CBookStudy::ReplayRecord(const std::string& line) {
     return Replay(line, true);
 }
 
-bool CBookStudy::ReadTestLine(const std::string& line)
-{
+bool CBookStudy::ReadTestLine(const std::string& line) {
     return Replay(line, false);
 }
 
-void CBookStudy::RegisterGame(int winner)
-{
+void CBookStudy::RegisterGame(int winner) {
     const int n = m_board.m_nMoveNo;
     for (int k = 8; k < n - 1; k++)
         m_perf.Register(m_BoardBefore[k], winner);
 }
 
-std::string CBookStudy::MakeTextRecord() const
-{
+std::string CBookStudy::MakeTextRecord() const {
     int square[64];
     std::memset(square, -1, sizeof square);
     for (int s = 0; s < 64; s++) {
@@ -344,8 +315,7 @@ std::string CBookStudy::MakeTextRecord() const
     return text;
 }
 
-int CBookStudy::BuildMoveLine()
-{
+int CBookStudy::BuildMoveLine() {
     int square[64];
     std::memset(square, -1, sizeof square);
     for (int s = 0; s < 64; s++) {
@@ -361,17 +331,16 @@ int CBookStudy::BuildMoveLine()
 
 // ---- the two status lines ----
 
-void CBookStudy::UpdateBookLine()
-{
+void CBookStudy::UpdateBookLine() {
     const CBook& book = m_engine.m_Book;
     const int cells = book.CountCell();
-    m_strBook = Format("セル数:%d 手数:%d 理論値:%dMB 実際:%dMB セル:%dbyte ", cells, CBook::CountLine(book.m_pRoot),
+    m_strBook = Format("セル数:%d 手数:%d 理論値:%dMB 実際:%dMB セル:%dbyte ", cells,
+                       CBook::CountLine(book.m_pRoot),
                        static_cast<int>(static_cast<long long>(cells) * 12 / 1024 / 1024),
                        static_cast<int>(book.GetMemorySize() / 1024 / 1024), 8);
 }
 
-void CBookStudy::UpdateHashLine()
-{
+void CBookStudy::UpdateHashLine() {
     const CRevHash& hash = m_engine.m_Hash;
     m_strHash = Format("%d/%d (%3d%%)", hash.m_nCount, hash.m_nSize, hash.GetFillRate());
 }

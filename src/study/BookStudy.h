@@ -39,7 +39,7 @@
 class IStudyView;
 
 class CBookStudy {
-public:
+  public:
     enum { RUN_IDLE = 0, RUN_LEARN = 1, RUN_END_TEST = 2, RUN_MID_TEST = 3 };
 
     // Builds the engine (which loads data/book.dat and data/perf.dat beside
@@ -56,8 +56,8 @@ public:
     void SetTarget(IMessageTarget* target) { m_pTarget = target; }
 
     // ---- window events ----
-    void OnInitDialog();  // idle controls, show the members
-    void OnClose();       // stops the engine before the window goes
+    void OnInitDialog(); // idle controls, show the members
+    void OnClose();      // stops the engine before the window goes
     // A posted message of the engine (WM_ENGINE_RESULT / WM_ENGINE_PROGRESS);
     // reports of another engine or of a stopped search are dropped.
     void OnEngineMessage(unsigned message, intptr_t wParam, intptr_t lParam);
@@ -65,12 +65,12 @@ public:
     void OnResult(int square);
 
     // ---- commands; those that can fail answer success ----
-    bool StartLearning();                          // "学習START"
-    void StopRun();                                // "STOP"
-    bool SaveAll();                                // "保存"
-    bool WriteTextAll();                           // "ﾃｷｽﾄ出力"
-    bool RegisterBook(const std::string& path);    // "BOOK登録"
-    bool RegisterPerf(const std::string& path);    // "PERF登録"
+    bool StartLearning();                       // "学習START"
+    void StopRun();                             // "STOP"
+    bool SaveAll();                             // "保存"
+    bool WriteTextAll();                        // "ﾃｷｽﾄ出力"
+    bool RegisterBook(const std::string& path); // "BOOK登録"
+    bool RegisterPerf(const std::string& path); // "PERF登録"
     // "TEST": shows the two times in message boxes and hands them back.
     void RunBoardBenchmark(double* pPutSeconds = nullptr, double* pUndoSeconds = nullptr);
     // "回帰分析ﾌｧｲﾙ作成" and "回帰分析", in the statistics directory (GetStatDir)
@@ -104,36 +104,36 @@ public:
     std::string MakeTextRecord() const;
 
     // ---- members, in the dialog's order ----
-    std::string m_strGame;      // games of this learning run (or the test number)
-    std::string m_strProgress;  // progress line of the running search
-    std::string m_strTime;      // time since the run started, "h:mm:ss"
-    int m_nTestCount;           // tests per performance run, 1-1000
-    std::string m_strChange;    // note on what was changed, ends the result line
-    std::string m_strHash;      // "count/size (fill%)" of the engine's table
-    std::string m_strBook;      // book statistics line
+    std::string m_strGame;     // games of this learning run (or the test number)
+    std::string m_strProgress; // progress line of the running search
+    std::string m_strTime;     // time since the run started, "h:mm:ss"
+    int m_nTestCount;          // tests per performance run, 1-1000
+    std::string m_strChange;   // note on what was changed, ends the result line
+    std::string m_strHash;     // "count/size (fill%)" of the engine's table
+    std::string m_strBook;     // book statistics line
     CRevBoard m_board;
     CRevEngine m_engine;
     CRevPerfSet m_perf;
-    int m_bRunning;             // 1 while learning or a test runs
-    int m_nColor;               // colour to move in m_board
-    uint8_t m_cMoveNo[64];      // per square: the move number it was played at, 0 none
-    uint8_t m_cMover[64];       // per move number: the colour that made it
-    CRevBoard m_BoardBefore[64];  // entry k: the position before move number k
-    int m_nLevel;               // level of each search: 7 learning, 9 tests
-    int m_bRandom;              // random play option of each search
+    int m_bRunning;              // 1 while learning or a test runs
+    int m_nColor;                // colour to move in m_board
+    uint8_t m_cMoveNo[64];       // per square: the move number it was played at, 0 none
+    uint8_t m_cMover[64];        // per move number: the colour that made it
+    CRevBoard m_BoardBefore[64]; // entry k: the position before move number k
+    int m_nLevel;                // level of each search: 7 learning, 9 tests
+    int m_bRandom;               // random play option of each search
     CStopWatch m_timeStart;
     CStopWatch m_timeMove;
-    int m_nTime[2];             // thinking seconds of black and of white in this game
-    int m_nGame;                // games finished in this learning run
-    std::string m_strRecordFile;  // the learning log
+    int m_nTime[2];              // thinking seconds of black and of white in this game
+    int m_nGame;                 // games finished in this learning run
+    std::string m_strRecordFile; // the learning log
     int m_nRunMode;
-    std::string m_strEndPatFile;     // "m_end_pat.txt"
-    std::string m_strEndResultFile;  // "m_end_result.csv"
-    std::string m_strMidPatFile;     // "m_mid_pat.txt"
-    std::string m_strMidResultFile;  // "m_mid_result.csv"
-    std::string m_strTestLine;  // result line of a running test
-    FILE* m_pTestFile;          // test positions of a running test, or none
-    int m_nTestNo;              // tests started in this run
+    std::string m_strEndPatFile;    // "m_end_pat.txt"
+    std::string m_strEndResultFile; // "m_end_result.csv"
+    std::string m_strMidPatFile;    // "m_mid_pat.txt"
+    std::string m_strMidResultFile; // "m_mid_result.csv"
+    std::string m_strTestLine;      // result line of a running test
+    FILE* m_pTestFile;              // test positions of a running test, or none
+    int m_nTestNo;                  // tests started in this run
 
     // Level of the learning games: 0 plays them with the study settings
     // (level 7 with the engine's study depth, random opening up to move 8);
@@ -141,7 +141,7 @@ public:
     // (quick runs for tools and tests).
     int m_nLearnLevel;
 
-private:
+  private:
     // Learning: the engine for the colour to move, after a game move or at the start of a game.
     void StartNewGame();
     void StartLearnSearch();
@@ -160,5 +160,5 @@ private:
 
     IStudyView* m_pView;
     IMessageTarget* m_pTarget;
-    uint8_t m_cMoveLine[65];  // move line of the running search, ended by 0xFF
+    uint8_t m_cMoveLine[65]; // move line of the running search, ended by 0xFF
 };

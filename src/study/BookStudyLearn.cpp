@@ -12,8 +12,7 @@
 #include "study/BookStudy.h"
 #include "study/StudyView.h"
 
-bool CBookStudy::AppendRecordLine(const std::string& line)
-{
+bool CBookStudy::AppendRecordLine(const std::string& line) {
     FILE* file = std::fopen(m_strRecordFile.c_str(), "ab");
     if (file == nullptr)
         return false;
@@ -22,8 +21,7 @@ bool CBookStudy::AppendRecordLine(const std::string& line)
     return std::fclose(file) == 0 && written;
 }
 
-bool CBookStudy::StartLearning()
-{
+bool CBookStudy::StartLearning() {
     // 1. The study settings, or the quick level of m_nLearnLevel.
     m_nRunMode = RUN_LEARN;
     m_nGame = 0;
@@ -44,8 +42,9 @@ bool CBookStudy::StartLearning()
     std::tm local{};
     localtime_r(&now, &local);
     char header[96];
-    std::snprintf(header, sizeof header, "# %d/%d/%d %d:%d --------------------", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+    std::snprintf(header, sizeof header, "# %d/%d/%d %d:%d --------------------",
+                  local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                  local.tm_min);
     if (!AppendRecordLine(header)) {
         PmMessageBoxF(MB_OK, "%sが開けません。", m_strRecordFile.c_str());
         // No game starts: back to the idle state rather than a running state with nothing running.
@@ -66,8 +65,7 @@ bool CBookStudy::StartLearning()
     return true;
 }
 
-void CBookStudy::StartNewGame()
-{
+void CBookStudy::StartNewGame() {
     m_board.Init();
     m_nColor = BLACK;
     std::memset(m_cMoveNo, 0, sizeof m_cMoveNo);
@@ -79,16 +77,14 @@ void CBookStudy::StartNewGame()
     m_engine.Start(&m_board, nullptr, BLACK, m_nLevel, m_bRandom);
 }
 
-void CBookStudy::StartLearnSearch()
-{
+void CBookStudy::StartLearnSearch() {
     m_engine.m_nTimeUsed = m_nTime[m_nColor - 1];
     m_timeMove.Restart();
     BuildMoveLine();
     m_engine.Start(&m_board, m_cMoveLine, m_nColor, m_nLevel, m_bRandom);
 }
 
-void CBookStudy::LearnStep(int square)
-{
+void CBookStudy::LearnStep(int square) {
     // A square the engine cannot have meant ends the run instead of corrupting the game.
     if (square < 0 || square > 63 || !m_board.CanPut(square, m_nColor)) {
         StopRun();
@@ -117,14 +113,14 @@ void CBookStudy::LearnStep(int square)
         StartLearnSearch();
 }
 
-void CBookStudy::EndLearnGame()
-{
+void CBookStudy::EndLearnGame() {
     // 1.-2.
     RegisterGame(m_board.GetWinner());
     m_nGame++;
     m_strGame = std::to_string(m_nGame);
     // 3. The log line; a log that cannot be opened does not stop the loop.
-    const std::string line = MakeTextRecord() + " " + std::to_string(m_board.m_nBlack - m_board.m_nWhite);
+    const std::string line =
+        MakeTextRecord() + " " + std::to_string(m_board.m_nBlack - m_board.m_nWhite);
     if (!AppendRecordLine(line))
         PmMessageBoxF(MB_OK, "%sが開けません。", m_strRecordFile.c_str());
     Show();

@@ -9,7 +9,7 @@
 class CBookStudy;
 
 class IStudyView {
-public:
+  public:
     virtual ~IStudyView() = default;
     // Shows m_strGame, m_strProgress, m_strTime, m_strHash, m_strBook,
     // m_nTestCount and m_strChange of study.

@@ -19,26 +19,23 @@
 namespace {
 constexpr int kLineBytes = 2048;
 const char kNoMoveGroup[] = "   -:--,  0.0,       0,       0,       0,";
-}  // namespace
+} // namespace
 
-void CBookStudy::CloseTestFile()
-{
+void CBookStudy::CloseTestFile() {
     if (m_pTestFile != nullptr) {
         std::fclose(m_pTestFile);
         m_pTestFile = nullptr;
     }
 }
 
-void CBookStudy::LeaveRunning()
-{
+void CBookStudy::LeaveRunning() {
     m_bRunning = 0;
     if (m_pView != nullptr)
         m_pView->EnableControls(false);
     Show();
 }
 
-bool CBookStudy::RunPerformanceTest(int mode)
-{
+bool CBookStudy::RunPerformanceTest(int mode) {
     // 1.
     if (mode != RUN_END_TEST && mode != RUN_MID_TEST)
         return false;
@@ -56,8 +53,8 @@ bool CBookStudy::RunPerformanceTest(int mode)
     std::tm local{};
     localtime_r(&now, &local);
     char head[64];
-    std::snprintf(head, sizeof head, "%s, %d/%02d/%02d,", "1.0", local.tm_year + 1900, local.tm_mon + 1,
-                  local.tm_mday);
+    std::snprintf(head, sizeof head, "%s, %d/%02d/%02d,", "1.0", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday);
     m_strTestLine = head;
 
     // 3.
@@ -99,8 +96,7 @@ bool CBookStudy::RunPerformanceTest(int mode)
     return true;
 }
 
-void CBookStudy::StartTest()
-{
+void CBookStudy::StartTest() {
     // 1.-2.
     m_bRunning = 1;
     m_engine.Stop();
@@ -115,20 +111,19 @@ void CBookStudy::StartTest()
     m_engine.Start(&m_board, nullptr, m_nColor, m_nLevel, m_bRandom);
 }
 
-void CBookStudy::OnTestResult(int square)
-{
+void CBookStudy::OnTestResult(int square) {
     // 1.-2.
     const double seconds = m_timeMove.GetSeconds();
     char group[96];
-    std::snprintf(group, sizeof group, "%4d:%c%d,%5.1f,%8d,%8d,%8d,", m_engine.m_nResult, 'a' + square % 8,
-                  square / 8 + 1, seconds, m_engine.m_nLeaf, m_engine.m_nTempLeaf, m_engine.m_nNode);
+    std::snprintf(group, sizeof group, "%4d:%c%d,%5.1f,%8d,%8d,%8d,", m_engine.m_nResult,
+                  'a' + square % 8, square / 8 + 1, seconds, m_engine.m_nLeaf, m_engine.m_nTempLeaf,
+                  m_engine.m_nNode);
     m_strTestLine += group;
     // 3.-4.
     NextTest();
 }
 
-void CBookStudy::NextTest()
-{
+void CBookStudy::NextTest() {
     char line[kLineBytes];
     for (;;) {
         // 3. The next test, while the file has lines and the count allows.
@@ -137,7 +132,8 @@ void CBookStudy::NextTest()
             m_nTestNo++;
             m_nGame = m_nTestNo;
             if (!ReadTestLine(line)) {
-                PmMessageBoxF(MB_OK, "[%s]はうまく読みこめませんでした。", Cp932ToUtf8(line).c_str());
+                PmMessageBoxF(MB_OK, "[%s]はうまく読みこめませんでした。",
+                              Cp932ToUtf8(line).c_str());
                 CloseTestFile();
                 LeaveRunning();
                 return;
@@ -151,7 +147,8 @@ void CBookStudy::NextTest()
         }
         // 4. The run is complete.
         CloseTestFile();
-        const std::string& resultFile = m_nRunMode == RUN_END_TEST ? m_strEndResultFile : m_strMidResultFile;
+        const std::string& resultFile =
+            m_nRunMode == RUN_END_TEST ? m_strEndResultFile : m_strMidResultFile;
         FILE* file = std::fopen(resultFile.c_str(), "ab");
         if (file == nullptr) {
             PmMessageBoxF(MB_OK, "%sが開けません。", resultFile.c_str());

@@ -23,8 +23,7 @@ constexpr int kPatternTerms = 14;
 constexpr int kSimpleTerms = 5;
 
 // One observation: the terms with "%8.4f " and the margin with "%5d", CR LF.
-bool WriteObservation(FILE* file, const double* terms, int count, int margin)
-{
+bool WriteObservation(FILE* file, const double* terms, int count, int margin) {
     char buffer[32];
     std::string line;
     for (int i = 0; i < count; i++) {
@@ -36,10 +35,9 @@ bool WriteObservation(FILE* file, const double* terms, int count, int margin)
     return std::fwrite(line.data(), 1, line.size(), file) == line.size();
 }
 
-}  // namespace
+} // namespace
 
-bool CBookStudy::MakeRegressionFiles(const std::string& inputPath)
-{
+bool CBookStudy::MakeRegressionFiles(const std::string& inputPath) {
     if (inputPath.empty())
         return false;
     const std::string dir = GetStatDir();
@@ -48,8 +46,7 @@ bool CBookStudy::MakeRegressionFiles(const std::string& inputPath)
     return MakeRegressionFiles(inputPath, dir);
 }
 
-bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::string& dir)
-{
+bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::string& dir) {
     // 1.-2.
     if (inputPath.empty())
         return false;
@@ -99,7 +96,8 @@ bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::st
         if (line[0] == '#')
             continue;
         if (!ReplayRecord(line)) {
-            PmMessageBoxF(MB_OK, "[%s]はうまく読みこめませんでした。(%d行目)", Cp932ToUtf8(line).c_str(), lineNo);
+            PmMessageBoxF(MB_OK, "[%s]はうまく読みこめませんでした。(%d行目)",
+                          Cp932ToUtf8(line).c_str(), lineNo);
             continue;
         }
         const int last = m_board.m_nMoveNo;
@@ -127,15 +125,13 @@ bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::st
     return true;
 }
 
-bool CBookStudy::RunRegression()
-{
+bool CBookStudy::RunRegression() {
     const std::string dir = GetStatDir();
     if (dir.empty())
         return false;
     return RunRegression(dir);
 }
 
-bool CBookStudy::RunRegression(const std::string& dir)
-{
+bool CBookStudy::RunRegression(const std::string& dir) {
     return CLeastSquares::RunRegression(PrepareStatDir(dir));
 }

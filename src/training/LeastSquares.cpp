@@ -9,20 +9,19 @@
 
 namespace {
 
-constexpr int kLineBytes = 2048;      // a read of up to 2,047 bytes counts as one line
-constexpr int kTokenLooked = 81;      // characters of a token that are looked at
-constexpr double kLargest = 9.7e36;   // the largest absolute value accepted
-constexpr double kDependent = 1e-12;  // remainder / sum of squares below which a column is passed over
+constexpr int kLineBytes = 2048;    // a read of up to 2,047 bytes counts as one line
+constexpr int kTokenLooked = 81;    // characters of a token that are looked at
+constexpr double kLargest = 9.7e36; // the largest absolute value accepted
+constexpr double kDependent =
+    1e-12; // remainder / sum of squares below which a column is passed over
 
-bool IsBlank(int c)
-{
+bool IsBlank(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
 // The next run of non-blank characters: its first 81 characters go into
 // token, the rest of it is passed over. Answers false at the end of the file.
-bool NextToken(FILE* file, char* token, int& length)
-{
+bool NextToken(FILE* file, char* token, int& length) {
     int c = std::fgetc(file);
     while (c != EOF && IsBlank(c))
         c = std::fgetc(file);
@@ -39,8 +38,7 @@ bool NextToken(FILE* file, char* token, int& length)
     return true;
 }
 
-std::string ToCrLf(const std::string& text)
-{
+std::string ToCrLf(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == '\n')
@@ -51,10 +49,9 @@ std::string ToCrLf(const std::string& text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
-int CLeastSquares::CountNumbers(const char* line)
-{
+int CLeastSquares::CountNumbers(const char* line) {
     static const char kNumberChars[] = "0123456789-.";
     int count = 0;
     bool inRun = false;
@@ -67,8 +64,7 @@ int CLeastSquares::CountNumbers(const char* line)
     return count;
 }
 
-int CLeastSquares::ReadToken(const char* token, double& value)
-{
+int CLeastSquares::ReadToken(const char* token, double& value) {
     if (token[0] == '\0' || std::strchr("0123456789+-.", token[0]) == nullptr)
         return 0;
     if (std::strcmp(token, ".") == 0)
@@ -90,8 +86,7 @@ int CLeastSquares::ReadToken(const char* token, double& value)
     return 1;
 }
 
-int CLeastSquares::ReadColumns(FILE* file, std::vector<std::vector<double>>& columns)
-{
+int CLeastSquares::ReadColumns(FILE* file, std::vector<std::vector<double>>& columns) {
     // 1. m from the first line, n over all the lines.
     char line[kLineBytes];
     if (std::fgets(line, sizeof line, file) == nullptr)
@@ -113,7 +108,7 @@ int CLeastSquares::ReadColumns(FILE* file, std::vector<std::vector<double>>& col
             if (!NextToken(file, token, length))
                 return -1;
             double value = 0;
-            const int kind = ReadToken(token, value);  // 81 characters or more: never a number
+            const int kind = ReadToken(token, value); // 81 characters or more: never a number
             if (kind == 0)
                 continue;
             if (kind < 0)
@@ -125,8 +120,7 @@ int CLeastSquares::ReadColumns(FILE* file, std::vector<std::vector<double>>& col
     return 1;
 }
 
-std::vector<double> CLeastSquares::Solve(std::vector<std::vector<double>>& columns)
-{
+std::vector<double> CLeastSquares::Solve(std::vector<std::vector<double>>& columns) {
     // Householder QR, column by column: each taken column is reflected onto
     // its pivot row, and the reflection is applied to every later column and
     // to the response; the triangle is then solved backwards.
@@ -182,17 +176,21 @@ std::vector<double> CLeastSquares::Solve(std::vector<std::vector<double>>& colum
     for (int q = r - 1; q >= 0; q--) {
         double sum = y[static_cast<size_t>(q)];
         for (int s = q + 1; s < r; s++)
-            sum -= columns[static_cast<size_t>(selected[static_cast<size_t>(s)])][static_cast<size_t>(q)] *
+            sum -= columns[static_cast<size_t>(selected[static_cast<size_t>(s)])]
+                          [static_cast<size_t>(q)] *
                    b[static_cast<size_t>(s)];
-        b[static_cast<size_t>(q)] = sum / columns[static_cast<size_t>(selected[static_cast<size_t>(q)])][static_cast<size_t>(q)];
+        b[static_cast<size_t>(q)] =
+            sum /
+            columns[static_cast<size_t>(selected[static_cast<size_t>(q)])][static_cast<size_t>(q)];
     }
     for (int q = 0; q < r; q++)
-        coefficients[static_cast<size_t>(selected[static_cast<size_t>(q)])] = b[static_cast<size_t>(q)];
+        coefficients[static_cast<size_t>(selected[static_cast<size_t>(q)])] =
+            b[static_cast<size_t>(q)];
     return coefficients;
 }
 
-std::string CLeastSquares::FormatLine(const std::vector<double>& coefficients, const std::string& comment)
-{
+std::string CLeastSquares::FormatLine(const std::vector<double>& coefficients,
+                                      const std::string& comment) {
     std::string line;
     char buffer[64];
     for (double c : coefficients) {
@@ -203,8 +201,7 @@ std::string CLeastSquares::FormatLine(const std::vector<double>& coefficients, c
 }
 
 bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resultPath,
-                            const std::string& comment)
-{
+                            const std::string& comment) {
     // 1.-2. The data.
     FILE* data = std::fopen(dataPath.c_str(), "rb");
     if (data == nullptr) {
@@ -241,8 +238,7 @@ bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resu
     return true;
 }
 
-bool CLeastSquares::RunRegression(const std::string& dir)
-{
+bool CLeastSquares::RunRegression(const std::string& dir) {
     static const char kModes[2] = {'A', 'B'};
     for (char mode : kModes) {
         // 1. Create or empty the result file of the mode.

@@ -14,7 +14,7 @@
 #include <vector>
 
 class CLeastSquares {
-public:
+  public:
     // Appends the coefficients of the data file's fit and comment to the
     // result file. On failure shows its messages ("データファイルが開きません.",
     // "データが一行も無い", "データ不良", "出力ファイルが開けません。") and
@@ -40,5 +40,6 @@ public:
     // response. Answers the p coefficients (0 for columns passed over).
     static std::vector<double> Solve(std::vector<std::vector<double>>& columns);
     // One result line: "% #-11g," per coefficient, then comment and "\n".
-    static std::string FormatLine(const std::vector<double>& coefficients, const std::string& comment);
+    static std::string FormatLine(const std::vector<double>& coefficients,
+                                  const std::string& comment);
 };

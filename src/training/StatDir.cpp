@@ -7,8 +7,7 @@
 #include "platform/ProgramDir.h"
 #include "platform/SettingsStore.h"
 
-std::string PrepareStatDir(const std::string& dir)
-{
+std::string PrepareStatDir(const std::string& dir) {
     std::string path = dir.empty() ? std::string("./") : dir;
     if (path.back() != '/')
         path += '/';
@@ -21,7 +20,7 @@ std::string PrepareStatDir(const std::string& dir)
     return path;
 }
 
-std::string GetStatDir()
-{
-    return PrepareStatDir(GetSettingsStore().GetString("Settings", "StatDir", GetProgramDir() + "stat"));
+std::string GetStatDir() {
+    return PrepareStatDir(
+        GetSettingsStore().GetString("Settings", "StatDir", GetProgramDir() + "stat"));
 }

@@ -15,9 +15,8 @@ const std::regex kHead(R"(1\.0, \d{4}/\d{2}/\d{2},)");
 const std::regex kGroup(R"(( *-?\d+):([a-h])([1-8]),( *\d+\.\d),( *\d+),( *\d+),( *\d+),)");
 
 class PerfTestRun : public StudyFixture {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         StudyFixture::SetUp();
         CBookStudy& study = *m_pStudy;
         study.m_strEndPatFile = m_strDir + "m_end_pat.txt";
@@ -26,12 +25,10 @@ protected:
         study.m_strMidResultFile = m_strDir + "m_mid_result.csv";
     }
     // Positions with ten empty squares: quick to solve.
-    std::vector<std::string> LatePositions() const
-    {
+    std::vector<std::string> LatePositions() const {
         return {FirstMoves(kGame38, 50), FirstMoves(kGame24, 50) + " ", FirstMoves(kGame0, 50)};
     }
-    void WriteTests(const std::string& path, const std::vector<std::string>& lines)
-    {
+    void WriteTests(const std::string& path, const std::vector<std::string>& lines) {
         std::string text;
         for (const std::string& line : lines)
             text += line + "\r\n";
@@ -42,8 +39,7 @@ protected:
         int square;
     };
     // Splits a result line into its groups; checks head and note.
-    std::vector<Group> Groups(const std::string& line, const std::string& note)
-    {
+    std::vector<Group> Groups(const std::string& line, const std::string& note) {
         std::vector<Group> groups;
         std::smatch head;
         EXPECT_TRUE(std::regex_search(line, head, kHead) && head.position(0) == 0) << line;
@@ -55,7 +51,8 @@ protected:
                 groups.push_back({0, -1});
                 rest = rest.substr(marker.size());
             } else if (std::regex_search(rest, m, kGroup) && m.position(0) == 0) {
-                groups.push_back({std::stoi(m[1]), (m[3].str()[0] - '1') * 8 + (m[2].str()[0] - 'a')});
+                groups.push_back(
+                    {std::stoi(m[1]), (m[3].str()[0] - '1') * 8 + (m[2].str()[0] - 'a')});
                 rest = m.suffix();
             } else {
                 break;
@@ -67,8 +64,7 @@ protected:
 };
 
 // The exact score the engine reports for a solved position: 60 + margin from black's side.
-int ExactScore(CBookStudy& study, const std::string& line)
-{
+int ExactScore(CBookStudy& study, const std::string& line) {
     EXPECT_TRUE(study.ReadTestLine(line));
     const CRevBoard& board = study.m_board;
     const int colour = study.m_nColor;
@@ -81,10 +77,9 @@ int ExactScore(CBookStudy& study, const std::string& line)
     return diff > 0 ? diff + 60 : diff < 0 ? diff - 60 : 0;
 }
 
-}  // namespace
+} // namespace
 
-TEST_F(PerfTestRun, EndgameRunSolvesEveryPositionAndAppendsOneLine)
-{
+TEST_F(PerfTestRun, EndgameRunSolvesEveryPositionAndAppendsOneLine) {
     CBookStudy& study = *m_pStudy;
     WriteTests(study.m_strEndPatFile, LatePositions());
     study.m_strChange = "テスト";
@@ -115,8 +110,7 @@ TEST_F(PerfTestRun, EndgameRunSolvesEveryPositionAndAppendsOneLine)
     }
 }
 
-TEST_F(PerfTestRun, CountLimitsTheTestsAndDeadPositionsGetAMarker)
-{
+TEST_F(PerfTestRun, CountLimitsTheTestsAndDeadPositionsGetAMarker) {
     CBookStudy& study = *m_pStudy;
     std::vector<std::string> tests = LatePositions();
     WriteTests(study.m_strMidPatFile, tests);
@@ -141,8 +135,8 @@ TEST_F(PerfTestRun, CountLimitsTheTestsAndDeadPositionsGetAMarker)
     ASSERT_EQ(groups.size(), 5u);
     EXPECT_EQ(groups[1].square, -1);
     EXPECT_NE(groups[2].square, -1);
-    EXPECT_TRUE(lines[1].size() >= 41 &&
-                lines[1].substr(lines[1].size() - 41) == "   -:--,  0.0,       0,       0,       0,");
+    EXPECT_TRUE(lines[1].size() >= 41 && lines[1].substr(lines[1].size() - 41) ==
+                                             "   -:--,  0.0,       0,       0,       0,");
 
     // Only dead positions: the run completes without any search.
     WriteTests(study.m_strMidPatFile, {FirstMoves(kGame0, 60)});
@@ -151,12 +145,12 @@ TEST_F(PerfTestRun, CountLimitsTheTestsAndDeadPositionsGetAMarker)
     EXPECT_EQ(ReadCrLfLines(study.m_strMidResultFile).size(), 3u);
 }
 
-TEST_F(PerfTestRun, FailuresLeaveTheResultFileAlone)
-{
+TEST_F(PerfTestRun, FailuresLeaveTheResultFileAlone) {
     CBookStudy& study = *m_pStudy;
     // No test file.
     EXPECT_FALSE(study.RunPerformanceTest(CBookStudy::RUN_END_TEST));
-    EXPECT_EQ(m_Messages.m_Texts, std::vector<std::string>{study.m_strEndPatFile + "が開けません。"});
+    EXPECT_EQ(m_Messages.m_Texts,
+              std::vector<std::string>{study.m_strEndPatFile + "が開けません。"});
     EXPECT_FALSE(study.IsRunning());
     EXPECT_EQ(m_View.m_Enabled, (std::vector<bool>{true, false}));
 
@@ -170,12 +164,14 @@ TEST_F(PerfTestRun, FailuresLeaveTheResultFileAlone)
     m_Messages.m_Texts.clear();
     WriteBytes(study.m_strEndPatFile, "F5D6C\r\n");
     EXPECT_FALSE(study.RunPerformanceTest(CBookStudy::RUN_END_TEST));
-    EXPECT_EQ(m_Messages.m_Texts, std::vector<std::string>{"[F5D6C\r\n]はうまく読みこめませんでした。"});
+    EXPECT_EQ(m_Messages.m_Texts,
+              std::vector<std::string>{"[F5D6C\r\n]はうまく読みこめませんでした。"});
     m_Messages.m_Texts.clear();
     WriteTests(study.m_strEndPatFile, {LatePositions()[0], "F5F5"});
     ASSERT_TRUE(study.RunPerformanceTest(CBookStudy::RUN_END_TEST));
     ASSERT_TRUE(PumpUntilIdle());
-    EXPECT_EQ(m_Messages.m_Texts, std::vector<std::string>{"[F5F5\r\n]はうまく読みこめませんでした。"});
+    EXPECT_EQ(m_Messages.m_Texts,
+              std::vector<std::string>{"[F5F5\r\n]はうまく読みこめませんでした。"});
     EXPECT_EQ(study.m_pTestFile, nullptr);
 
     // STOP in the middle of a run; the reports still queued are dropped.
@@ -194,5 +190,6 @@ TEST_F(PerfTestRun, FailuresLeaveTheResultFileAlone)
     std::filesystem::create_directory(study.m_strEndResultFile);
     ASSERT_TRUE(study.RunPerformanceTest(CBookStudy::RUN_END_TEST));
     ASSERT_TRUE(PumpUntilIdle());
-    EXPECT_EQ(m_Messages.m_Texts, std::vector<std::string>{study.m_strEndResultFile + "が開けません。"});
+    EXPECT_EQ(m_Messages.m_Texts,
+              std::vector<std::string>{study.m_strEndResultFile + "が開けません。"});
 }

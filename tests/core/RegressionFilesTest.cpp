@@ -10,8 +10,7 @@ using namespace study_test;
 namespace {
 
 // The position after the first n moves of a text record, played on a plain board.
-CRevBoard PlayMoves(const std::string& moves, int n)
-{
+CRevBoard PlayMoves(const std::string& moves, int n) {
     CRevBoard board;
     board.Init();
     for (int i = 0; i < n; i++) {
@@ -22,16 +21,14 @@ CRevBoard PlayMoves(const std::string& moves, int n)
     return board;
 }
 
-int Corners(const CRevBoard& board)
-{
+int Corners(const CRevBoard& board) {
     int n = 0;
     for (int s : {0, 7, 56, 63})
         n += board.m_cCell[s] == BLACK ? 1 : board.m_cCell[s] == WHITE ? -1 : 0;
     return n;
 }
 
-std::vector<double> Numbers(const std::string& line)
-{
+std::vector<double> Numbers(const std::string& line) {
     std::vector<double> out;
     std::istringstream in(line);
     double x;
@@ -40,28 +37,27 @@ std::vector<double> Numbers(const std::string& line)
     return out;
 }
 
-std::string StageFile(const std::string& dir, char mode, int k)
-{
+std::string StageFile(const std::string& dir, char mode, int k) {
     char name[16];
     std::snprintf(name, sizeof name, "%c%02d.txt", mode, k);
     return dir + name;
 }
 
-}  // namespace
+} // namespace
 
-TEST_F(StudyFixture, RegressionFilesTakeEveryStageOfEveryGame)
-{
+TEST_F(StudyFixture, RegressionFilesTakeEveryStageOfEveryGame) {
     const std::string dir = m_strDir + "stat/";
     std::filesystem::create_directories(dir);
     const std::string input = m_strDir + "games.txt";
     const std::string full = FirstMoves(kGame38, 60);
     const std::string moves21 = FirstMoves(kGame24, 21);
     const std::string moves22 = FirstMoves(kGame0, 22);
-    WriteBytes(input, std::string("# comment\n") + kGame38 + "\n" + FirstMoves(kGame24, 20) + "\n" + moves21 +
-                          "\n" + moves22 + "\nF5F5\n");
+    WriteBytes(input, std::string("# comment\n") + kGame38 + "\n" + FirstMoves(kGame24, 20) + "\n" +
+                          moves21 + "\n" + moves22 + "\nF5F5\n");
     ASSERT_TRUE(m_pStudy->MakeRegressionFiles(input, dir));
     EXPECT_EQ(m_Messages.m_Texts,
-              (std::vector<std::string>{"[F5F5\n]はうまく読みこめませんでした。(6行目)", "統計データファイル作成終了"}));
+              (std::vector<std::string>{"[F5F5\n]はうまく読みこめませんでした。(6行目)",
+                                        "統計データファイル作成終了"}));
 
     const CRevBoard end21 = PlayMoves(moves21, 21);
     const CRevBoard end22 = PlayMoves(moves22, 22);
@@ -104,8 +100,7 @@ TEST_F(StudyFixture, RegressionFilesTakeEveryStageOfEveryGame)
     }
 }
 
-TEST_F(StudyFixture, RegressionFilesFailCleanly)
-{
+TEST_F(StudyFixture, RegressionFilesFailCleanly) {
     const std::string dir = m_strDir + "stat/";
     std::filesystem::create_directories(dir);
     const std::string input = m_strDir + "games.txt";
@@ -122,7 +117,8 @@ TEST_F(StudyFixture, RegressionFilesFailCleanly)
     // Missing input: nothing written.
     m_Messages.m_Texts.clear();
     EXPECT_FALSE(m_pStudy->MakeRegressionFiles(m_strDir + "none.txt", dir));
-    EXPECT_EQ(m_Messages.m_Texts, std::vector<std::string>{m_strDir + "none.txt" + "が開けません。"});
+    EXPECT_EQ(m_Messages.m_Texts,
+              std::vector<std::string>{m_strDir + "none.txt" + "が開けません。"});
 
     // An output file that cannot be created.
     m_Messages.m_Texts.clear();
@@ -130,7 +126,8 @@ TEST_F(StudyFixture, RegressionFilesFailCleanly)
     std::filesystem::create_directory(StageFile(dir, 'B', 31));
     WriteBytes(input, std::string(kGame38) + "\n");
     EXPECT_FALSE(m_pStudy->MakeRegressionFiles(input, dir));
-    EXPECT_EQ(m_Messages.m_Texts, std::vector<std::string>{StageFile(dir, 'B', 31) + "が書き込みオープンできません"});
+    EXPECT_EQ(m_Messages.m_Texts,
+              std::vector<std::string>{StageFile(dir, 'B', 31) + "が書き込みオープンできません"});
     EXPECT_EQ(std::filesystem::file_size(StageFile(dir, 'A', 20)), 0u);
 
     // The regression over the files of one game: each stage has one observation.

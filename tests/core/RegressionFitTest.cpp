@@ -19,23 +19,20 @@ using namespace study_test;
 namespace {
 
 class RegressionFit : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         std::string pattern = ::testing::TempDir() + "fit-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_strDir = pattern + "/";
         m_pPrevious = SetMessageHandler(&m_Messages);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetMessageHandler(m_pPrevious);
         std::error_code error;
         std::filesystem::remove_all(m_strDir, error);
     }
     // Fits data into a fresh result file; answers the result file's text, or "FAILED".
-    std::string Fit(const std::string& data)
-    {
+    std::string Fit(const std::string& data) {
         WriteBytes(m_strDir + "data.txt", data);
         std::filesystem::remove(m_strDir + "result.txt");
         if (!CLeastSquares::FitFile(m_strDir + "data.txt", m_strDir + "result.txt", " // 20"))
@@ -51,7 +48,7 @@ protected:
 struct FitCase {
     const char* name;
     const char* data;
-    const char* result;  // the result file, or "FAILED"
+    const char* result; // the result file, or "FAILED"
 };
 
 const FitCase kFitCases[] = {
@@ -72,10 +69,9 @@ const FitCase kFitCases[] = {
     {"TrailingEmptyLine", "1 1 3\n2 1 4\n4 1 6\n\n", "FAILED"},
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(RegressionFit, FitsTheExamplesAndRejectsBadData)
-{
+TEST_F(RegressionFit, FitsTheExamplesAndRejectsBadData) {
     for (const FitCase& c : kFitCases) {
         SCOPED_TRACE(c.name);
         m_Messages.m_Texts.clear();
@@ -87,33 +83,33 @@ TEST_F(RegressionFit, FitsTheExamplesAndRejectsBadData)
     }
 }
 
-TEST_F(RegressionFit, TokensOf81CharactersNeverPass)
-{
+TEST_F(RegressionFit, TokensOf81CharactersNeverPass) {
     double value = 0;
     const std::string digits80 = "1." + std::string(78, '0');
     ASSERT_EQ(digits80.size(), 80u);
     EXPECT_EQ(CLeastSquares::ReadToken(digits80.c_str(), value), 1);
     EXPECT_EQ(value, 1.0);
-    EXPECT_EQ(Fit("1 1 " + digits80 + "0 2\n2 1 4\n4 1 6\n"), "FAILED");  // 81 characters: bad
-    EXPECT_EQ(Fit("1 1 " + std::string(100, 'x') + " 3\n2 1 4\n4 1 6\n"), " 1.00000   , 2.00000   , // 20\r\n");
+    EXPECT_EQ(Fit("1 1 " + digits80 + "0 2\n2 1 4\n4 1 6\n"), "FAILED"); // 81 characters: bad
+    EXPECT_EQ(Fit("1 1 " + std::string(100, 'x') + " 3\n2 1 4\n4 1 6\n"),
+              " 1.00000   , 2.00000   , // 20\r\n");
     EXPECT_EQ(CLeastSquares::CountNumbers("1.5 -2 +3 abc 4."), 4);
 }
 
-TEST_F(RegressionFit, ReportsFilesItCannotUse)
-{
+TEST_F(RegressionFit, ReportsFilesItCannotUse) {
     EXPECT_FALSE(CLeastSquares::FitFile(m_strDir + "none.txt", m_strDir + "result.txt", " // 20"));
-    EXPECT_EQ(m_Messages.m_Texts, (std::vector<std::string>{"データファイルが開きません.", "データ不良"}));
+    EXPECT_EQ(m_Messages.m_Texts,
+              (std::vector<std::string>{"データファイルが開きません.", "データ不良"}));
     m_Messages.m_Texts.clear();
     EXPECT_EQ(Fit(""), "FAILED");
     EXPECT_EQ(m_Messages.m_Texts, (std::vector<std::string>{"データが一行も無い", "データ不良"}));
     m_Messages.m_Texts.clear();
     WriteBytes(m_strDir + "data.txt", "1 1 3\n2 1 4\n4 1 6\n");
-    EXPECT_FALSE(CLeastSquares::FitFile(m_strDir + "data.txt", m_strDir + "no/such/result.txt", " // 20"));
+    EXPECT_FALSE(
+        CLeastSquares::FitFile(m_strDir + "data.txt", m_strDir + "no/such/result.txt", " // 20"));
     EXPECT_EQ(m_Messages.m_Texts, std::vector<std::string>{"出力ファイルが開けません。"});
 }
 
-TEST_F(RegressionFit, RecoversTheWeightsOfNoisyData)
-{
+TEST_F(RegressionFit, RecoversTheWeightsOfNoisyData) {
     // 200 observations of y = 3 x0 - 0.5 x1 + 2 x2 plus small noise; x3 = 2 x0 depends on x0.
     std::string data;
     uint32_t state = 12345;
@@ -122,7 +118,8 @@ TEST_F(RegressionFit, RecoversTheWeightsOfNoisyData)
         return static_cast<double>((state >> 16) & 0x7FFF) / 32768.0 - 0.5;
     };
     for (int i = 0; i < 200; i++) {
-        const double x0 = (i % 13 - 6) * 0.25, x1 = next() * 8, x2 = next() * 8;  // x0 exact in the file
+        const double x0 = (i % 13 - 6) * 0.25, x1 = next() * 8,
+                     x2 = next() * 8; // x0 exact in the file
         const double y = 3 * x0 - 0.5 * x1 + 2 * x2 + next() * 0.01;
         char line[160];
         std::snprintf(line, sizeof line, "%8.4f %8.4f %8.4f %8.4f %8.4f\n", x0, x1, x2, 2 * x0, y);
@@ -142,8 +139,7 @@ TEST_F(RegressionFit, RecoversTheWeightsOfNoisyData)
     EXPECT_EQ(b[3], 0.0);
 }
 
-TEST_F(RegressionFit, RegressionFitsEveryStageAndStopsAtTheFirstFailure)
-{
+TEST_F(RegressionFit, RegressionFitsEveryStageAndStopsAtTheFirstFailure) {
     // Stage k: y = k x0 + x1 exactly, over the 14 (A) or 5 (B) columns.
     for (char mode : {'A', 'B'}) {
         const int terms = mode == 'A' ? 14 : 5;
@@ -184,7 +180,8 @@ TEST_F(RegressionFit, RegressionFitsEveryStageAndStopsAtTheFirstFailure)
     m_Messages.m_Texts.clear();
     EXPECT_FALSE(CLeastSquares::RunRegression(m_strDir));
     EXPECT_EQ(m_Messages.m_Texts,
-              (std::vector<std::string>{"データ不良", m_strDir + "B33.txt -> " + m_strDir + "B_Result.txt" + "がエラー"}));
+              (std::vector<std::string>{"データ不良", m_strDir + "B33.txt -> " + m_strDir +
+                                                          "B_Result.txt" + "がエラー"}));
     EXPECT_EQ(ReadCrLfLines(m_strDir + "A_Result.txt").size(), 40u);
     EXPECT_EQ(ReadCrLfLines(m_strDir + "B_Result.txt").size(), 13u);
 
@@ -196,8 +193,7 @@ TEST_F(RegressionFit, RegressionFitsEveryStageAndStopsAtTheFirstFailure)
     EXPECT_EQ(ReadCrLfLines(m_strDir + "B_Result.txt").size(), 13u);
 }
 
-TEST_F(RegressionFit, StatDirComesFromTheSettingsAndIsCreated)
-{
+TEST_F(RegressionFit, StatDirComesFromTheSettingsAndIsCreated) {
     CMemorySettingsStore store;
     SetSettingsStore(&store);
     SetProgramDir(m_strDir);
@@ -209,7 +205,8 @@ TEST_F(RegressionFit, StatDirComesFromTheSettingsAndIsCreated)
     WriteBytes(m_strDir + "file", "x");
     store.WriteString("Settings", "StatDir", m_strDir + "file/sub");
     EXPECT_EQ(GetStatDir(), "");
-    EXPECT_EQ(m_Messages.m_Texts, std::vector<std::string>{m_strDir + "file/sub/が作成できません。"});
+    EXPECT_EQ(m_Messages.m_Texts,
+              std::vector<std::string>{m_strDir + "file/sub/が作成できません。"});
     SetProgramDir("");
     SetSettingsStore(nullptr);
 }

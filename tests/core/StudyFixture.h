@@ -26,24 +26,22 @@
 namespace study_test {
 
 // Complete games in the learning-log form, with black's final disc margin.
-inline const char* const kGame38 =
-    "C4c5D6e7B5a5B6e3A6c3E6a7F4d3C6d7B4f3F6f7C2a4F5e2F2b3D1g3G4h4F8g6H3e8D8h2D2c1G8c8B8c7B1g7H8e1F1h7G5g1H1g2B2h6A3a1A2A8H5B7 38";
-inline const char* const kGame24 =
-    "F5d6C4f3C5d3F4g3F6g5E6g6E7d8F8c7C6e3G4e8D7g8F7b3C8b8B4h3C2a3E2b6B5a4F2g2H7h6H1h8H2d2C3e1D1c1H5h4F1g1B1b2A6a5G7a7A1a2A8B7 24";
-inline const char* const kGame0 =
-    "C4c3E6f6F5f4G5g6D3e3E7h6G4b5B3d8F7e8F2f3H5f1H7b4F8c6D6g8D7c5C7c8E2h3D2g2G3h4H1h8G7h2G1e1C2d1C1a3A6a4A5a7B6b7A8b8A2b1B2a1 0";
+inline const char* const kGame38 = "C4c5D6e7B5a5B6e3A6c3E6a7F4d3C6d7B4f3F6f7C2a4F5e2F2b3D1g3G4h4F8g"
+                                   "6H3e8D8h2D2c1G8c8B8c7B1g7H8e1F1h7G5g1H1g2B2h6A3a1A2A8H5B7 38";
+inline const char* const kGame24 = "F5d6C4f3C5d3F4g3F6g5E6g6E7d8F8c7C6e3G4e8D7g8F7b3C8b8B4h3C2a3E2b"
+                                   "6B5a4F2g2H7h6H1h8H2d2C3e1D1c1H5h4F1g1B1b2A6a5G7a7A1a2A8B7 24";
+inline const char* const kGame0 = "C4c3E6f6F5f4G5g6D3e3E7h6G4b5B3d8F7e8F2f3H5f1H7b4F8c6D6g8D7c5C7c8"
+                                  "E2h3D2g2G3h4H1h8G7h2G1e1C2d1C1a3A6a4A5a7B6b7A8b8A2b1B2a1 0";
 
 // The moves of a game line (without its margin), cut to the first n moves.
-inline std::string FirstMoves(const std::string& game, int n)
-{
+inline std::string FirstMoves(const std::string& game, int n) {
     std::string moves = game.substr(0, game.find(' '));
     return moves.substr(0, std::min<size_t>(moves.size(), static_cast<size_t>(2 * n)));
 }
 
 class CRecorder : public IMessageHandler {
-public:
-    int Show(const std::string& text, const std::string&, unsigned) override
-    {
+  public:
+    int Show(const std::string& text, const std::string&, unsigned) override {
         m_Texts.push_back(text);
         return IDOK;
     }
@@ -51,9 +49,8 @@ public:
 };
 
 class CRecordingView : public IStudyView {
-public:
-    void ShowMembers(const CBookStudy& study) override
-    {
+  public:
+    void ShowMembers(const CBookStudy& study) override {
         m_nShown++;
         m_strLastGame = study.m_strGame;
     }
@@ -61,25 +58,22 @@ public:
     bool TakeControls(CBookStudy&) override { return m_bAccept; }
     int m_nShown = 0;
     std::string m_strLastGame;
-    std::vector<bool> m_Enabled;  // every EnableControls, in order
+    std::vector<bool> m_Enabled; // every EnableControls, in order
     bool m_bAccept = true;
 };
 
-inline std::string ReadBytes(const std::string& path)
-{
+inline std::string ReadBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-inline void WriteBytes(const std::string& path, const std::string& bytes)
-{
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary);
     file << bytes;
 }
 
 // Lines of a text file without their CR LF; false in ok when a line lacks the CR.
-inline std::vector<std::string> ReadCrLfLines(const std::string& path, bool* ok = nullptr)
-{
+inline std::vector<std::string> ReadCrLfLines(const std::string& path, bool* ok = nullptr) {
     const std::string bytes = ReadBytes(path);
     std::vector<std::string> lines;
     size_t start = 0;
@@ -103,8 +97,7 @@ inline std::vector<std::string> ReadCrLfLines(const std::string& path, bool* ok 
 
 // Points in the statistics: every registered position adds 2 per instance
 // update (a win 2 to one side, a draw 1 to each), 38 updates a position.
-inline long long TotalPoints(const CRevPerfSet& perf)
-{
+inline long long TotalPoints(const CRevPerfSet& perf) {
     long long total = 0;
     for (const auto& part : perf.m_aPart) {
         std::set<const CRevPerfEntry*> seen;
@@ -118,9 +111,8 @@ inline long long TotalPoints(const CRevPerfSet& perf)
 constexpr long long kPointsPerPosition = 2 * 38;
 
 class StudyFixture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         std::string pattern = ::testing::TempDir() + "study-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_strDir = pattern + "/";
@@ -128,10 +120,9 @@ protected:
         SetProgramDir(m_strDir);
         m_pPrevious = SetMessageHandler(&m_Messages);
         m_pStudy = std::make_unique<CBookStudy>(&m_View, &m_Queue);
-        m_Messages.m_Texts.clear();  // the missing book and statistics files
+        m_Messages.m_Texts.clear(); // the missing book and statistics files
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_pStudy.reset();
         SetMessageHandler(m_pPrevious);
         SetProgramDir("");
@@ -141,12 +132,12 @@ protected:
 
     // Forwards the engine's reports until done() holds or the run ends;
     // false after timeoutSeconds.
-    template <typename Done>
-    bool Pump(Done done, double timeoutSeconds = 60)
-    {
+    template <typename Done> bool Pump(Done done, double timeoutSeconds = 60) {
         const int64_t start = QueryPerformanceCounter();
         while (!done()) {
-            if (static_cast<double>(QueryPerformanceCounter() - start) / QueryPerformanceFrequency() > timeoutSeconds)
+            if (static_cast<double>(QueryPerformanceCounter() - start) /
+                    QueryPerformanceFrequency() >
+                timeoutSeconds)
                 return false;
             PostedMessage message;
             if (m_Queue.GetMessage(message, 100))
@@ -154,8 +145,7 @@ protected:
         }
         return true;
     }
-    bool PumpUntilIdle(double timeoutSeconds = 60)
-    {
+    bool PumpUntilIdle(double timeoutSeconds = 60) {
         return Pump([this] { return !m_pStudy->IsRunning(); }, timeoutSeconds);
     }
 
@@ -167,4 +157,4 @@ protected:
     std::unique_ptr<CBookStudy> m_pStudy;
 };
 
-}  // namespace study_test
+} // namespace study_test

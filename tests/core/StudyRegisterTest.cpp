@@ -12,14 +12,13 @@ namespace {
 struct ReplayCase {
     const char* name;
     std::string line;
-    bool testLine;  // ReadTestLine instead of ReplayRecord
+    bool testLine; // ReadTestLine instead of ReplayRecord
     bool read;
-    int moveNo;     // final move number when read
-    int color;      // colour to move when read
+    int moveNo; // final move number when read
+    int color;  // colour to move when read
 };
 
-std::vector<ReplayCase> ReplayCases()
-{
+std::vector<ReplayCase> ReplayCases() {
     const std::string full = FirstMoves(kGame24, 60);
     return {
         {"MarginAfterSpace", "F5D6C3 12", false, true, 4, WHITE},
@@ -44,18 +43,16 @@ std::vector<ReplayCase> ReplayCases()
 
 void CheckReplay(CBookStudy& study, const ReplayCase& c);
 
-}  // namespace
+} // namespace
 
 // One study for the whole table: building the engine is what takes time.
-TEST_F(StudyFixture, ReplayReadsTheLinesItShould)
-{
+TEST_F(StudyFixture, ReplayReadsTheLinesItShould) {
     for (const ReplayCase& c : ReplayCases())
         CheckReplay(*m_pStudy, c);
 }
 
 namespace {
-void CheckReplay(CBookStudy& study, const ReplayCase& c)
-{
+void CheckReplay(CBookStudy& study, const ReplayCase& c) {
     SCOPED_TRACE(c.name);
     const bool read = c.testLine ? study.ReadTestLine(c.line) : study.ReplayRecord(c.line);
     ASSERT_EQ(read, c.read);
@@ -78,10 +75,9 @@ void CheckReplay(CBookStudy& study, const ReplayCase& c)
         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     EXPECT_EQ(moves, expected);
 }
-}  // namespace
+} // namespace
 
-TEST_F(StudyFixture, ReplayRecordsEveryPositionBeforeEachMove)
-{
+TEST_F(StudyFixture, ReplayRecordsEveryPositionBeforeEachMove) {
     CBookStudy& study = *m_pStudy;
     ASSERT_TRUE(study.ReplayRecord(kGame38));
     EXPECT_EQ(study.m_board.m_nMoveNo, 61);
@@ -103,10 +99,10 @@ TEST_F(StudyFixture, ReplayRecordsEveryPositionBeforeEachMove)
     }
 }
 
-TEST_F(StudyFixture, ReplayFollowsPasses)
-{
+TEST_F(StudyFixture, ReplayFollowsPasses) {
     // The last two moves of this game are both black's: white had to pass.
-    const std::string game = "F5d6C5f4E7b6B4c6C7e6D7c4E3f6B7d3F3e2A6e8B5a3G3g5F8g8F7a5F2h3E1g4C3d2D1c2A4a7B3a2B2a8B8g6H4h5G2h1H2f1G1c1A1c8D8b1H8g7H7H6 -16";
+    const std::string game = "F5d6C5f4E7b6B4c6C7e6D7c4E3f6B7d3F3e2A6e8B5a3G3g5F8g8F7a5F2h3E1g4C3d2D"
+                             "1c2A4a7B3a2B2a8B8g6H4h5G2h1H2f1G1c1A1c8D8b1H8g7H7H6 -16";
     ASSERT_TRUE(m_pStudy->ReplayRecord(game));
     EXPECT_EQ(m_pStudy->m_board.m_nMoveNo, 61);
     EXPECT_EQ(m_pStudy->m_cMover[59], BLACK);
@@ -114,8 +110,7 @@ TEST_F(StudyFixture, ReplayFollowsPasses)
     EXPECT_EQ(m_pStudy->m_board.m_nBlack - m_pStudy->m_board.m_nWhite, -16);
 }
 
-TEST_F(StudyFixture, RegisterGameTakesThePositionsBeforeMoves8ToTheSecondToLast)
-{
+TEST_F(StudyFixture, RegisterGameTakesThePositionsBeforeMoves8ToTheSecondToLast) {
     CBookStudy& study = *m_pStudy;
     const struct {
         std::string line;
@@ -137,13 +132,14 @@ TEST_F(StudyFixture, RegisterGameTakesThePositionsBeforeMoves8ToTheSecondToLast)
     }
 }
 
-TEST_F(StudyFixture, PerfRegistrationCountsEveryGameEachTime)
-{
+TEST_F(StudyFixture, PerfRegistrationCountsEveryGameEachTime) {
     CBookStudy& study = *m_pStudy;
     const std::string path = m_strDir + "games.txt";
     WriteBytes(path, std::string("# learning log\r\n") + kGame24 + "\r\nF5F5\n" + kGame0 + "\n");
     ASSERT_TRUE(study.RegisterPerf(path));
-    EXPECT_EQ(m_Messages.m_Texts, (std::vector<std::string>{"[F5F5\n]はうまく読みこめませんでした。", "読み込み・登録終了"}));
+    EXPECT_EQ(
+        m_Messages.m_Texts,
+        (std::vector<std::string>{"[F5F5\n]はうまく読みこめませんでした。", "読み込み・登録終了"}));
     EXPECT_EQ(TotalPoints(study.m_perf), 2 * 52 * kPointsPerPosition);
 
     // No duplicate check: a second registration counts the games again.
@@ -158,13 +154,13 @@ TEST_F(StudyFixture, PerfRegistrationCountsEveryGameEachTime)
     EXPECT_EQ(TotalPoints(other.m_perf), 52 * kPointsPerPosition);
 }
 
-TEST_F(StudyFixture, RegistrationRefusesWhatItCannotRead)
-{
+TEST_F(StudyFixture, RegistrationRefusesWhatItCannotRead) {
     CBookStudy& study = *m_pStudy;
     const std::string missing = m_strDir + "missing.txt";
     EXPECT_FALSE(study.RegisterPerf(missing));
     EXPECT_FALSE(study.RegisterBook(missing));
-    EXPECT_EQ(m_Messages.m_Texts, (std::vector<std::string>{missing + "が開けません。", missing + "が開けません。"}));
+    EXPECT_EQ(m_Messages.m_Texts,
+              (std::vector<std::string>{missing + "が開けません。", missing + "が開けません。"}));
 
     // A cancelled file dialog (empty path) does nothing at all.
     m_Messages.m_Texts.clear();
@@ -179,15 +175,14 @@ TEST_F(StudyFixture, RegistrationRefusesWhatItCannotRead)
     EXPECT_EQ(TotalPoints(study.m_perf), 0);
 }
 
-TEST_F(StudyFixture, BookRegistrationSkipsLinesAlreadyKnownAndShowsTheBookLine)
-{
+TEST_F(StudyFixture, BookRegistrationSkipsLinesAlreadyKnownAndShowsTheBookLine) {
     CBookStudy& study = *m_pStudy;
     EXPECT_EQ(study.m_strBook, "セル数:1 手数:1 理論値:0MB 実際:3MB セル:8byte ");
     EXPECT_EQ(study.m_strHash, "0/1048576 (  0%)");
 
     const std::string path = m_strDir + "games.txt";
-    WriteBytes(path, std::string("# 2026/12/15 4:58 --------------------\r\n") + kGame24 + "\r\n" + kGame38 +
-                         "\r\n" + kGame0 + "\r\n");
+    WriteBytes(path, std::string("# 2026/12/15 4:58 --------------------\r\n") + kGame24 + "\r\n" +
+                         kGame38 + "\r\n" + kGame0 + "\r\n");
     ASSERT_TRUE(study.RegisterBook(path));
     EXPECT_EQ(m_Messages.m_Texts.back(), "読み込み・登録終了");
     EXPECT_EQ(CBook::CountLine(study.m_engine.m_Book.m_pRoot), 3);
@@ -200,8 +195,7 @@ TEST_F(StudyFixture, BookRegistrationSkipsLinesAlreadyKnownAndShowsTheBookLine)
     EXPECT_EQ(study.m_strBook, line);
 }
 
-TEST_F(StudyFixture, SaveAndTextKeepBookAndStatisticsForTheNextDialog)
-{
+TEST_F(StudyFixture, SaveAndTextKeepBookAndStatisticsForTheNextDialog) {
     CBookStudy& study = *m_pStudy;
     const std::string path = m_strDir + "games.txt";
     WriteBytes(path, std::string(kGame24) + "\n" + kGame38 + "\n");
@@ -231,8 +225,7 @@ TEST_F(StudyFixture, SaveAndTextKeepBookAndStatisticsForTheNextDialog)
     EXPECT_NE(m_Messages.m_Texts.back(), "保存終了");
 }
 
-TEST_F(StudyFixture, ReportsReachTheirRunModeOnlyWhileRunning)
-{
+TEST_F(StudyFixture, ReportsReachTheirRunModeOnlyWhileRunning) {
     CBookStudy& study = *m_pStudy;
     CRevEngine& engine = study.m_engine;
     const intptr_t self = reinterpret_cast<intptr_t>(&engine);
@@ -250,7 +243,8 @@ TEST_F(StudyFixture, ReportsReachTheirRunModeOnlyWhileRunning)
     study.OnEngineMessage(WM_ENGINE_RESULT, self, MakeEngineMessage(serial, 37));
     study.m_nRunMode = 7;
     study.OnResult(37);
-    EXPECT_EQ(m_Messages.m_Texts, (std::vector<std::string>{"未定義のm_nRunMode", "未定義のm_nRunMode"}));
+    EXPECT_EQ(m_Messages.m_Texts,
+              (std::vector<std::string>{"未定義のm_nRunMode", "未定義のm_nRunMode"}));
 
     // Reports of another engine or of a retired search are dropped.
     m_Messages.m_Texts.clear();
@@ -272,8 +266,7 @@ TEST_F(StudyFixture, ReportsReachTheirRunModeOnlyWhileRunning)
     study.m_bRunning = 0;
 }
 
-TEST_F(StudyFixture, BoardBenchmarkShowsBothTimes)
-{
+TEST_F(StudyFixture, BoardBenchmarkShowsBothTimes) {
     double put = -1, undo = -1;
     m_pStudy->RunBoardBenchmark(&put, &undo);
     ASSERT_EQ(m_Messages.m_Texts.size(), 2u);

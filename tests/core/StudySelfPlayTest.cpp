@@ -13,21 +13,20 @@ namespace {
 const std::regex kHeader(R"(# \d{4}/\d{1,2}/\d{1,2} \d{1,2}:\d{1,2} -{20})");
 
 // Checks one logged game: it replays to a finished game whose margin is the one logged.
-void CheckGameLine(CBookStudy& replay, const std::string& line)
-{
+void CheckGameLine(CBookStudy& replay, const std::string& line) {
     SCOPED_TRACE(line);
     ASSERT_TRUE(std::regex_match(line, std::regex(R"(([A-H][1-8]|[a-h][1-8])+ -?\d+)")));
     ASSERT_TRUE(replay.ReplayRecord(line));
     CRevBoard& board = replay.m_board;
-    EXPECT_TRUE(board.m_nMoveNo == 61 || (board.LegalMask(BLACK) == 0 && board.LegalMask(WHITE) == 0));
+    EXPECT_TRUE(board.m_nMoveNo == 61 ||
+                (board.LegalMask(BLACK) == 0 && board.LegalMask(WHITE) == 0));
     EXPECT_EQ(std::to_string(board.m_nBlack - board.m_nWhite), line.substr(line.find(' ') + 1));
     EXPECT_EQ(replay.MakeTextRecord(), line.substr(0, line.find(' ')));
 }
 
-}  // namespace
+} // namespace
 
-TEST_F(StudyFixture, QuickRunLogsAndRegistersTheSameGames)
-{
+TEST_F(StudyFixture, QuickRunLogsAndRegistersTheSameGames) {
     CBookStudy& study = *m_pStudy;
     study.m_strRecordFile = m_strDir + "record.txt";
     study.m_nLearnLevel = 1;
@@ -60,8 +59,7 @@ TEST_F(StudyFixture, QuickRunLogsAndRegistersTheSameGames)
     EXPECT_EQ(ReadBytes(m_strDir + "a.dat"), ReadBytes(m_strDir + "b.dat"));
 }
 
-TEST_F(StudyFixture, StudySettingsOpenWithF5AndRandomMoves)
-{
+TEST_F(StudyFixture, StudySettingsOpenWithF5AndRandomMoves) {
     // The opening moves up to move 8 need no search, so they come at once.
     CBookStudy& study = *m_pStudy;
     study.m_strRecordFile = m_strDir + "record.txt";
@@ -82,8 +80,7 @@ TEST_F(StudyFixture, StudySettingsOpenWithF5AndRandomMoves)
         EXPECT_EQ(replay.m_cMover[k], k % 2 == 1 ? BLACK : WHITE) << k;
 }
 
-TEST_F(StudyFixture, StopAbandonsTheGameAndANewStartWritesANewHeader)
-{
+TEST_F(StudyFixture, StopAbandonsTheGameAndANewStartWritesANewHeader) {
     CBookStudy& study = *m_pStudy;
     study.m_strRecordFile = m_strDir + "record.txt";
     study.m_nLearnLevel = 1;
@@ -117,21 +114,20 @@ TEST_F(StudyFixture, StopAbandonsTheGameAndANewStartWritesANewHeader)
     EXPECT_EQ(TotalPoints(replay.m_perf), points);
 }
 
-TEST_F(StudyFixture, LogThatCannotBeOpenedLeavesTheDialogIdle)
-{
+TEST_F(StudyFixture, LogThatCannotBeOpenedLeavesTheDialogIdle) {
     CBookStudy& study = *m_pStudy;
     study.m_strRecordFile = m_strDir + "no/such/dir/record.txt";
     study.m_nLearnLevel = 1;
     EXPECT_FALSE(study.StartLearning());
-    EXPECT_EQ(m_Messages.m_Texts, std::vector<std::string>{study.m_strRecordFile + "が開けません。"});
+    EXPECT_EQ(m_Messages.m_Texts,
+              std::vector<std::string>{study.m_strRecordFile + "が開けません。"});
     EXPECT_FALSE(study.IsRunning());
     EXPECT_EQ(m_View.m_Enabled, (std::vector<bool>{true, false}));
     PostedMessage message;
-    EXPECT_FALSE(m_Queue.GetMessage(message, 300));  // no search was started
+    EXPECT_FALSE(m_Queue.GetMessage(message, 300)); // no search was started
 }
 
-TEST_F(StudyFixture, LogLostAtTheEndOfAGameKeepsTheLoopGoing)
-{
+TEST_F(StudyFixture, LogLostAtTheEndOfAGameKeepsTheLoopGoing) {
     CBookStudy& study = *m_pStudy;
     study.m_strRecordFile = m_strDir + "record.txt";
     study.m_nLearnLevel = 1;

@@ -23,16 +23,14 @@ namespace {
 
 volatile std::sig_atomic_t g_bInterrupted = 0;
 
-void OnInterrupt(int)
-{
+void OnInterrupt(int) {
     g_bInterrupted = 1;
 }
 
 // Messages to standard error; remembers the last text.
 class CCliMessages : public IMessageHandler {
-public:
-    int Show(const std::string& text, const std::string&, unsigned type) override
-    {
+  public:
+    int Show(const std::string& text, const std::string&, unsigned type) override {
         std::fprintf(stderr, "%s\n", text.c_str());
         m_strLast = text;
         const unsigned buttons = type & MB_BUTTON_MASK;
@@ -43,19 +41,19 @@ public:
 
 // A line on standard error whenever a game or a test is finished.
 class CCliStudyView : public IStudyView {
-public:
-    void ShowMembers(const CBookStudy& study) override
-    {
+  public:
+    void ShowMembers(const CBookStudy& study) override {
         if (!study.IsRunning() || study.m_nGame == m_nShownGame)
             return;
         m_nShownGame = study.m_nGame;
-        const int seconds = static_cast<int>(const_cast<CBookStudy&>(study).m_timeStart.GetSeconds());
+        const int seconds =
+            static_cast<int>(const_cast<CBookStudy&>(study).m_timeStart.GetSeconds());
         if (study.m_nRunMode == CBookStudy::RUN_LEARN)
             std::fprintf(stderr, "games %d  %d:%02d:%02d  hash %s\n", study.m_nGame, seconds / 3600,
                          seconds / 60 % 60, seconds % 60, study.m_strHash.c_str());
         else
-            std::fprintf(stderr, "test %d  %d:%02d:%02d\n", study.m_nGame, seconds / 3600, seconds / 60 % 60,
-                         seconds % 60);
+            std::fprintf(stderr, "test %d  %d:%02d:%02d\n", study.m_nGame, seconds / 3600,
+                         seconds / 60 % 60, seconds % 60);
     }
     void EnableControls(bool) override {}
     bool TakeControls(CBookStudy&) override { return true; }
@@ -70,8 +68,7 @@ struct SStudyCli {
 };
 
 // Forwards the engine's reports until the run ends, Ctrl-C, or games are played.
-void Pump(SStudyCli& cli, int games)
-{
+void Pump(SStudyCli& cli, int games) {
     CBookStudy& study = *cli.m_pStudy;
     while (study.IsRunning()) {
         if (g_bInterrupted || (games > 0 && study.m_nGame >= games)) {
@@ -84,8 +81,7 @@ void Pump(SStudyCli& cli, int games)
     }
 }
 
-bool ParseInt(const std::string& text, int low, int high, int& out)
-{
+bool ParseInt(const std::string& text, int low, int high, int& out) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || value < low || value > high)
@@ -94,11 +90,10 @@ bool ParseInt(const std::string& text, int low, int high, int& out)
     return true;
 }
 
-bool IsCommand(const std::string& word)
-{
-    static const char* const kCommands[] = {"selfplay", "perf-register", "book-register", "save",
-                                            "write-text", "regression-files", "regression", "endgame-test",
-                                            "midgame-test", "bench-board"};
+bool IsCommand(const std::string& word) {
+    static const char* const kCommands[] = {
+        "selfplay",         "perf-register", "book-register", "save",         "write-text",
+        "regression-files", "regression",    "endgame-test",  "midgame-test", "bench-board"};
     for (const char* command : kCommands) {
         if (word == command)
             return true;
@@ -106,15 +101,15 @@ bool IsCommand(const std::string& word)
     return false;
 }
 
-int Usage()
-{
-    std::fprintf(stderr,
-                 "usage: pelmora-cli study COMMAND [ARGS] [COMMAND [ARGS]]...\n"
-                 "  selfplay [--games N] [--level L] [--record FILE]   (until Ctrl-C without --games)\n"
-                 "  perf-register FILE | book-register FILE | save | write-text\n"
-                 "  regression-files FILE [--stat-dir DIR] | regression [--stat-dir DIR]\n"
-                 "  endgame-test | midgame-test [--count N] [--note TEXT]\n"
-                 "  bench-board\n");
+int Usage() {
+    std::fprintf(
+        stderr,
+        "usage: pelmora-cli study COMMAND [ARGS] [COMMAND [ARGS]]...\n"
+        "  selfplay [--games N] [--level L] [--record FILE]   (until Ctrl-C without --games)\n"
+        "  perf-register FILE | book-register FILE | save | write-text\n"
+        "  regression-files FILE [--stat-dir DIR] | regression [--stat-dir DIR]\n"
+        "  endgame-test | midgame-test [--count N] [--note TEXT]\n"
+        "  bench-board\n");
     return 2;
 }
 
@@ -131,8 +126,7 @@ struct SStudyCommand {
     std::string m_strRecord;
 };
 
-bool Parse(const std::string& name, const std::vector<std::string>& words, SStudyCommand& out)
-{
+bool Parse(const std::string& name, const std::vector<std::string>& words, SStudyCommand& out) {
     out.m_strName = name;
     std::vector<std::string> plain;
     for (size_t i = 0; i < words.size(); i++) {
@@ -160,7 +154,8 @@ bool Parse(const std::string& name, const std::vector<std::string>& words, SStud
             plain.push_back(word);
         }
     }
-    const bool needsFile = name == "perf-register" || name == "book-register" || name == "regression-files";
+    const bool needsFile =
+        name == "perf-register" || name == "book-register" || name == "regression-files";
     if (plain.size() != (needsFile ? 1u : 0u))
         return false;
     if (needsFile)
@@ -169,8 +164,7 @@ bool Parse(const std::string& name, const std::vector<std::string>& words, SStud
 }
 
 // Runs one command; answers whether it succeeded.
-bool RunOne(SStudyCli& cli, const SStudyCommand& c)
-{
+bool RunOne(SStudyCli& cli, const SStudyCommand& c) {
     CBookStudy& study = *cli.m_pStudy;
     const std::string& command = c.m_strName;
     bool ok = false;
@@ -181,7 +175,8 @@ bool RunOne(SStudyCli& cli, const SStudyCommand& c)
         ok = study.StartLearning();
         if (ok) {
             Pump(cli, c.m_nGames);
-            std::fprintf(stderr, "%d games in %.1f s\n", study.m_nGame, study.m_timeStart.GetSeconds());
+            std::fprintf(stderr, "%d games in %.1f s\n", study.m_nGame,
+                         study.m_timeStart.GetSeconds());
         }
     } else if (command == "perf-register") {
         ok = study.RegisterPerf(c.m_strFile);
@@ -222,8 +217,7 @@ bool RunOne(SStudyCli& cli, const SStudyCommand& c)
     return ok;
 }
 
-int RunStudy(const std::vector<std::string>& args)
-{
+int RunStudy(const std::vector<std::string>& args) {
     // Split the words into commands with their options, and check them all first.
     std::vector<std::pair<std::string, std::vector<std::string>>> words;
     for (const std::string& word : args) {
@@ -267,10 +261,11 @@ int RunStudy(const std::vector<std::string>& args)
     return code;
 }
 
-}  // namespace
+} // namespace
 
-static CCliCommand g_Study("study",
-                           "study selfplay [--games N] | perf-register FILE | book-register FILE | save | "
-                           "write-text | regression-files FILE [--stat-dir DIR] | regression [--stat-dir DIR] | "
-                           "endgame-test|midgame-test [--count N] [--note TEXT] | bench-board  (chainable)",
-                           RunStudy);
+static CCliCommand
+    g_Study("study",
+            "study selfplay [--games N] | perf-register FILE | book-register FILE | save | "
+            "write-text | regression-files FILE [--stat-dir DIR] | regression [--stat-dir DIR] | "
+            "endgame-test|midgame-test [--count N] [--note TEXT] | bench-board  (chainable)",
+            RunStudy);
