@@ -223,11 +223,13 @@ void CPelmoraView::AnimateFlip(int square, const CRevBoard& before) {
             }
             m_Anim.m_nFrame = j;
             repaint();
+            m_nFramesDrawn++;
             Wait(delay);
         }
         if (cut) {
             m_Anim.m_nFrame = 6;
             repaint();
+            m_nFramesDrawn++;
         }
         qApp->removeEventFilter(this);
     }

@@ -44,6 +44,8 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     // The flip animation draws frames; off (tests) only shows the result.
     void SetAnimationEnabled(bool on) { m_bAnimate = on; }
     bool IsAnimating() const { return m_Anim.m_bActive; }
+    // Flip frames drawn since the view was made (seven per move unless cut).
+    int FramesDrawn() const { return m_nFramesDrawn; }
 
     // Commands of the menu that belong to the view.
     void OnInitialUpdate();
@@ -93,6 +95,7 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     bool m_bAnimate = true;
     bool m_bMarkerOn = true;
     bool m_bCutAnimation = false;
+    int m_nFramesDrawn = 0;
     std::array<QString, 3> m_strPane;
 
     struct Animation {

@@ -231,6 +231,21 @@ TEST_F(MainWindowTest, RightButtonShowsTheLegalMovesWhileHeld) {
     EXPECT_EQ(colourAt(), CBoardPainter::kBoard);
 }
 
+TEST_F(MainWindowTest, FlipAnimationDrawsSevenFramesUnlessTheWindowIsSized) {
+    ASSERT_TRUE(StartGame(MODE_HUMANS, true));
+    Doc().m_nRevSpeed = 2;
+    Click(ParseSquare("f5"));
+    EXPECT_EQ(View().FramesDrawn(), 7);
+
+    // Sizing the window while the disc turns cuts the animation short: the
+    // last frame is drawn at once.
+    QTimer::singleShot(10, &Frame(), [this]() { Frame().resize(500, 520); });
+    Click(ParseSquare("d6"));
+    EXPECT_EQ(View().FramesDrawn(), 8);
+    EXPECT_EQ(Doc().m_Board.m_nMoveNo, 3);
+    EXPECT_FALSE(View().IsAnimating());
+}
+
 TEST_F(MainWindowTest, StatusPanesFollowTheGame) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     EXPECT_EQ(Pane(0), QStringLiteral("●の入力待ち (互角)"));
