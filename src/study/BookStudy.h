@@ -52,7 +52,8 @@ class CBookStudy {
     CBookStudy& operator=(const CBookStudy&) = delete;
 
     void SetView(IStudyView* view) { m_pView = view; }
-    // Where the engine posts its reports while a run of this dialog searches.
+    // Where the engine posts its reports while a run of this dialog searches;
+    // set it before a run starts, or the reports go nowhere.
     void SetTarget(IMessageTarget* target) { m_pTarget = target; }
 
     // ---- window events ----
@@ -125,9 +126,9 @@ class CBookStudy {
     CStopWatch m_timeMove;
     int m_nTime[2];              // thinking seconds of black and of white in this game
     int m_nGame;                 // games finished in this learning run
-    std::string m_strRecordFile; // the learning log
+    std::string m_strRecordFile; // the learning log, record.txt beside the executable
     int m_nRunMode;
-    std::string m_strEndPatFile;    // "m_end_pat.txt"
+    std::string m_strEndPatFile;    // "m_end_pat.txt"; the test files are in the current directory
     std::string m_strEndResultFile; // "m_end_result.csv"
     std::string m_strMidPatFile;    // "m_mid_pat.txt"
     std::string m_strMidResultFile; // "m_mid_result.csv"
