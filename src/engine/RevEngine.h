@@ -124,8 +124,10 @@ public:
     static void SortMoves(int* moves, int* scores, int n, int highestFirst);
 
     // ---- additions by the search files (keep below this line) ----
-    // Search on a position whose table keys without the colour to move
-    // (sums of cell x key, SearchBits::KeySum) are already known.
+    // Search's node on CRevBoard copies, step by step; keyA / keyB are the
+    // table keys without the colour to move (SearchBits::KeySum). The search
+    // itself runs on bitboards (NodeBits, SolveBits) and uses this one only
+    // with m_bNoShortcuts, as the reference the tests compare it with.
     int SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB, int a, int v, int b, int depth,
                    int final);
     // Search in the final iteration of a solving search (RevEngineSolve.cpp):
@@ -154,7 +156,7 @@ public:
         return diff > 0 ? diff + 60 : diff - 60;
     }
     // Tests only: when set, every node goes through SearchNode on CRevBoard
-    // copies, without the bitboard shortcuts of the solving search. The
+    // copies, without the bitboard shortcuts of the search. The
     // answers and counters must not change.
     int32_t m_bNoShortcuts = 0;
     void CountLeaf(int final)

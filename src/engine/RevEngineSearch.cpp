@@ -32,10 +32,13 @@
 // Counters: m_nLeaf / m_nTempLeaf count the positions scored (final / earlier
 // iterations), m_nNode the nodes of the final iteration that listed moves.
 //
-// Speed: the table keys of a node are carried down the recursion and updated
-// by the changed cells; moves come from the bitboards in the square order;
-// the final iteration of a solving search runs on bitboards alone
-// (SolveBits, RevEngineSolve.cpp).
+// Speed: the search runs on bitboards - NodeBits here, SolveBits for the
+// final iteration of a solving search (RevEngineSolve.cpp) - with the table
+// keys carried down and updated by the changed cells, moves read out of the
+// legal-move mask in the square order, positions evaluated as light
+// positions, and the table entries of the children fetched ahead. SearchNode
+// is the same search on CRevBoard copies, step by step as written above; it
+// runs when m_bNoShortcuts is set, and the tests hold the two equal.
 #include <cstring>
 
 #include "book/OpeningSteps.h"
@@ -206,12 +209,215 @@ finish:
     return best;
 }
 
+namespace {
+
+// A light position for the evaluation (SearchBits::MakeLight).
+inline CRevBoard Light(uint64_t black, uint64_t white) {
+    CRevBoard board;
+    MakeLight(board, black, white);
+    return board;
+}
+
+// Search's node on bitboards, for every iteration but the final one of a
+// solving search (RevEngineSolve.cpp) - the same steps, counts, orderings and
+// table use as CRevEngine::SearchNode on CRevBoard copies. Positions are
+// evaluated as light positions (bitboards, counts, move number).
+int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint32_t keyB, int a,
+             int v, int b, int depth, int final) {
+    // 1.
+    if (e.PollAbort())
+        return EVAL_NO_MOVE;
+
+    // 2. A full board; the depth limit.
+    const int moveNo = Count(black | white) - 3;
+    const int diff = Count(black) - Count(white);
+    if (moveNo > 60) {
+        e.CountLeaf(final);
+        return Clamp(e.ScoreOfDiff(diff), v, b);
+    }
+    int d = 3 - a;
+    if (depth <= 0) {
+        e.CountLeaf(final);
+        CRevBoard light = Light(black, white);
+        return Clamp(e.Evaluate(light, d), v, b);
+    }
+
+    // 3. Side to move: d, or a after d's pass, or nobody.
+    uint64_t own = d == BLACK ? black : white;
+    uint64_t opp = d == BLACK ? white : black;
+    uint64_t legal = Moves(own, opp);
+    int x, c;
+    if (legal) {
+        x = b;
+        c = v;
+    } else {
+        legal = Moves(opp, own);
+        if (!legal) {
+            e.CountLeaf(final);
+            return Clamp(e.ScoreOfDiff(diff), v, b);
+        }
+        d = a;
+        const uint64_t t = own;
+        own = opp;
+        opp = t;
+        x = v;
+        c = b;
+    }
+    const bool isBlack = d == BLACK;
+    const bool solving = e.IsSolving();
+
+    // 4. The table probe.
+    CRevHash& table = e.m_Hash;
+    const uint32_t mask = static_cast<uint32_t>(table.m_nSize - 1);
+    const uint32_t hash = keyA + static_cast<uint32_t>(d);
+    const uint32_t check = keyB + static_cast<uint32_t>(d);
+    const bool probed = moveNo <= 55;
+    int slot = -1;
+    int h1 = -1, h2 = -1;
+    if (probed) {
+        slot = LookupSlot(table, hash, check);
+        if (table.Probe(slot, d, x, c, final, h1, h2))
+            return x;
+    } else {
+        __builtin_prefetch(&table.m_pEntry[hash & mask]);
+    }
+    if (final)
+        e.m_nNode++;
+
+    // 5. The moves, ordered as CRevEngine::OrderMoves does when the table
+    //    names none; the flips found for the ordering stay with their moves.
+    int moves[64];
+    int n = 0;
+    if (h1 != -1) {
+        moves[n++] = h1;
+        legal &= ~Bit(h1);
+        if (h2 != -1) {
+            moves[n++] = h2;
+            legal &= ~Bit(h2);
+        }
+    }
+    n += ListInOrder(legal, moves + n);
+    uint64_t flips[64];
+    bool haveFlips = false;
+    if (h1 == -1) {
+        int scores[64];
+        if (solving ? moveNo <= 53 : !final) {
+            uint64_t found[64];
+            int order[64];
+            for (int i = 0; i < n; i++) {
+                const uint64_t f = found[i] = Flips(moves[i], own, opp);
+                const uint64_t nextOwn = own | f | Bit(moves[i]), nextOpp = opp & ~f;
+                CRevBoard light = isBlack ? Light(nextOwn, nextOpp) : Light(nextOpp, nextOwn);
+                scores[i] = e.EvalSimple(light, a);
+                order[i] = i;
+            }
+            CRevEngine::SortMoves(order, scores, n, isBlack);
+            int sorted[64];
+            for (int i = 0; i < n; i++) {
+                sorted[i] = moves[order[i]];
+                flips[i] = found[order[i]];
+            }
+            for (int i = 0; i < n; i++)
+                moves[i] = sorted[i];
+            haveFlips = true;
+        } else if (solving && moveNo <= 55) {
+            const uint64_t empty = ~(black | white);
+            for (int i = 0; i < n; i++)
+                scores[i] = (Count(g_Tables.m_nAround[moves[i]] & empty) & 1) ? 0 : 100;
+            CRevEngine::SortMoves(moves, scores, n, 1);
+        }
+    }
+
+    // 6. Each move on a copy; the table entries of children that probe are
+    //    fetched together first.
+    uint32_t childKeyA[64], childKeyB[64];
+    const bool early = depth > 1 && moveNo + 1 <= 55;
+    if (early) {
+        for (int i = 0; i < n; i++) {
+            const uint64_t f = haveFlips ? flips[i] : (flips[i] = Flips(moves[i], own, opp));
+            childKeyA[i] = f ? KeyAfter(table.m_nKeyA, keyA, moves[i], d, f) : keyA;
+            childKeyB[i] = f ? KeyAfter(table.m_nKeyB, keyB, moves[i], d, f) : keyB;
+            __builtin_prefetch(
+                &table.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(3 - d)) & mask]);
+        }
+        haveFlips = true;
+    }
+    int w = moves[0];
+    const int x0 = x;
+    for (int i = 0; i < n; i++) {
+        const int mv = moves[i];
+        const uint64_t f = haveFlips ? flips[i] : Flips(mv, own, opp);
+        int r;
+        if (moveNo == 60) {
+            e.CountLeaf(final);
+            const int turned = Count(f);
+            r = e.ScoreOfDiff(!f ? diff : isBlack ? diff + 2 * turned + 1 : diff - 2 * turned - 1);
+        } else {
+            uint64_t nextOwn = own, nextOpp = opp;
+            if (f) {
+                nextOwn = own | f | Bit(mv);
+                nextOpp = opp & ~f;
+            }
+            const uint64_t nextBlack = isBlack ? nextOwn : nextOpp;
+            const uint64_t nextWhite = isBlack ? nextOpp : nextOwn;
+            if (depth <= 1) {
+                e.CountLeaf(final);
+                CRevBoard light = Light(nextBlack, nextWhite);
+                r = e.Evaluate(light, a);
+            } else {
+                uint32_t childA = keyA, childB = keyB;
+                if (early) {
+                    childA = childKeyA[i];
+                    childB = childKeyB[i];
+                } else if (f) {
+                    childA = KeyAfter(table.m_nKeyA, keyA, mv, d, f);
+                    childB = KeyAfter(table.m_nKeyB, keyB, mv, d, f);
+                }
+                r = NodeBits(e, nextBlack, nextWhite, childA, childB, d, x, c, depth - 1, final);
+                if (e.m_nAbort)
+                    return EVAL_NO_MOVE;
+            }
+        }
+        if (isBlack) {
+            if (r > x) {
+                x = r;
+                w = mv;
+            }
+            if (x >= c)
+                break;
+        } else {
+            if (r < x) {
+                x = r;
+                w = mv;
+            }
+            if (x <= c)
+                break;
+        }
+    }
+    if (isBlack ? x > c : x < c)
+        x = c;
+
+    // 7. The store (with a probe answer the table does not read the position).
+    if (solving && moveNo > 56)
+        return x;
+    if (!probed)
+        slot = TableFull(table) ? -1 : LookupSlot(table, hash, check);
+    if (slot < 0 && TableFull(table))
+        return x;
+    table.Store(*e.m_pBoard, d, x, c, x0, w, final, slot, check, 1);
+    return x;
+}
+
+} // namespace
+
 int CRevEngine::Search(CRevBoard& board, int a, int m, int v, int b, int depth, int final) {
-    if (final && IsSolving() && !m_bNoShortcuts)
-        return SolveBits(board.m_bbBlack, board.m_bbWhite, a, v, b);
     const uint32_t keyA = KeySum(m_Hash.m_nKeyA, board.m_bbBlack, board.m_bbWhite);
     const uint32_t keyB = KeySum(m_Hash.m_nKeyB, board.m_bbBlack, board.m_bbWhite);
-    return SearchNode(board, keyA, keyB, a, v, b, depth, final);
+    if (m_bNoShortcuts)
+        return SearchNode(board, keyA, keyB, a, v, b, depth, final);
+    if (final && IsSolving())
+        return SolveBits(board.m_bbBlack, board.m_bbWhite, a, v, b);
+    return NodeBits(*this, board.m_bbBlack, board.m_bbWhite, keyA, keyB, a, v, b, depth, final);
 }
 
 int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB, int a, int v,
