@@ -161,7 +161,7 @@ void CPelmoraView::ToggleBoardInfoWindow() {
         m_pBoardInfo->HideInfo();
         return;
     }
-    m_pBoardInfo->MoveInfo(window()->geometry().top());
+    m_pBoardInfo->MoveInfo(mapToGlobal(QPoint(0, 0)).y());
     m_pBoardInfo->ShowInfo();
     m_pBoardInfo->SizeInfo();
     RebuildBreakdown();
