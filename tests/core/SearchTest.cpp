@@ -365,6 +365,19 @@ TEST_F(SearchTest, TimeLimitStillAnswersALegalMove) {
     EXPECT_EQ(e.m_bBlackWin + e.m_bWhiteWin, 0);
 }
 
+// No legal move for the side to move: no move and no search.
+TEST_F(SearchTest, NoLegalMoveAnswersNoMove) {
+    CRevEngine& e = *s_pEngine;
+    CRevBoard board;
+    int colour = 0;
+    // White to move has no move on h8 (black would have one).
+    ASSERT_TRUE(CRevBench::ParseBoard(
+        "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXO- O", board, colour));
+    Prepare(board, colour, 5);
+    EXPECT_EQ(e.Think(), EVAL_NO_MOVE);
+    EXPECT_EQ(e.m_nLeaf + e.m_nTempLeaf + e.m_nNode, 0);
+}
+
 // Finished games: 60 + margin, or +-60 in win/loss mode.
 TEST_F(SearchTest, FinalScoreOfAWipeOut) {
     CRevEngine& e = *s_pEngine;

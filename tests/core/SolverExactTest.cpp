@@ -85,15 +85,21 @@ SRun Decide(const CPlainPosition& p, int mode, bool noShortcuts = false) {
     return run;
 }
 
-// Seeded random endgames of 4 to 10 empty squares; about one in four of
+// Seeded random endgames of 2 to 10 empty squares with at least two legal
+// moves (an only move is played without a search); about one in four of
 // them sees a pass inside the tree.
 std::vector<CPlainPosition> SmallEndgames() {
     std::vector<CPlainPosition> out;
     std::mt19937 rng(20261215);
-    while (out.size() < 36) {
+    while (out.size() < 45) {
         CPlainPosition p;
-        const int empties = 4 + static_cast<int>(out.size() % 7);
-        if (RandomPosition(rng, empties, p) && p.Empties() == empties)
+        const int empties = 2 + static_cast<int>(out.size() % 9);
+        if (!RandomPosition(rng, empties, p) || p.Empties() != empties)
+            continue;
+        int moves = 0; // an only move is played without a search
+        for (int s = 0; s < 64; s++)
+            moves += CPlainSolver::Flips(p.Own(), p.Opp(), s) != 0;
+        if (moves >= 2)
             out.push_back(p);
     }
     return out;
@@ -152,6 +158,9 @@ TEST(SolverExactTest, WinLossAgreesOnTheSign) {
         EXPECT_EQ(after > 0 ? 60 : after < 0 ? -60 : 0, expected);
         EXPECT_EQ(Engine().m_bWinStop,
                   (p.m_nColor == 1 ? expected == 60 : expected == -60) ? 1 : 0);
+        EXPECT_EQ(Engine().m_bBlackWin, expected == 60 ? 1 : 0); // a draw sets neither flag
+        EXPECT_EQ(Engine().m_bWhiteWin, expected == -60 ? 1 : 0);
+        EXPECT_EQ(Engine().m_nLastMode, 1);
     }
 }
 
