@@ -4,11 +4,12 @@
 
 namespace {
 
-// The fitted rows (least-squares fits of the final disc margin on the terms,
-// by move number). Rows 1-19 repeat row 20 and rows 60-61 repeat row 59.
-// Only the rows below are fitted so far; every other row is filled by linear
-// interpolation, column by column, between the nearest fitted rows on either
-// side, until the training fits every stage from 20 to 59.
+// The fitted rows: least-squares fits of the final disc margin on the terms,
+// by move number (the generated file holds one fit for every move number
+// 20-59). The rows below are kept exactly as they are, over the generated fit
+// of the same move number; rows 1-19 repeat row 20 and rows 60-61 repeat row 59.
+#include "eval/FittedWeights.inc"
+
 template <int N> struct Anchor {
     int m_nStage;
     double m_aWeight[N];
@@ -40,38 +41,28 @@ constexpr Anchor<SIMPLE_COLUMNS> g_aSimpleAnchor[] = {
     {59, {-2.8687, -0.3968, -3.4489, 5.2767, 1.2480}},
 };
 
-// Row m: the first anchor's row up to its stage, the last anchor's row from
-// its stage on, and a + (b - a) x (m - ma) / (mb - ma) between anchors.
+constexpr int LAST_FIT_STAGE = FIT_FIRST_STAGE + FIT_STAGES - 1;
+
+// Rows 20-59 from the fit, the anchors over them, then the repeated rows.
 template <int N, int A>
-constexpr std::array<std::array<double, N>, STAGE_ROWS> Interpolate(const Anchor<N> (&anchor)[A]) {
+constexpr std::array<std::array<double, N>, STAGE_ROWS>
+BuildTable(const double (&fit)[FIT_STAGES][N], const Anchor<N> (&anchor)[A]) {
     std::array<std::array<double, N>, STAGE_ROWS> table{};
-    for (int m = 0; m < STAGE_ROWS; m++) {
-        for (int c = 0; c < N; c++) {
-            double value;
-            if (m <= anchor[0].m_nStage) {
-                value = anchor[0].m_aWeight[c];
-            } else if (m >= anchor[A - 1].m_nStage) {
-                value = anchor[A - 1].m_aWeight[c];
-            } else {
-                int k = 0;
-                while (anchor[k + 1].m_nStage < m)
-                    k++;
-                const Anchor<N>& lo = anchor[k];
-                const Anchor<N>& hi = anchor[k + 1];
-                if (m == hi.m_nStage)
-                    value = hi.m_aWeight[c];
-                else
-                    value = lo.m_aWeight[c] + (hi.m_aWeight[c] - lo.m_aWeight[c]) *
-                                                  (m - lo.m_nStage) / (hi.m_nStage - lo.m_nStage);
-            }
-            table[m][c] = value;
-        }
-    }
+    for (int k = 0; k < FIT_STAGES; k++)
+        for (int c = 0; c < N; c++)
+            table[FIT_FIRST_STAGE + k][c] = fit[k][c];
+    for (const Anchor<N>& row : anchor)
+        for (int c = 0; c < N; c++)
+            table[row.m_nStage][c] = row.m_aWeight[c];
+    for (int m = 0; m < FIT_FIRST_STAGE; m++)
+        table[m] = table[FIT_FIRST_STAGE];
+    for (int m = LAST_FIT_STAGE + 1; m < STAGE_ROWS; m++)
+        table[m] = table[LAST_FIT_STAGE];
     return table;
 }
 
-constexpr StageWeightTable g_aStageWeightFitted = Interpolate(g_aStageAnchor);
-constexpr SimpleWeightTable g_aSimpleWeightFitted = Interpolate(g_aSimpleAnchor);
+constexpr StageWeightTable g_aStageWeightFitted = BuildTable(g_aStageWeightFit, g_aStageAnchor);
+constexpr SimpleWeightTable g_aSimpleWeightFitted = BuildTable(g_aSimpleWeightFit, g_aSimpleAnchor);
 
 template <typename Table> void RaiseFloors(Table& table) {
     for (int m = 0; m <= 60; m++) {

@@ -14,7 +14,9 @@ namespace {
 
 // ---- stage weight tables ----
 
-TEST(StageWeightTest, FittedRowsAreExactAndOthersInterpolated) {
+#include "eval/FittedWeights.inc"
+
+TEST(StageWeightTest, FixedRowsAreExactAndOthersComeFromTheFit) {
     const StageWeightTable& s = StageWeightFitted();
     const SimpleWeightTable& q = SimpleWeightFitted();
     for (int m = 1; m <= 20; m++) {
@@ -30,18 +32,14 @@ TEST(StageWeightTest, FittedRowsAreExactAndOthersInterpolated) {
         EXPECT_EQ(q[m][3], 5.2767);
     }
     EXPECT_EQ(q[40][4], 1.4081);
-    // Between fitted rows: a straight line, column by column.
-    EXPECT_NEAR(s[25][0], (2.3798 - 2.8374) / 2, 1e-12);
-    EXPECT_NEAR(s[45][3], (1.4802 + 2.0570) / 2, 1e-12);
-    EXPECT_NEAR(s[33][5], 3.6491 + (2.6896 - 3.6491) * 0.3, 1e-12);
-    EXPECT_NEAR(q[55][4], 1.0840 + (1.2480 - 1.0840) * 5 / 9, 1e-12);
-    EXPECT_NEAR(q[51][0], 0.6627 + (-2.8687 - 0.6627) / 9, 1e-12);
-    // Between fitted rows every column moves by equal steps.
+    // Every other row 21-58 is the generated fit of its move number.
     for (int m = 21; m < 59; m++) {
         if (m % 10 == 0)
             continue;
         for (int c = 0; c < STAGE_COLUMNS; c++)
-            EXPECT_NEAR(s[m + 1][c] - s[m][c], s[m][c] - s[m - 1][c], 1e-12) << m << " " << c;
+            EXPECT_EQ(s[m][c], g_aStageWeightFit[m - FIT_FIRST_STAGE][c]) << m << " " << c;
+        for (int c = 0; c < SIMPLE_COLUMNS; c++)
+            EXPECT_EQ(q[m][c], g_aSimpleWeightFit[m - FIT_FIRST_STAGE][c]) << m << " " << c;
     }
 }
 
