@@ -27,6 +27,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
@@ -423,6 +425,21 @@ TEST_F(MainWindowTest, PrintingToPdfGivesOnePageWithADiagramPerMove) {
     EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
                   bytes.count("/Type /Page/") + bytes.count("/Type /Page "),
               1);
+}
+
+TEST_F(MainWindowTest, PrintPreviewShowsOnePage) {
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    Play("f5d6c3");
+    int pages = -1;
+    WhenModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* dialog) {
+        QPrintPreviewWidget* preview = dialog->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        WaitFor([&] { return preview->pageCount() > 0; }, 3000);
+        pages = preview->pageCount();
+        dialog->reject();
+    });
+    Frame().m_pPreview->trigger();
+    EXPECT_EQ(pages, 1);
 }
 
 TEST_F(MainWindowTest, SettingsDialogKeepsItsValues) {
