@@ -397,14 +397,14 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     if (isBlack ? x > c : x < c)
         x = c;
 
-    // 7. The store (with a probe answer the table does not read the position).
+    // 7. The store.
     if (solving && moveNo > 56)
         return x;
     if (!probed)
         slot = TableFull(table) ? -1 : LookupSlot(table, hash, check);
     if (slot < 0 && TableFull(table))
         return x;
-    table.Store(*e.m_pBoard, d, x, c, x0, w, final, slot, check, 1);
+    table.Store(UnreadPosition(), d, x, c, x0, w, final, slot, check, 1);
     return x;
 }
 

@@ -367,8 +367,7 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
         slot = TableFull(table) ? -1 : LookupSlot(table, hash, check);
     if (slot < 0 && TableFull(table))
         return x;
-    // With a probe answer the table does not look at the position itself.
-    table.Store(*e.m_pBoard, d, x, c, x0, w, 1, slot, check, 1);
+    table.Store(UnreadPosition(), d, x, c, x0, w, 1, slot, check, 1);
     return x;
 }
 

@@ -196,6 +196,13 @@ inline int LookupSlot(const CRevHash& table, uint32_t hash, uint32_t check) {
     }
 }
 
+// The position argument of CRevHash::Store for a node that hands over its
+// probe answer: the table then does not read it.
+inline const CRevBoard& UnreadPosition() {
+    static const CRevBoard unread = CRevBoard();
+    return unread;
+}
+
 // CRevHash::IsFull without the call: at least 90% of the entries written.
 inline bool TableFull(const CRevHash& table) {
     return static_cast<int64_t>(table.m_nCount) * 100 >= static_cast<int64_t>(table.m_nSize) * 90;
