@@ -2,8 +2,9 @@
 // compare the engine with. It shares no code with the engine or the board:
 // positions are two bitboards (the side to move and the other side), moves are
 // found by walking the eight rays square by square, and the game is searched
-// to its end with plain negamax (no pruning) or negamax with alpha-beta and no
-// move ordering beyond the order of the square indices.
+// to its end with plain negamax (no pruning), with negamax and alpha-beta in
+// the order of the square indices, or (for the deep positions of the bench)
+// with alpha-beta trying the moves that leave the fewest replies first.
 //
 // Scores are the final disc difference, discs of the side to move minus discs
 // of the other side when neither can move or the board is full; empty squares
