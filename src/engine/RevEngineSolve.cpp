@@ -27,41 +27,6 @@
 
 using namespace SearchBits;
 
-const SearchBits::Tables SearchBits::g_Tables;
-
-SearchBits::Tables::Tables() {
-    static const int kRow[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
-    static const int kCol[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
-    for (int s = 0; s < 64; s++) {
-        const int row = s / 8, col = s % 8;
-        for (int d = 0; d < 8; d++) {
-            uint64_t ray = 0;
-            for (int r = row + kRow[d], c = col + kCol[d]; r >= 0 && r < 8 && c >= 0 && c < 8;
-                 r += kRow[d], c += kCol[d])
-                ray |= Bit(r * 8 + c);
-            m_nRay[d][s] = ray;
-        }
-        uint64_t around = 0;
-        for (int r = row - 1; r <= row + 1; r++)
-            for (int c = col - 1; c <= col + 1; c++)
-                if (r >= 0 && r < 8 && c >= 0 && c < 8 && (r != row || c != col))
-                    around |= Bit(r * 8 + c);
-        m_nAround[s] = around;
-    }
-    int pos[64];
-    for (int p = 0; p < 64; p++)
-        pos[g_SquareOrder[p]] = p;
-    for (int k = 0; k < 8; k++) {
-        for (int v = 0; v < 256; v++) {
-            uint64_t ord = 0;
-            for (int j = 0; j < 8; j++)
-                if (v & (1 << j))
-                    ord |= Bit(pos[k * 8 + j]);
-            m_nOrder[k][v] = ord;
-        }
-    }
-}
-
 int CRevEngine::FinalScore(const CRevBoard& board) const {
     return ScoreOfDiff(board.m_nBlack - board.m_nWhite);
 }

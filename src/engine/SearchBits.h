@@ -19,12 +19,20 @@ inline int LowBit(uint64_t b) {
 inline int Count(uint64_t b) {
     return PopCount(b);
 }
-inline uint64_t Bit(int s) {
+constexpr uint64_t Bit(int s) {
     return 1ULL << s;
 }
 
+// The square order of move generation (g_SquareOrder of the board), here as
+// a constant so that the tables below are built by the compiler.
+constexpr int kSquareOrder[64] = {
+    0,  7,  56, 63, 2,  5,  16, 23, 40, 47, 58, 61, 18, 21, 42, 45, 3,  4,  24, 31, 32, 39,
+    59, 60, 19, 20, 26, 29, 34, 37, 43, 44, 11, 12, 25, 30, 33, 38, 51, 52, 10, 13, 17, 22,
+    41, 46, 50, 53, 1,  6,  8,  15, 48, 55, 57, 62, 9,  14, 49, 54, 27, 28, 35, 36,
+};
+
 struct Tables {
-    // kOrder[k][v]: the squares of byte k of a board mask with value v, as a
+    // m_nOrder[k][v]: the squares of byte k of a board mask with value v, as a
     // mask over positions of the square order.
     uint64_t m_nOrder[8][256];
     // Squares 1 ... run-1 steps away from a square, per direction; directions
@@ -32,9 +40,41 @@ struct Tables {
     uint64_t m_nRay[8][64];
     // The up to eight neighbours of a square.
     uint64_t m_nAround[64];
-    Tables();
+    constexpr Tables() : m_nOrder{}, m_nRay{}, m_nAround{} {
+        const int kRow[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
+        const int kCol[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
+        for (int s = 0; s < 64; s++) {
+            const int row = s / 8, col = s % 8;
+            for (int d = 0; d < 8; d++) {
+                uint64_t ray = 0;
+                for (int r = row + kRow[d], c = col + kCol[d]; r >= 0 && r < 8 && c >= 0 && c < 8;
+                     r += kRow[d], c += kCol[d])
+                    ray |= Bit(r * 8 + c);
+                m_nRay[d][s] = ray;
+            }
+            uint64_t around = 0;
+            for (int r = row - 1; r <= row + 1; r++)
+                for (int c = col - 1; c <= col + 1; c++)
+                    if (r >= 0 && r < 8 && c >= 0 && c < 8 && (r != row || c != col))
+                        around |= Bit(r * 8 + c);
+            m_nAround[s] = around;
+        }
+        int pos[64] = {};
+        for (int p = 0; p < 64; p++)
+            pos[kSquareOrder[p]] = p;
+        for (int k = 0; k < 8; k++) {
+            for (int v = 0; v < 256; v++) {
+                uint64_t ord = 0;
+                for (int j = 0; j < 8; j++)
+                    if (v & (1 << j))
+                        ord |= Bit(pos[k * 8 + j]);
+                m_nOrder[k][v] = ord;
+            }
+        }
+    }
 };
-extern const Tables g_Tables;
+// Built by the compiler, so that it is ready before any code runs.
+inline constexpr Tables g_Tables{};
 
 // The squares of mask in the square order, written to out; answers the count.
 inline int ListInOrder(uint64_t mask, int* out) {
@@ -43,7 +83,7 @@ inline int ListInOrder(uint64_t mask, int* out) {
         ord |= g_Tables.m_nOrder[k][mask & 0xFF];
     int n = 0;
     for (; ord; ord &= ord - 1)
-        out[n++] = g_SquareOrder[LowBit(ord)];
+        out[n++] = kSquareOrder[LowBit(ord)];
     return n;
 }
 

@@ -10,6 +10,7 @@
 #include "core/RevBoard.h"
 #include "engine/RevBench.h"
 #include "engine/RevEngine.h"
+#include "engine/SearchBits.h"
 
 namespace {
 
@@ -363,6 +364,12 @@ TEST_F(SearchTest, TimeLimitStillAnswersALegalMove) {
     EXPECT_GT(e.m_nResult, -60);
     EXPECT_LT(e.m_nResult, 60);
     EXPECT_EQ(e.m_bBlackWin + e.m_bWhiteWin, 0);
+}
+
+// The search's own copy of the square order is the board's.
+TEST(SearchBitsTest, SquareOrderIsTheBoards) {
+    for (int p = 0; p < 64; p++)
+        EXPECT_EQ(SearchBits::kSquareOrder[p], g_SquareOrder[p]) << p;
 }
 
 // No legal move for the side to move: no move and no search.
