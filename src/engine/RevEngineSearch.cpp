@@ -13,7 +13,10 @@
 // static values -59 ... 59, proven results 60 and beyond, full window
 // -125 ... 125. Black maximises, white minimises, nothing is negated. A node
 // gets its caller's running value v and bound b; it starts its own value x at
-// b and cuts at c = v (fail-hard: the answer stays between the two).
+// b and cuts at c = v (fail-hard: the answer stays between the two). A leaf
+// score beyond the window - a finished game, an evaluated position - is
+// brought back to the window's edge; otherwise a node could store a value
+// beyond its cut, which the table reads as exact.
 //
 // Search, one node:
 //   1. poll for a stop (every 200 calls) and the clock;
