@@ -2,8 +2,9 @@
 //
 // The positions come from games of the engine corpus (the first ten plies
 // random, then strong play), taken at fixed move numbers: eight midgame
-// positions for level-9 searches, then exact solves from 22 down to 14 empty
-// squares. The side to move has at least three legal moves in each.
+// positions for level-9 searches (five with white to move, three with black),
+// then exact solves from 22 down to 14 empty squares. The side to move has at
+// least three legal moves in each.
 #include "engine/RevBench.h"
 
 #include <chrono>
@@ -27,10 +28,10 @@ const std::vector<SBenchPosition>& CRevBench::Positions() {
         {"--------------------X----O-OOX-X--OXOXX----O-XX------X---------- O", 0}, // move 12
         {"-----------XX-----OXX----OOXX----OOXX----OOOX-------XO---------- O", 0}, // move 16
         {"------------------X-------XXXXX---OXXXO--OOOXO----OOOO-----OOO-- O", 0}, // move 20
-        {"--X-OOO---XXOX---OOOXXXX--OXXXX---XXXX---X---XO----------------- O", 0}, // move 24
-        {"----------OOX----OOOX-X--XXXXX---XXOXO--OOOOXXX---OOOXO----O---- O", 0}, // move 28
+        {"----------O-XO--OOOX-X--OOXXXXX-OOOXX----OOOX-----OOO------O---- X", 0}, // move 25
+        {"--XOO------OOO---XXOXX-O-XXOOXXX-OOXXOXX-OOOOOO----------------- X", 0}, // move 29
         {"---------OXX-X---OXXXXX-OOOXOOX-OOXXOO--OOOXXOO---OXOO-----O---- O", 0}, // move 32
-        {"--XXXXX---OOOX--OOXOXXXX-XXXXXXXXXXOOOX-X-XXOX-O--XO------------ O", 0}, // move 36
+        {"--------O-O-OO-XO-OOOOOXOXOOOOOX-XXOOOOXXXXOOOXX--XXXO----X----- X", 0}, // move 37
         {"--X-OOO---XOOO--XXOXOXO-XXXOXOOOXOXXOO--XXOXOO--X-XXO-----XXXX-- O", 0}, // move 40
         {"X-OOO----X-OOO---XXXOOO-XXXOOOO---XXOXOO--XXXOO---XXXOO---XXXO-O X", 1}, // 22 empty
         {"-XXXX-O--XXXXO--OOXOXO--OOXOOXO-OOOOXXX--OOOXOO---XXOO----X-OO-- O", 1}, // 21 empty
