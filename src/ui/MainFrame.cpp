@@ -301,7 +301,8 @@ void CMainFrame::OnChangePlayers() {
 }
 
 bool CMainFrame::OpenRecord(const QString& path) {
-    m_pView->StopEngineNow();
+    // The document stops the engine itself once the file has proved good, so a
+    // damaged file leaves the running game and its search alone.
     if (!m_Doc.LoadFromFile(path.toStdString()))
         return false;
     CPelmoraSettings::AddRecentFile(GetSettingsStore(), path.toStdString());
@@ -372,7 +373,7 @@ void CMainFrame::OnPaste() {
     if (PmMessageBoxF(MB_OKCANCEL | MB_ICONQUESTION, "\"%s\"を読みこみます。", text.c_str()) !=
         IDOK)
         return;
-    m_pView->StopEngineNow();
+    // As with opening a file, the document stops the engine only for good text.
     m_Doc.PasteRecord(text);
     m_pView->RebuildBreakdown();
     m_pView->RedrawAllViews();
