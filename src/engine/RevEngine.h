@@ -159,13 +159,12 @@ public:
     // copies, without the bitboard shortcuts of the search. The
     // answers and counters must not change.
     int32_t m_bNoShortcuts = 0;
-    void CountLeaf(int final)
+    // The counters are 32 bits wide and wrap around on a very long search.
+    static void CountOne(int32_t& counter)
     {
-        if (final)
-            m_nLeaf++;
-        else
-            m_nTempLeaf++;
+        counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u);
     }
+    void CountLeaf(int final) { CountOne(final ? m_nLeaf : m_nTempLeaf); }
 
     // ---- fields, in this order ----
     CRevBoard* m_pBoard;          // position to decide, not owned

@@ -285,7 +285,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
         __builtin_prefetch(&table.m_pEntry[hash & mask]);
     }
     if (final)
-        e.m_nNode++;
+        CRevEngine::CountOne(e.m_nNode);
 
     // 5. The moves, ordered as CRevEngine::OrderMoves does when the table
     //    names none; the flips found for the ordering stay with their moves.
@@ -474,7 +474,7 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
         __builtin_prefetch(&m_Hash.m_pEntry[hash & static_cast<uint32_t>(m_Hash.m_nSize - 1)]);
     }
     if (final)
-        m_nNode++;
+        CountOne(m_nNode);
 
     // 5. The moves.
     int moves[64];

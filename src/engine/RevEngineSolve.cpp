@@ -66,7 +66,7 @@ __attribute__((always_inline)) inline int Tail(CRevEngine& e, uint64_t black, ui
         while (i < N && !(flips = Flips(empty[i], opp, own)))
             i++;
         if (i == N) {
-            e.m_nLeaf++;
+            CRevEngine::CountOne(e.m_nLeaf);
             return Clamp(e.ScoreOfDiff(diff), v, b);
         }
         d = a;
@@ -76,12 +76,12 @@ __attribute__((always_inline)) inline int Tail(CRevEngine& e, uint64_t black, ui
         x = v;
         c = b;
     }
-    e.m_nNode++;
+    CRevEngine::CountOne(e.m_nNode);
     const bool isBlack = d == BLACK;
 
     if constexpr (N == 1) {
         // 3. The last empty square: scored without playing it.
-        e.m_nLeaf++;
+        CRevEngine::CountOne(e.m_nLeaf);
         const int k = Count(flips);
         const int r = e.ScoreOfDiff(isBlack ? diff + 2 * k + 1 : diff - 2 * k - 1);
         if (isBlack ? r > x : r < x)
@@ -155,7 +155,7 @@ int EnterTail(CRevEngine& e, uint64_t black, uint64_t white, int a, int v, int b
     // A full board (the tail is entered with at most four empty squares).
     if (e.PollAbort())
         return EVAL_NO_MOVE;
-    e.m_nLeaf++;
+    CRevEngine::CountOne(e.m_nLeaf);
     return Clamp(e.ScoreOfDiff(diff), v, b);
 }
 
@@ -189,7 +189,7 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
     } else {
         legal = Moves(opp, own);
         if (!legal) {
-            e.m_nLeaf++;
+            CRevEngine::CountOne(e.m_nLeaf);
             return Clamp(e.ScoreOfDiff(Count(black) - Count(white)), v, b);
         }
         d = a;
@@ -215,7 +215,7 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
         // Looked up only for the store, after the moves: fetched meanwhile.
         __builtin_prefetch(&table.m_pEntry[hash & static_cast<uint32_t>(table.m_nSize - 1)]);
     }
-    e.m_nNode++;
+    CRevEngine::CountOne(e.m_nNode);
 
     // 4. The moves: the table's first, else ordered by EvalSimple (up to
     //    53) or by parity (54, 55), or left in the square order (56).
