@@ -4,8 +4,8 @@
 // two bitboards beside them answer the rules. A move's flips come from eight
 // ray masks per square: along each ray the first square that is not an
 // opponent disc is found with one bit scan, and when it holds an own disc the
-// ray squares before it turn. The legal-move mask is the usual shift-and-mask
-// fill in the eight directions. Move lists are then read out in the square
+// ray squares before it turn. The legal-move mask is the shift-and-mask fill
+// of RevBoard.h. Move lists are then read out in the square
 // order (or the empty-list order) from the mask, so every answer equals the
 // plain cell scan: the same squares, the same order, the same m_nFound.
 // The rays are built from the run-length table (cells from a square to the
@@ -103,36 +103,6 @@ inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
     return flips;
 }
 
-template <int S> inline uint64_t Shift(uint64_t x) {
-    if constexpr (S > 0)
-        return x << S;
-    else
-        return x >> -S;
-}
-
-// Opponent runs reached from p in direction S, then the empty square beyond.
-template <int S> inline uint64_t MovesInDirection(uint64_t p, uint64_t o, uint64_t empty) {
-    uint64_t t = Shift<S>(p) & o;
-    t |= Shift<S>(t) & o;
-    t |= Shift<S>(t) & o;
-    t |= Shift<S>(t) & o;
-    t |= Shift<S>(t) & o;
-    t |= Shift<S>(t) & o;
-    return Shift<S>(t) & empty;
-}
-
-// Legal squares for the side owning p against o (shift-and-mask fill). For
-// the directions that move along a row the opponent discs of columns a and h
-// are masked out, which stops every run from wrapping to the next row.
-inline uint64_t Moves(uint64_t p, uint64_t o) {
-    const uint64_t empty = ~(p | o);
-    const uint64_t inner = o & 0x7E7E7E7E7E7E7E7EULL;
-    return MovesInDirection<1>(p, inner, empty) | MovesInDirection<-1>(p, inner, empty) |
-           MovesInDirection<7>(p, inner, empty) | MovesInDirection<-7>(p, inner, empty) |
-           MovesInDirection<9>(p, inner, empty) | MovesInDirection<-9>(p, inner, empty) |
-           MovesInDirection<8>(p, o, empty) | MovesInDirection<-8>(p, o, empty);
-}
-
 // The squares of b as a mask over square-order positions (bit p = square
 // g_SquareOrder[p]).
 inline uint64_t ToOrder(uint64_t b) {
@@ -193,10 +163,6 @@ void CRevBoard::SyncBits() {
     }
     m_bbBlack = black;
     m_bbWhite = white;
-}
-
-uint64_t CRevBoard::LegalMask(int c) const {
-    return c == BLACK ? Moves(m_bbBlack, m_bbWhite) : Moves(m_bbWhite, m_bbBlack);
 }
 
 uint64_t CRevBoard::FlipMask(int s, int c) const {

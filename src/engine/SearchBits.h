@@ -109,28 +109,8 @@ inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
 }
 
 // Legal squares for the owner of p against o.
-template <int S> inline uint64_t Shift(uint64_t x) {
-    if constexpr (S > 0)
-        return x << S;
-    else
-        return x >> -S;
-}
-template <int S> inline uint64_t MovesTowards(uint64_t p, uint64_t o, uint64_t empty) {
-    uint64_t t = Shift<S>(p) & o;
-    t |= Shift<S>(t) & o;
-    t |= Shift<S>(t) & o;
-    t |= Shift<S>(t) & o;
-    t |= Shift<S>(t) & o;
-    t |= Shift<S>(t) & o;
-    return Shift<S>(t) & empty;
-}
 inline uint64_t Moves(uint64_t p, uint64_t o) {
-    const uint64_t empty = ~(p | o);
-    const uint64_t inner = o & 0x7E7E7E7E7E7E7E7EULL;
-    return MovesTowards<1>(p, inner, empty) | MovesTowards<-1>(p, inner, empty) |
-           MovesTowards<7>(p, inner, empty) | MovesTowards<-7>(p, inner, empty) |
-           MovesTowards<9>(p, inner, empty) | MovesTowards<-9>(p, inner, empty) |
-           MovesTowards<8>(p, o, empty) | MovesTowards<-8>(p, o, empty);
+    return RevBits::Moves(p, o);
 }
 
 // A node's answer kept within the two scores it received (fail-hard): the

@@ -43,8 +43,8 @@ inline double CornerAccessFrom(uint64_t legalBlack, uint64_t legalWhite, int s) 
 }
 
 inline Features GetFeatures(const CRevBoard& board, int s) {
-    uint64_t legalBlack = board.LegalMask(BLACK);
-    uint64_t legalWhite = board.LegalMask(WHITE);
+    uint64_t legalBlack, legalWhite;
+    board.LegalMasks(legalBlack, legalWhite);
     Features f;
     f.nCorners = CRevEval::Corners(board);
     f.dAccess = CornerAccessFrom(legalBlack, legalWhite, s);
