@@ -104,8 +104,9 @@ TEST_F(PerfTestRun, EndgameRunSolvesEveryPositionAndAppendsOneLine) {
         for (size_t i = 0; i < groups.size(); i++) {
             const int expected = ExactScore(study, LatePositions()[i]);
             EXPECT_TRUE(study.m_board.CanPut(groups[i].square, study.m_nColor)) << i;
-            if (groups[i].value != -99999996)
+            if (groups[i].value != -99999996) {
                 EXPECT_EQ(groups[i].value, expected) << i;
+            }
         }
     }
 }

@@ -95,8 +95,9 @@ TEST_F(StudyFixture, RegressionFilesTakeEveryStageOfEveryGame) {
             EXPECT_EQ(Numbers(a[1])[14], end21.m_nBlack - end21.m_nWhite);
             EXPECT_EQ(Numbers(a[2])[14], end22.m_nBlack - end22.m_nWhite);
         }
-        if (k == 21)
+        if (k == 21) {
             EXPECT_EQ(Numbers(b[1])[5], end22.m_nBlack - end22.m_nWhite);
+        }
     }
 }
 

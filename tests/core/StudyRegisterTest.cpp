@@ -59,8 +59,9 @@ void CheckReplay(CBookStudy& study, const ReplayCase& c) {
     if (!c.read)
         return;
     EXPECT_EQ(study.m_board.m_nMoveNo, c.moveNo);
-    if (c.moveNo < 61)
+    if (c.moveNo < 61) {
         EXPECT_EQ(study.m_nColor, c.color);
+    }
     // The text record rebuilt from the recorded moves gives the moves read back.
     std::string moves = study.MakeTextRecord();
     std::string expected;

@@ -57,8 +57,9 @@ TEST(ScreenshotTest, WindowAfterAFewMoves) {
         const QPoint inView = view.mapTo(app.Frame(), QPoint(5, 5));
         EXPECT_EQ(QColor(image.pixel(inView)), CBoardPainter::kMargin);
         const QByteArray target = qgetenv("PELMORA_SCREENSHOT");
-        if (!target.isEmpty())
+        if (!target.isEmpty()) {
             EXPECT_TRUE(shot.save(QString::fromLocal8Bit(target), "PNG"));
+        }
 
         // Stopped two moves back, with the values of the analysis under the
         // right button.
@@ -96,8 +97,9 @@ TEST(ScreenshotTest, DialogsFitTheirTexts) {
         dialog->show();
         QTest::qWait(20);
         for (QWidget* child : dialog->findChildren<QWidget*>())
-            if (child->isVisible() && child->parentWidget() == dialog)
+            if (child->isVisible() && child->parentWidget() == dialog) {
                 EXPECT_TRUE(dialog->rect().contains(child->geometry())) << name;
+            }
         if (!dir.isEmpty())
             dialog->grab().save(QString::fromLocal8Bit(dir) + "/" + name + ".png", "PNG");
         dialog->hide();
