@@ -8,17 +8,12 @@
 #include "platform/ProgramDir.h"
 #include "platform/SettingsStore.h"
 #include "records/DocumentHost.h"
+#include "records/PelmoraSettings.h"
 #include "records/RecordFile.h"
 
 namespace {
 
 const char* const kBadFormat = "予期しないファイル形式です。";
-
-// A setting outside its range gives its default.
-int ReadSetting(const char* key, int defaultValue, int low, int high) {
-    int value = GetSettingsStore().GetInt("Settings", key, defaultValue);
-    return value < low || value > high ? defaultValue : value;
-}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -80,11 +75,13 @@ CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentH
         m_dBlackTimeAt[i] = m_dWhiteTimeAt[i] = 0.0;
 
     // 2. Settings, in this order.
-    m_nLevelR = ReadSetting("LevelR", 5, 1, 11);
-    m_nRevSpeed = ReadSetting("RevSpeed", 1, 0, 2);
-    m_bNoCut = ReadSetting("NoCut", 1, 0, 1);
-    m_nBookMode = ReadSetting("BookMode", 2, 0, 4);
-    m_nFirstPut = ReadSetting("FirstPut", 2, 0, 3);
+    CPelmoraSettings settings;
+    settings.Read(GetSettingsStore());
+    m_nLevelR = settings.m_nLevelR;
+    m_nRevSpeed = settings.m_nRevSpeed;
+    m_bNoCut = settings.m_bNoCut;
+    m_nBookMode = settings.m_nBookMode;
+    m_nFirstPut = settings.m_nFirstPut;
 
     // 3. The program's directory.
     m_strDir = GetProgramDir();

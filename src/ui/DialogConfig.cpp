@@ -2,9 +2,9 @@
 
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
+#include "records/PelmoraSettings.h"
 #include "ui/DialogUnits.h"
 #include "ui/FileTypeRegistrar.h"
-#include "ui/PelmoraSettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -77,9 +77,7 @@ CDialogConfig::CDialogConfig(QWidget* parent) : QDialog(parent) {
 }
 
 void CDialogConfig::showEvent(QShowEvent* event) {
-    m_pLevel->clear();
-    for (int level = 1; level <= 11; level++)
-        m_pLevel->addItem(QString::number(level));
+    m_pLevel->clear(); // LoadControls fills it again
     LoadControls();
     QDialog::showEvent(event);
 }
@@ -90,11 +88,18 @@ void CDialogConfig::LoadControls() {
     if (QAbstractButton* b = m_pFirst->button(m_nFirstPut))
         b->setChecked(true);
     m_pNoCut->setChecked(m_bNoCut != 0);
+    // The level box lists the range of the setting from 1; the speed box is
+    // indexed by the setting's value.
+    constexpr CPelmoraSettings::Key level = CPelmoraSettings::kLevelR;
+    constexpr CPelmoraSettings::Key speed = CPelmoraSettings::kRevSpeed;
+    static_assert(level.m_nLow == 1 && speed.m_nLow == 0);
     if (m_pLevel->count() == 0)
-        for (int level = 1; level <= 11; level++)
-            m_pLevel->addItem(QString::number(level));
-    m_pLevel->setCurrentIndex(m_nLevelR >= 1 && m_nLevelR <= 11 ? m_nLevelR - 1 : 4);
-    m_pSpeed->setCurrentIndex(m_nRevSpeed >= 0 && m_nRevSpeed <= 2 ? m_nRevSpeed : 1);
+        for (int n = level.m_nLow; n <= level.m_nHigh; n++)
+            m_pLevel->addItem(QString::number(n));
+    const bool levelGood = m_nLevelR >= level.m_nLow && m_nLevelR <= level.m_nHigh;
+    m_pLevel->setCurrentIndex((levelGood ? m_nLevelR : level.m_nDefault) - 1);
+    const bool speedGood = m_nRevSpeed >= speed.m_nLow && m_nRevSpeed <= speed.m_nHigh;
+    m_pSpeed->setCurrentIndex(speedGood ? m_nRevSpeed : speed.m_nDefault);
 }
 
 void CDialogConfig::SaveControls() {

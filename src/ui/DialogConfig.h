@@ -4,6 +4,8 @@
 // settings; the caller then takes the values over.
 #pragma once
 
+#include "records/PelmoraSettings.h"
+
 #include <QDialog>
 
 class QButtonGroup;
@@ -15,11 +17,11 @@ class CDialogConfig : public QDialog {
   public:
     explicit CDialogConfig(QWidget* parent = nullptr);
 
-    int m_nBookMode = 2; // 0 no book ... 4 random large
-    int m_nFirstPut = 2; // 0 d3, 1 c4, 2 f5, 3 e6
-    int m_bNoCut = 1;
-    int m_nLevelR = 5;   // 1-11
-    int m_nRevSpeed = 1; // 0 fast, 1 normal, 2 slow
+    int m_nBookMode = CPelmoraSettings::kBookMode.m_nDefault; // 0 no book ... 4 random large
+    int m_nFirstPut = CPelmoraSettings::kFirstPut.m_nDefault; // 0 d3, 1 c4, 2 f5, 3 e6
+    int m_bNoCut = CPelmoraSettings::kNoCut.m_nDefault;
+    int m_nLevelR = CPelmoraSettings::kLevelR.m_nDefault;
+    int m_nRevSpeed = CPelmoraSettings::kRevSpeed.m_nDefault; // 0 fast, 1 normal, 2 slow
 
     // The controls, for tests.
     QButtonGroup* BookGroup() const { return m_pBook; }

@@ -14,7 +14,7 @@
 #include "ui/DialogNewGame.h"
 #include "ui/DialogScore.h"
 #include "ui/InfoWindow.h"
-#include "ui/PelmoraSettings.h"
+#include "records/PelmoraSettings.h"
 #include "ui/PelmoraView.h"
 
 #include <QAction>

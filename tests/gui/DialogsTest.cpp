@@ -11,7 +11,7 @@
 #include "ui/DialogScore.h"
 #include "ui/FileTypeRegistrar.h"
 #include "ui/InfoWindow.h"
-#include "ui/PelmoraSettings.h"
+#include "records/PelmoraSettings.h"
 #include "ui/QtMessageHandler.h"
 #include "ui/QtSettingsStore.h"
 #include "ui/StatusText.h"

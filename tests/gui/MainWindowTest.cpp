@@ -7,6 +7,7 @@
 #include "core/GameController.h"
 #include "platform/ProgramDir.h"
 #include "records/PelmoraDoc.h"
+#include "records/PelmoraSettings.h"
 #include "study/BookStudy.h"
 #include "ui/BoardPainter.h"
 #include "ui/DialogConfig.h"
@@ -15,7 +16,6 @@
 #include "ui/InfoWindow.h"
 #include "ui/MainFrame.h"
 #include "ui/PelmoraApp.h"
-#include "ui/PelmoraSettings.h"
 #include "ui/PelmoraView.h"
 #include "ui/QtSettingsStore.h"
 
@@ -354,6 +354,64 @@ TEST_F(MainWindowTest, SaveAndOpenARecordFile) {
 
     QSettings ini(m_Dir.filePath("settings.ini"), QSettings::IniFormat);
     EXPECT_EQ(ini.value("Recent File List/File1").toString(), m_Dir.filePath("game.pmv"));
+}
+
+// A damaged file or bad text must not touch the game the computer is
+// thinking in: its search goes on and its move still arrives. A good file
+// replaces the game, and the search of the old one never lands on it.
+TEST_F(MainWindowTest, BadFileOrTextWhileTheComputerThinksLeavesTheGameGoing) {
+    ASSERT_TRUE(StartGame(MODE_YOU_BLACK));
+    Click(ParseSquare("f5"));
+    ASSERT_TRUE(WaitFor([&] { return Doc().m_Board.m_nMoveNo == 3; }));
+    const QString good = m_Dir.filePath("good.pmv");
+    ASSERT_TRUE(Doc().SaveToFile(good.toStdString()));
+    const std::string goodRecord = Doc().GetRecordText();
+    const QString junk = m_Dir.filePath("junk.pmv");
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a record file");
+    file.close();
+    QGuiApplication::clipboard()->setText(QStringLiteral("f5zz"));
+    m_Boxes.m_nAnswer = IDOK;
+
+    struct BadInput {
+        const char* m_szMessage;
+        std::function<void()> m_Do;
+    };
+    const BadInput inputs[] = {
+        {"予期しないファイル形式です。",
+         [&] {
+             m_Files.m_strPath = junk.toStdString();
+             Frame().m_pOpen->trigger();
+         }},
+        {"[f5zz]はうまく読みこめませんでした。", [&] { Frame().m_pPaste->trigger(); }},
+    };
+    for (const BadInput& input : inputs) {
+        SCOPED_TRACE(input.m_szMessage);
+        PlayFirstLegal(1); // black moves; the computer thinks for white
+        const int moveNo = Doc().m_Board.m_nMoveNo;
+        const std::string record = Doc().GetRecordText();
+        ASSERT_EQ(Doc().m_nState, STATE_THINK);
+        m_Boxes.m_Boxes.clear();
+        input.m_Do();
+        EXPECT_TRUE(m_Boxes.Saw(input.m_szMessage));
+        EXPECT_EQ(Doc().GetRecordText(), record);
+        EXPECT_EQ(Doc().m_nMode, MODE_YOU_BLACK);
+        EXPECT_EQ(Doc().m_nState, STATE_THINK);
+        ASSERT_TRUE(WaitFor([&] { return Doc().m_Board.m_nMoveNo == moveNo + 1; }));
+        EXPECT_EQ(Doc().m_nState, STATE_INPUT);
+        EXPECT_EQ(Doc().m_nTurn, BLACK);
+    }
+
+    PlayFirstLegal(1);
+    ASSERT_EQ(Doc().m_nState, STATE_THINK);
+    m_Files.m_strPath = good.toStdString();
+    Frame().m_pOpen->trigger();
+    EXPECT_EQ(Doc().GetRecordText(), goodRecord);
+    EXPECT_EQ(Doc().m_nState, STATE_INPUT);
+    QTest::qWait(500); // time for a move of the abandoned search to arrive
+    EXPECT_EQ(Doc().m_Board.m_nMoveNo, 3);
+    EXPECT_EQ(Doc().GetRecordText(), goodRecord);
 }
 
 TEST_F(MainWindowTest, CommandLineRecordFileOpensThatGame) {

@@ -1,16 +1,20 @@
-#include "ui/PelmoraSettings.h"
+#include "records/PelmoraSettings.h"
 
 #include "platform/SettingsStore.h"
 
 namespace {
 const char* const kSection = "Settings";
-const char* const kLevelR = "LevelR";
-const char* const kRevSpeed = "RevSpeed";
-const char* const kNoCut = "NoCut";
-const char* const kBookMode = "BookMode";
-const char* const kFirstPut = "FirstPut";
 const char* const kRecentSection = "Recent File List";
 constexpr int kRecentCount = 4;
+
+int ReadSetting(ISettingsStore& store, const CPelmoraSettings::Key& key) {
+    const int value = store.GetInt(kSection, key.m_szName, key.m_nDefault);
+    return value < key.m_nLow || value > key.m_nHigh ? key.m_nDefault : value;
+}
+
+bool WriteSetting(ISettingsStore& store, const CPelmoraSettings::Key& key, int value) {
+    return store.WriteInt(kSection, key.m_szName, value);
+}
 
 std::string RecentKey(int i) {
     return "File" + std::to_string(i + 1);
@@ -18,19 +22,19 @@ std::string RecentKey(int i) {
 } // namespace
 
 void CPelmoraSettings::Read(ISettingsStore& store) {
-    m_nLevelR = store.GetInt(kSection, kLevelR, 5);
-    m_nRevSpeed = store.GetInt(kSection, kRevSpeed, 1);
-    m_bNoCut = store.GetInt(kSection, kNoCut, 1);
-    m_nBookMode = store.GetInt(kSection, kBookMode, 2);
-    m_nFirstPut = store.GetInt(kSection, kFirstPut, 2);
+    m_nLevelR = ReadSetting(store, kLevelR);
+    m_nRevSpeed = ReadSetting(store, kRevSpeed);
+    m_bNoCut = ReadSetting(store, kNoCut);
+    m_nBookMode = ReadSetting(store, kBookMode);
+    m_nFirstPut = ReadSetting(store, kFirstPut);
 }
 
 bool CPelmoraSettings::Write(ISettingsStore& store) const {
-    bool ok = store.WriteInt(kSection, kLevelR, m_nLevelR);
-    ok = store.WriteInt(kSection, kRevSpeed, m_nRevSpeed) && ok;
-    ok = store.WriteInt(kSection, kBookMode, m_nBookMode) && ok;
-    ok = store.WriteInt(kSection, kFirstPut, m_nFirstPut) && ok;
-    ok = store.WriteInt(kSection, kNoCut, m_bNoCut) && ok;
+    bool ok = WriteSetting(store, kLevelR, m_nLevelR);
+    ok = WriteSetting(store, kRevSpeed, m_nRevSpeed) && ok;
+    ok = WriteSetting(store, kBookMode, m_nBookMode) && ok;
+    ok = WriteSetting(store, kFirstPut, m_nFirstPut) && ok;
+    ok = WriteSetting(store, kNoCut, m_bNoCut) && ok;
     return ok;
 }
 
