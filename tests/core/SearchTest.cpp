@@ -164,8 +164,9 @@ TEST_F(SearchTest, LevelOneEvaluatesEachRootMoveOnce) {
         EXPECT_EQ(e.m_nNode, 0);
         EXPECT_EQ(e.m_nResult, bestScore);
         EXPECT_EQ(e.m_nMoveEval[move], bestScore);
-        if (move != best) // only a tie may pick another move
+        if (move != best) { // only a tie may pick another move
             EXPECT_EQ(bestScore, e.m_nResult);
+        }
     }
 }
 
@@ -278,13 +279,14 @@ TEST_F(SearchTest, MoveMarksOfTheFinalIteration) {
     EXPECT_EQ(e.m_nMoveEval[move], e.m_nResult);
     int marked = 0;
     for (int s = 0; s < 64; s++) {
-        if (!board.CanPut(s, colour))
+        if (!board.CanPut(s, colour)) {
             EXPECT_EQ(e.m_nMoveEval[s], EVAL_UNKNOWN);
-        else if (e.m_nMoveEval[s] == EVAL_NOT_BETTER)
+        } else if (e.m_nMoveEval[s] == EVAL_NOT_BETTER) {
             marked++;
-        else if (s != move) // a value that beat the running value at its time, but not the best
+        } else if (s != move) { // a value that beat the running value at its time, but not the best
             EXPECT_TRUE(colour == BLACK ? e.m_nMoveEval[s] < e.m_nResult
                                         : e.m_nMoveEval[s] > e.m_nResult);
+        }
     }
     EXPECT_GT(marked, 0);
 }

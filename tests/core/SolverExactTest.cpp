@@ -132,8 +132,9 @@ TEST(SolverExactTest, ExactValueEqualsMinimax) {
                 continue;
             }
             const int child = -plain.Minimax(p.Opp() & ~g, p.Own() | g | (1ULL << s));
-            if (run.m_nMoveEval[s] != EVAL_NOT_BETTER)
+            if (run.m_nMoveEval[s] != EVAL_NOT_BETTER) {
                 EXPECT_EQ(run.m_nMoveEval[s], EngineScale(child, p.m_nColor)) << s;
+            }
         }
         if (!CPlainSolver::CanMove(p.Opp(), p.Own()))
             passes++;
@@ -192,10 +193,11 @@ TEST(SolverExactTest, AllMovesShowTheirOwnValues) {
         CPlainSolver plain;
         for (int s = 0; s < 64; s++) {
             const uint64_t g = CPlainSolver::Flips(p.Own(), p.Opp(), s);
-            if (g)
+            if (g) {
                 EXPECT_EQ(e.m_nMoveEval[s],
                           EngineScale(-plain.Minimax(p.Opp() & ~g, p.Own() | g | (1ULL << s)),
                                       p.m_nColor));
+            }
         }
     }
 }
