@@ -7,6 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#if defined(__SSSE3__) && defined(__SSE4_1__)
+#include <immintrin.h>
+#endif
 
 #include "core/RevBoard.h"
 #include "engine/RevHash.h"
@@ -91,7 +94,7 @@ inline int ListInOrder(uint64_t mask, int* out) {
 // 0 when the move is not legal. Along each ray the first square that is not
 // an opponent disc is found; when it holds an own disc, the squares before it
 // turn. Written without branches: the outcome of each ray is unpredictable.
-inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
+inline uint64_t FlipsPlain(int s, uint64_t p, uint64_t o) {
     uint64_t flips = 0;
     for (int d = 0; d < 4; d++) { // towards lower indices: the highest stop
         const uint64_t ray = g_Tables.m_nRay[d][s];
@@ -107,6 +110,69 @@ inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
     }
     return flips;
 }
+
+#if defined(__SSSE3__) && defined(__SSE4_1__)
+// The same with SSE, two rays at a time. Only rays towards higher indices
+// are followed (the lowest stop is one subtraction away); the rays towards
+// lower indices of square s are, on the bit-reversed board, the rays towards
+// higher indices of square 63 - s.
+
+// The rays of directions 4-7 of each square, side by side for 16-byte loads.
+struct alignas(16) RaysUp {
+    uint64_t m_nRay[64][4];
+    constexpr RaysUp() : m_nRay{} {
+        for (int s = 0; s < 64; s++)
+            for (int d = 0; d < 4; d++)
+                m_nRay[s][d] = g_Tables.m_nRay[4 + d][s];
+    }
+};
+inline constexpr RaysUp g_RaysUp{};
+
+// Each 64-bit lane with its bit order reversed.
+inline __m128i ReverseLanes(__m128i v) {
+    const __m128i swap = _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    const __m128i low = _mm_setr_epi8(0x00, 0x08, 0x04, 0x0C, 0x02, 0x0A, 0x06, 0x0E, 0x01, 0x09,
+                                      0x05, 0x0D, 0x03, 0x0B, 0x07, 0x0F);
+    const __m128i high = _mm_slli_epi16(low, 4);
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i bytes = _mm_shuffle_epi8(v, swap);
+    const __m128i lo = _mm_and_si128(bytes, nibble);
+    const __m128i hi = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
+    return _mm_or_si128(_mm_shuffle_epi8(high, lo), _mm_shuffle_epi8(low, hi));
+}
+
+// Flips along two rays towards higher indices (p, o broadcast to both lanes).
+inline __m128i FlipsUp(__m128i ray, __m128i p, __m128i o) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i stop = _mm_andnot_si128(o, ray);
+    const __m128i first = _mm_and_si128(stop, _mm_sub_epi64(zero, stop));
+    const __m128i open = _mm_cmpeq_epi64(_mm_and_si128(first, p), zero);
+    const __m128i before = _mm_add_epi64(first, _mm_cmpeq_epi64(zero, zero));
+    return _mm_andnot_si128(open, _mm_and_si128(ray, before));
+}
+
+inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
+    const __m128i po = _mm_set_epi64x(static_cast<long long>(o), static_cast<long long>(p));
+    const __m128i rev = ReverseLanes(po);
+    const __m128i pp = _mm_unpacklo_epi64(po, po), oo = _mm_unpackhi_epi64(po, po);
+    const __m128i rp = _mm_unpacklo_epi64(rev, rev), ro = _mm_unpackhi_epi64(rev, rev);
+    const __m128i* up = reinterpret_cast<const __m128i*>(g_RaysUp.m_nRay[s]);
+    const __m128i* down = reinterpret_cast<const __m128i*>(g_RaysUp.m_nRay[63 - s]);
+    const __m128i fu = _mm_or_si128(FlipsUp(_mm_load_si128(up), pp, oo),
+                                    FlipsUp(_mm_load_si128(up + 1), pp, oo));
+    const __m128i fd = _mm_or_si128(FlipsUp(_mm_load_si128(down), rp, ro),
+                                    FlipsUp(_mm_load_si128(down + 1), rp, ro));
+    // Lane 0: the flips towards higher indices; lane 1: the others, reversed.
+    const __m128i both = _mm_or_si128(_mm_unpacklo_epi64(fu, fd), _mm_unpackhi_epi64(fu, fd));
+    const __m128i back = ReverseLanes(both);
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(both)) |
+           static_cast<uint64_t>(_mm_extract_epi64(back, 1));
+}
+#else
+inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
+    return FlipsPlain(s, p, o);
+}
+#endif
 
 // Legal squares for the owner of p against o.
 inline uint64_t Moves(uint64_t p, uint64_t o) {
