@@ -1,6 +1,9 @@
 #include "engine/RevHash.h"
 
+#include <bit>
 #include <cassert>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 constexpr int32_t kTableSize = 1 << 20;
@@ -34,7 +37,23 @@ void CRevHash::Allocate()
 
 void CRevHash::Clear()
 {
-    for (int32_t i = 0; i < m_nSize; i++)
+    // Only the value byte changes; the entries are handled as 8-byte words,
+    // two at a time.
+    static_assert(offsetof(CRevHashEntry, m_cValue) == 4, "the value is byte 4 of an entry");
+    static_assert(std::endian::native == std::endian::little, "byte 4 is bits 32-39");
+    const uint64_t valueMask = 0xFFULL << 32;
+    const uint64_t freeBits = static_cast<uint64_t>(static_cast<uint8_t>(HASH_FREE)) << 32;
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(m_pEntry);
+    const int32_t size = m_nSize;
+    int32_t i = 0;
+    for (; i + 2 <= size; i += 2) {
+        uint64_t word[2];
+        std::memcpy(word, bytes + 8 * static_cast<size_t>(i), 16);
+        word[0] = (word[0] & ~valueMask) | freeBits;
+        word[1] = (word[1] & ~valueMask) | freeBits;
+        std::memcpy(bytes + 8 * static_cast<size_t>(i), word, 16);
+    }
+    for (; i < size; i++)
         m_pEntry[i].m_cValue = HASH_FREE;
     m_nCount = 0;
 }
