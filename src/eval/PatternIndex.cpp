@@ -209,7 +209,7 @@ template <int Type> inline void TypeIndices(uint64_t black, uint64_t white, int3
 
 // The part value of type Type: the instances' contributions added in instance order.
 template <int Type>
-inline double TypeValue(uint64_t black, uint64_t white, const int8_t* table, const double* scale) {
+__attribute__((always_inline)) inline double TypeValue(uint64_t black, uint64_t white, const int8_t* table, const double* scale) {
     int32_t index[4];
     TypeIndices<Type>(black, white, index);
     double value = scale[static_cast<uint8_t>(table[index[0]])];
