@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "core/RevBoard.h"
 #include "engine/RevBench.h"
@@ -28,15 +29,13 @@ static int RunBench(const std::vector<std::string>& args) {
                     chosen.push_back(i);
             continue;
         }
-        char* end = nullptr;
-        const long index = std::strtol(arg.c_str(), &end, 10);
-        if (arg.empty() || *end != '\0' || index < 1 ||
-            index > static_cast<long>(positions.size())) {
+        int index = 0;
+        if (!ParseIntArg(arg, 1, static_cast<long>(positions.size()), index)) {
             std::fprintf(stderr, "bench: expected mid, end or a position number 1-%zu, not '%s'\n",
                          positions.size(), arg.c_str());
             return 2;
         }
-        chosen.push_back(static_cast<int>(index - 1));
+        chosen.push_back(index - 1);
     }
     if (args.empty())
         for (int i = 0; i < static_cast<int>(positions.size()); i++)

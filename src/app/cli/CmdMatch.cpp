@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "training/EloEstimate.h"
 #include "training/EngineMatch.h"
@@ -22,15 +23,6 @@ const char kUsage[] = "match --a SETTINGS --b SETTINGS --openings FILE [--count 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "match: %s\nusage: pelmora-cli %s\n", message.c_str(), kUsage);
     return 2;
-}
-
-bool ReadCount(const std::string& text, int low, int high, int& out) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < low || value > high)
-        return false;
-    out = static_cast<int>(value);
-    return true;
 }
 
 // Rounded to whole points, without a minus sign on zero.
@@ -92,10 +84,10 @@ static int RunMatch(const std::vector<std::string>& args) {
     if (!CEngineMatch::ParsePlayer(textB, b, error))
         return Fail("--b: " + error);
     int count = 0;
-    if (!countText.empty() && !ReadCount(countText, 1, 1000000, count))
+    if (!countText.empty() && !ParseIntArg(countText, 1, 1000000, count))
         return Fail("--count must be a positive number, not '" + countText + "'");
     int jobs = 2;
-    if (!ReadCount(jobsText, 1, 16, jobs))
+    if (!ParseIntArg(jobsText, 1, 16, jobs))
         return Fail("--jobs must be 1-16, not '" + jobsText + "'");
 
     std::vector<SMatchOpening> openings;

@@ -1,5 +1,6 @@
 // pelmora-cli perft N: counts the move sequences of N plies from the starting
 // position (black to move) and prints the count and the time taken.
+#include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "core/Perft.h"
 #include "platform/PerfCounter.h"
@@ -12,19 +13,18 @@ static int RunPerft(const std::vector<std::string> &args) {
         std::fprintf(stderr, "usage: pelmora-cli perft N\n");
         return 2;
     }
-    char *end = nullptr;
-    const long depth = std::strtol(args[0].c_str(), &end, 10);
-    if (end == args[0].c_str() || *end != '\0' || depth < 0 || depth > 60) {
+    int depth = 0;
+    if (!ParseIntArg(args[0], 0, 60, depth)) {
         std::fprintf(stderr, "perft: N must be a number from 0 to 60, not '%s'\n", args[0].c_str());
         return 2;
     }
     CRevBoard board;
     board.Init();
     const int64_t start = QueryPerformanceCounter();
-    const uint64_t count = Perft(board, BLACK, static_cast<int>(depth));
+    const uint64_t count = Perft(board, BLACK, depth);
     const double seconds = static_cast<double>(QueryPerformanceCounter() - start) /
                            static_cast<double>(QueryPerformanceFrequency());
-    std::printf("perft %ld: %llu (%.3f s)\n", depth, static_cast<unsigned long long>(count),
+    std::printf("perft %d: %llu (%.3f s)\n", depth, static_cast<unsigned long long>(count),
                 seconds);
     return 0;
 }

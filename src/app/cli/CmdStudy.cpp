@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
@@ -81,15 +82,6 @@ void Pump(SStudyCli& cli, int games) {
     }
 }
 
-bool ParseInt(const std::string& text, int low, int high, int& out) {
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < low || value > high)
-        return false;
-    out = static_cast<int>(value);
-    return true;
-}
-
 bool IsCommand(const std::string& word) {
     static const char* const kCommands[] = {
         "selfplay",         "perf-register", "book-register", "save",         "write-text",
@@ -133,13 +125,13 @@ bool Parse(const std::string& name, const std::vector<std::string>& words, SStud
         const std::string& word = words[i];
         const bool hasValue = i + 1 < words.size();
         if (word == "--games" && hasValue) {
-            if (!ParseInt(words[++i], 1, 100000000, out.m_nGames))
+            if (!ParseIntArg(words[++i], 1, 100000000, out.m_nGames))
                 return false;
         } else if (word == "--level" && hasValue) {
-            if (!ParseInt(words[++i], 1, 11, out.m_nLevel))
+            if (!ParseIntArg(words[++i], 1, 11, out.m_nLevel))
                 return false;
         } else if (word == "--count" && hasValue) {
-            if (!ParseInt(words[++i], 1, 1000, out.m_nCount))
+            if (!ParseIntArg(words[++i], 1, 1000, out.m_nCount))
                 return false;
         } else if (word == "--note" && hasValue) {
             out.m_strNote = words[++i];

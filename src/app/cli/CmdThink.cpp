@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "core/EngineDriver.h"
 #include "engine/RevEngine.h"
@@ -29,16 +30,6 @@ int Usage(const char* problem)
 {
     std::fprintf(stderr, "pelmora-cli think: %s\nusage: pelmora-cli %s\n", problem, kUsage);
     return 2;
-}
-
-bool ParseInt(const std::string& text, int low, int high, int& out)
-{
-    char* end = nullptr;
-    long v = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || v < low || v > high)
-        return false;
-    out = static_cast<int>(v);
-    return true;
 }
 
 // A board of 64 cells; false when a character is not a cell or there are
@@ -99,10 +90,10 @@ int RunThink(const std::vector<std::string>& args)
         const std::string& a = args[i];
         bool more = i + 1 < args.size();
         if (a == "--level") {
-            if (!more || !ParseInt(args[++i], 1, 11, level))
+            if (!more || !ParseIntArg(args[++i], 1, 11, level))
                 return Usage("--level takes 1 to 11");
         } else if (a == "--book-mode") {
-            if (!more || !ParseInt(args[++i], 0, 5, bookMode))
+            if (!more || !ParseIntArg(args[++i], 0, 5, bookMode))
                 return Usage("--book-mode takes 0 to 5");
         } else if (a == "--exact") {
             exact = 1;
