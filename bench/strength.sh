@@ -6,7 +6,7 @@
 #   PAIR  nodata:L  level L with the shipped data against level L without data
 #         ladder:L  level L against level L-1, both with the shipped data
 #   environment: CLI (default build-data/pelmora-cli), OPENINGS (default
-#   /work/shared/openings/xot-200.txt), COUNT (openings per pair, default all
+#   ../shared/openings/xot-200.txt beside the checkout), COUNT (openings per pair, default all
 #   200, so 400 games)
 # Each pair writes OUT_DIR/<pair>.txt (the summary) and OUT_DIR/<pair>.log (one
 # line per game). bench/strength-tally.sh counts a log, also of a stopped run.
@@ -14,7 +14,7 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 CLI="${CLI:-$ROOT/build-data/pelmora-cli}"
-OPENINGS="${OPENINGS:-/work/shared/openings/xot-200.txt}"
+OPENINGS="${OPENINGS:-$ROOT/../shared/openings/xot-200.txt}"
 COUNT="${COUNT:-200}"
 OUT="${1:?usage: bench/strength.sh OUT_DIR PAIR [PAIR...]}"
 shift

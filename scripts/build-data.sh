@@ -8,7 +8,7 @@
 #
 # usage: scripts/build-data.sh [CORPUS_DIR]
 #   CORPUS_DIR  holds games-random8-l6.txt.gz, games-random10-l6.txt.gz and
-#               games-book-l6.txt.gz (default /work/shared/data)
+#               games-book-l6.txt.gz (default ../shared/data beside the checkout)
 # environment: BUILD_DIR (default build-data), the build tree the commands run
 #              in; the script empties its data/perf.dat and data/book.dat.
 #
@@ -18,7 +18,7 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-CORPUS_DIR="${1:-/work/shared/data}"
+CORPUS_DIR="${1:-$ROOT/../shared/data}"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build-data}"
 case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 
