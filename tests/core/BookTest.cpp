@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
+
+using namespace test_support;
+
 namespace {
 
 // A move line from "f5d6c3" (either case), ended by 0xFF.
@@ -34,28 +38,6 @@ std::vector<uint8_t> Turned(int type, std::vector<uint8_t> line)
     return line;
 }
 
-class CRecorder : public IMessageHandler {
-public:
-    int Show(const std::string& text, const std::string&, unsigned) override
-    {
-        m_texts.push_back(text);
-        return IDOK;
-    }
-    std::vector<std::string> m_texts;
-};
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::string Bytes(std::initializer_list<int> values)
 {
     std::string s;
@@ -68,15 +50,14 @@ class BookTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "bookXXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_strDir = pattern + "/";
+        m_strDir = MakeTempDir("book");
+        ASSERT_FALSE(m_strDir.empty());
         m_pOld = SetMessageHandler(&m_Messages);
     }
     void TearDown() override
     {
         SetMessageHandler(m_pOld);
-        std::system(("rm -rf '" + m_strDir + "'").c_str());
+        RemoveTempDir(m_strDir);
     }
     std::string Dat() const { return m_strDir + "book.dat"; }
     std::string Txt() const { return m_strDir + "book.txt"; }
@@ -88,7 +69,7 @@ protected:
     }
 
     std::string m_strDir;
-    CRecorder m_Messages;
+    CMessageLog m_Messages;
     IMessageHandler* m_pOld = nullptr;
 };
 
@@ -223,7 +204,7 @@ TEST_F(BookTest, SavesTheDocumentedBytesAndLoadsThemBack)
 
     CBook loaded(Dat(), Txt());
     ASSERT_TRUE(loaded.Load());
-    EXPECT_TRUE(m_Messages.m_texts.empty());
+    EXPECT_TRUE(m_Messages.m_Texts.empty());
     EXPECT_EQ(loaded.CountCell(), 5);
     EXPECT_EQ(loaded.Find(Line("f5f6").data())->m_nValue, 100);
     EXPECT_EQ(loaded.Find(Line("f5d6c3").data())->m_nResult, -2);
@@ -246,8 +227,8 @@ TEST_P(BookDamagedTest, IsReportedAndLeavesTheBookAsItWas)
     CBook book(Dat(), Txt());
     WriteBytes(Dat(), GetParam().bytes);
     EXPECT_FALSE(book.Load());
-    ASSERT_EQ(m_Messages.m_texts.size(), 1u);
-    EXPECT_EQ(m_Messages.m_texts[0], "定石ファイル(" + Dat() + ")がオープンできませんでした。");
+    ASSERT_EQ(m_Messages.m_Texts.size(), 1u);
+    EXPECT_EQ(m_Messages.m_Texts[0], "定石ファイル(" + Dat() + ")がオープンできませんでした。");
     EXPECT_EQ(book.CountCell(), 1);
     EXPECT_EQ(book.Find(Line("f5d6").data()), nullptr);
 
@@ -280,18 +261,18 @@ TEST_F(BookTest, EveryCutOfAGoodFileIsRejected)
         EXPECT_FALSE(book.Load()) << n << " bytes";
         EXPECT_EQ(book.CountCell(), 1);
     }
-    EXPECT_EQ(m_Messages.m_texts.size(), good.size());
+    EXPECT_EQ(m_Messages.m_Texts.size(), good.size());
 }
 
 TEST_F(BookTest, MissingFileIsReportedAndTheRootStays)
 {
     CBook book(m_strDir + "nothere/book.dat", Txt());
     EXPECT_FALSE(book.Load());
-    ASSERT_EQ(m_Messages.m_texts.size(), 1u);
-    EXPECT_EQ(m_Messages.m_texts[0], "定石ファイル(" + m_strDir + "nothere/book.dat)がオープンできませんでした。");
+    ASSERT_EQ(m_Messages.m_Texts.size(), 1u);
+    EXPECT_EQ(m_Messages.m_Texts[0], "定石ファイル(" + m_strDir + "nothere/book.dat)がオープンできませんでした。");
     EXPECT_EQ(book.CountCell(), 1);
     EXPECT_FALSE(book.Save());
-    EXPECT_EQ(m_Messages.m_texts.size(), 2u);
+    EXPECT_EQ(m_Messages.m_Texts.size(), 2u);
 }
 
 TEST_F(BookTest, DeepChainLoadsValuesAndSavesWithoutRecursion)
@@ -334,8 +315,8 @@ TEST_F(BookTest, ArraysThatDoNotFitStartANewBlock)
     EXPECT_EQ(book.m_nArrayBlock, 2);
     EXPECT_EQ(book.m_nArrayUsed, 3);
     EXPECT_EQ(book.AllocArray(6), nullptr);
-    ASSERT_EQ(m_Messages.m_texts.size(), 1u);
-    EXPECT_EQ(m_Messages.m_texts[0], "CBook::AllocArray() : 管理サイズを超えました。");
+    ASSERT_EQ(m_Messages.m_Texts.size(), 1u);
+    EXPECT_EQ(m_Messages.m_Texts[0], "CBook::AllocArray() : 管理サイズを超えました。");
 }
 
 bool IsPoolMessage(const std::string& text)
@@ -354,15 +335,15 @@ TEST_F(BookTest, FullPoolLeavesTheLineOutAndTheTreeIntact)
     const std::string before = Image(book);
 
     EXPECT_FALSE(book.Add(Line("f5f4e3f6d3").data(), 4));
-    ASSERT_EQ(m_Messages.m_texts.size(), 1u);
-    EXPECT_TRUE(IsPoolMessage(m_Messages.m_texts[0])) << m_Messages.m_texts[0];
+    ASSERT_EQ(m_Messages.m_Texts.size(), 1u);
+    EXPECT_TRUE(IsPoolMessage(m_Messages.m_Texts[0])) << m_Messages.m_Texts[0];
     EXPECT_EQ(book.Find(Line("f5f4").data()), nullptr);
     EXPECT_EQ(book.CountCell(), 5);
     EXPECT_EQ(book.Find(Line("f5d6c3").data())->m_nResult, 2);
     EXPECT_EQ(Image(book), before);
 
     EXPECT_TRUE(book.Add(Line("f5f6").data(), 8));  // already there: no pool needed
-    EXPECT_EQ(m_Messages.m_texts.size(), 1u);
+    EXPECT_EQ(m_Messages.m_Texts.size(), 1u);
     CBook reloaded(Dat(), Txt());
     ASSERT_TRUE(reloaded.Load());
     EXPECT_EQ(reloaded.CountCell(), 5);
@@ -373,8 +354,8 @@ TEST_F(BookTest, FullPoolDuringRegistrationAbandonsTheRestOfTheFile)
     CBook book(Dat(), Txt(), 4, 2);
     WriteBytes(m_strDir + "games.txt", "f5d6c3\nf5f6e6\nf5f4e3f6d3\nf5d6c5\nf5f4e3\n");
     EXPECT_TRUE(book.ReadText(m_strDir + "games.txt"));
-    ASSERT_EQ(m_Messages.m_texts.size(), 1u);
-    EXPECT_TRUE(IsPoolMessage(m_Messages.m_texts[0]));
+    ASSERT_EQ(m_Messages.m_Texts.size(), 1u);
+    EXPECT_TRUE(IsPoolMessage(m_Messages.m_Texts[0]));
     EXPECT_EQ(book.Find(Line("f5d6c5").data()), nullptr);
     EXPECT_EQ(book.Find(Line("f5f4").data()), nullptr);
     EXPECT_EQ(CBook::CountLine(book.m_pRoot), 2);
@@ -399,8 +380,8 @@ TEST_F(BookTest, FullPoolDuringLoadKeepsWholeLinesOnly)
 
     CBook small(Dat(), m_strDir + "small.txt", 5, 2);
     EXPECT_FALSE(small.Load());
-    ASSERT_EQ(m_Messages.m_texts.size(), 1u);
-    EXPECT_TRUE(IsPoolMessage(m_Messages.m_texts[0]));
+    ASSERT_EQ(m_Messages.m_Texts.size(), 1u);
+    EXPECT_TRUE(IsPoolMessage(m_Messages.m_Texts[0]));
     ASSERT_TRUE(small.WriteText());
     std::istringstream kept(ReadBytes(m_strDir + "small.txt"));
     int count = 0;
@@ -425,8 +406,8 @@ TEST_F(BookTest, WritesOneTextLinePerLeafWithCrLf)
 
     CBook elsewhere(Dat(), m_strDir + "nothere/book.txt");
     EXPECT_FALSE(elsewhere.WriteText());
-    ASSERT_EQ(m_Messages.m_texts.size(), 1u);
-    EXPECT_EQ(m_Messages.m_texts[0], m_strDir + "nothere/book.txtが開けません。");
+    ASSERT_EQ(m_Messages.m_Texts.size(), 1u);
+    EXPECT_EQ(m_Messages.m_Texts[0], m_strDir + "nothere/book.txtが開けません。");
 }
 
 TEST_F(BookTest, RegistersTextLinesByReplayingThem)
@@ -442,8 +423,8 @@ TEST_F(BookTest, RegistersTextLinesByReplayingThem)
     WriteBytes(m_strDir + "games.txt", games);
     CBook book(Dat(), Txt());
     ASSERT_TRUE(book.ReadText(m_strDir + "games.txt"));
-    ASSERT_EQ(m_Messages.m_texts.size(), 1u);
-    EXPECT_EQ(m_Messages.m_texts[0], "[a1\n]はうまく読みこめませんでした。");
+    ASSERT_EQ(m_Messages.m_Texts.size(), 1u);
+    EXPECT_EQ(m_Messages.m_Texts[0], "[a1\n]はうまく読みこめませんでした。");
     ASSERT_TRUE(book.WriteText());
     EXPECT_EQ(ReadBytes(Txt()), "f5d6c3d3 0\r\nf5d6c5 3\r\nf5f6 0\r\n");
     EXPECT_EQ(book.Find(Line("f5f6").data())->m_nValue, 0);
@@ -454,7 +435,7 @@ TEST_F(BookTest, RegistersTextLinesByReplayingThem)
     EXPECT_EQ(Image(book), image);
 
     EXPECT_FALSE(book.ReadText(m_strDir + "none.txt"));
-    EXPECT_EQ(m_Messages.m_texts.back(), m_strDir + "none.txtが開けません。");
+    EXPECT_EQ(m_Messages.m_Texts.back(), m_strDir + "none.txtが開けません。");
 }
 
 // A whole game written with moves after its end: the replay stops at the end,
@@ -488,7 +469,7 @@ TEST_F(BookTest, RegistrationStopsAtTheEndOfTheGame)
 
     CBook book(Dat(), Txt());
     ASSERT_TRUE(book.ReadText(m_strDir + "game.txt"));
-    EXPECT_TRUE(m_Messages.m_texts.empty());
+    EXPECT_TRUE(m_Messages.m_Texts.empty());
     const CBookCell* leaf = book.Find(line.data());
     ASSERT_NE(leaf, nullptr);
     EXPECT_EQ(leaf->m_nChild, 0);

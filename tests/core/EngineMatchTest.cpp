@@ -16,6 +16,10 @@
 #include "platform/MessageBox.h"
 #include "training/EngineMatch.h"
 
+#include "TestSupport.h"
+
+using namespace test_support;
+
 namespace {
 
 // Keeps the messages of an engine built beside missing data files off the output.
@@ -82,12 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
 class EngineMatchOpenings : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "matchXXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_strDir = pattern + "/";
+        m_strDir = MakeTempDir("match");
+        ASSERT_FALSE(m_strDir.empty());
     }
     std::string Write(const std::string& name, const std::string& text) {
-        std::ofstream(m_strDir + name, std::ios::binary) << text;
+        WriteBytes(m_strDir + name, text);
         return m_strDir + name;
     }
     std::string m_strDir;

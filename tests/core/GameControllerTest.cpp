@@ -16,6 +16,10 @@
 #include <regex>
 #include <sstream>
 
+#include "TestSupport.h"
+
+using namespace test_support;
+
 namespace {
 
 // Real games, checked move by move against the rules:
@@ -106,9 +110,8 @@ class TestController : public CGameController {
 class GameControllerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "gamecontroller-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_strDir = pattern + "/";
+        m_strDir = MakeTempDir("gamecontroller-");
+        ASSERT_FALSE(m_strDir.empty());
         SetProgramDir(m_strDir);
         m_pPrevious = SetMessageHandler(&m_Boxes);
         m_pDoc = std::make_unique<CPelmoraDoc>();
@@ -118,7 +121,7 @@ class GameControllerTest : public ::testing::Test {
     void TearDown() override {
         SetMessageHandler(m_pPrevious);
         SetProgramDir("");
-        std::filesystem::remove_all(m_strDir);
+        RemoveTempDir(m_strDir);
     }
 
     void NewGame(int mode) {
@@ -146,12 +149,7 @@ class GameControllerTest : public ::testing::Test {
         CStopWatch &watch = m_pCtl->m_MoveWatch;
         watch.m_llStart = QueryPerformanceCounter() - int64_t(seconds * double(watch.m_llFreq));
     }
-    std::string LogBytes() {
-        std::ifstream in(m_strDir + "rec.txt", std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    std::string LogBytes() { return ReadBytes(m_strDir + "rec.txt"); }
     bool LogExists() { return std::filesystem::exists(m_strDir + "rec.txt"); }
     CPelmoraDoc &Doc() { return *m_pDoc; }
     TestController &Ctl() { return *m_pCtl; }

@@ -13,6 +13,9 @@
 #include "platform/SettingsStore.h"
 #include "records/DocumentHost.h"
 #include "records/PelmoraDoc.h"
+#include "TestSupport.h"
+
+using namespace test_support;
 
 namespace {
 
@@ -50,39 +53,17 @@ class PelmoraDocTest : public ::testing::Test {
     CLoggingStore m_Store;
 
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "pelmora_doc_XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
-        m_strDir = std::string(buffer.data()) + "/";
+        m_strDir = MakeTempDir("pelmora_doc_");
+        ASSERT_FALSE(m_strDir.empty());
         SetProgramDir(m_strDir);
         SetSettingsStore(&m_Store);
     }
     void TearDown() override {
         SetSettingsStore(nullptr);
         SetProgramDir("");
-        std::string command = "rm -rf '" + m_strDir + "'";
-        (void)std::system(command.c_str());
+        RemoveTempDir(m_strDir);
     }
 };
-
-// Plays moves chosen by a small generator (legal, passes handled) as the
-// controller does, until the game ends or maxMoves are played.
-void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60) {
-    for (int played = 0; played < maxMoves; played++) {
-        int moves[64], n = 0;
-        for (int s = 0; s < 64; s++)
-            if (doc.m_Board.CanPut(s, doc.m_nTurn))
-                moves[n++] = s;
-        if (n == 0)
-            return;
-        seed = seed * 1103515245u + 12345u;
-        doc.RecordMove(moves[(seed >> 16) % n], doc.m_nTurn);
-        doc.m_nTurn = 3 - doc.m_nTurn;
-        if (!doc.m_Board.HasMove(doc.m_nTurn))
-            doc.m_nTurn = 3 - doc.m_nTurn;
-    }
-}
 
 TEST_F(PelmoraDocTest, ConstructionSetsTheTableValues) {
     CPelmoraDoc doc;
@@ -166,8 +147,8 @@ TEST_F(PelmoraDocTest, StudyDialogOpensOnlyForExactlyBook) {
 }
 
 TEST_F(PelmoraDocTest, ResultsLogIsReadFromTheProgramDirectory) {
-    std::ofstream(m_strDir + "rec.txt", std::ios::binary)
-        << "0.1,2026/1/2 3:4:5,B,3,120,10,F5d6\r\n0.1,2026/1/2 3:9:5,W,3,100,-4,F5d6\r\n";
+    WriteBytes(m_strDir + "rec.txt",
+               "0.1,2026/1/2 3:4:5,B,3,120,10,F5d6\r\n0.1,2026/1/2 3:9:5,W,3,100,-4,F5d6\r\n");
     CPelmoraDoc doc;
     EXPECT_EQ(doc.m_Results.m_nWin[2], 1);
     EXPECT_EQ(doc.m_Results.m_nLose[2], 1);

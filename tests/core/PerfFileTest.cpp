@@ -14,27 +14,12 @@
 #include "eval/RevPerfSet.h"
 #include "eval/RevPerfSet2.h"
 #include "platform/Cp932.h"
+#include "TestSupport.h"
+
+using namespace test_support;
 #include "platform/MessageBox.h"
 
 namespace {
-
-struct MessageLog : IMessageHandler {
-    std::vector<std::string> texts;
-    int Show(const std::string& text, const std::string&, unsigned) override {
-        texts.push_back(text);
-        return IDOK;
-    }
-};
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::string Le32(int32_t v) {
     uint32_t u = static_cast<uint32_t>(v);
@@ -58,16 +43,13 @@ std::string FileWithSection(int type, const std::string& section) {
 class PerfFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string tmpl = ::testing::TempDir() + "perfXXXXXX";
-        std::vector<char> buf(tmpl.begin(), tmpl.end());
-        buf.push_back('\0');
-        dir = mkdtemp(buf.data());
-        dir += "/";
+        dir = MakeTempDir("perf");
+        ASSERT_FALSE(dir.empty());
         SetMessageHandler(&log);
     }
     void TearDown() override {
         SetMessageHandler(nullptr);
-        std::system(("rm -rf '" + dir + "'").c_str());
+        RemoveTempDir(dir);
     }
     std::string Path(const char* name) const { return dir + name; }
 
@@ -84,7 +66,7 @@ class PerfFileTest : public ::testing::Test {
     }
 
     std::string dir;
-    MessageLog log;
+    CMessageLog log;
 };
 
 TEST_F(PerfFileTest, FreshTableSavesFortyZeroBytes) {
@@ -165,7 +147,7 @@ TEST_F(PerfFileTest, SaveLoadRoundTripKeepsEveryEntry) {
 
     CRevPerfSet loaded;
     ASSERT_TRUE(loaded.LoadFile(Path("perf.dat")));
-    EXPECT_TRUE(log.texts.empty());
+    EXPECT_TRUE(log.m_Texts.empty());
     for (int t = 0; t < PATTERN_TYPES; t++) {
         const CRevPartPerf& a = *set.m_aPart[t];
         const CRevPartPerf& b = *loaded.m_aPart[t];
@@ -206,8 +188,8 @@ TEST_F(PerfFileTest, TruncatedFileKeepsRecordsReadAndSaysSo) {
 
     CRevPerfSet stats;
     EXPECT_FALSE(stats.LoadFile(Path("cut.dat")));
-    ASSERT_EQ(log.texts.size(), 1u);
-    EXPECT_EQ(log.texts[0], "評価値ファイル(" + Path("cut.dat") + ")がオープンできませんでした。");
+    ASSERT_EQ(log.m_Texts.size(), 1u);
+    EXPECT_EQ(log.m_Texts[0], "評価値ファイル(" + Path("cut.dat") + ")がオープンできませんでした。");
     EXPECT_EQ(stats.m_aPart[0]->m_nEntry, type0);
     EXPECT_EQ(stats.m_aPart[1]->m_nEntry, 2);
     for (int t = 2; t < PATTERN_TYPES; t++)
@@ -220,7 +202,7 @@ TEST_F(PerfFileTest, TruncatedFileKeepsRecordsReadAndSaysSo) {
 
     CRevPerfSet2 engine;
     EXPECT_FALSE(engine.LoadFile(Path("cut.dat")));
-    EXPECT_EQ(log.texts.size(), 2u);
+    EXPECT_EQ(log.m_Texts.size(), 2u);
     int32_t first = 0, third = 0;
     std::memcpy(&first, bytes.data() + 4 + 8 * type0 + 4, 4);
     std::memcpy(&third, bytes.data() + 4 + 8 * type0 + 4 + 16, 4);
@@ -231,8 +213,8 @@ TEST_F(PerfFileTest, TruncatedFileKeepsRecordsReadAndSaysSo) {
 TEST_F(PerfFileTest, MissingFileReportsAndLeavesTablesEmpty) {
     CRevPerfSet2 engine;
     EXPECT_FALSE(engine.LoadFile(Path("none.dat")));
-    ASSERT_EQ(log.texts.size(), 1u);
-    EXPECT_EQ(log.texts[0], "評価値ファイル(" + Path("none.dat") + ")がオープンできませんでした。");
+    ASSERT_EQ(log.m_Texts.size(), 1u);
+    EXPECT_EQ(log.m_Texts[0], "評価値ファイル(" + Path("none.dat") + ")がオープンできませんでした。");
     for (int t = 0; t < PATTERN_TYPES; t++)
         for (int k = 0; k < engine.m_aPart[t].m_nTableSize; k += 97)
             ASSERT_EQ(engine.m_aPart[t].m_pValue[k], PERF_NO_VALUE);
@@ -340,8 +322,8 @@ TEST_F(PerfFileTest, UnwritablePathsReport) {
     CRevPerfSet set;
     EXPECT_FALSE(set.SaveFile(Path("missing/dir/perf.dat")));
     EXPECT_FALSE(set.WriteTextFile(Path("missing/dir/perf.txt")));
-    ASSERT_EQ(log.texts.size(), 2u);
-    EXPECT_EQ(log.texts[1], "評価値テキストファイル(" + Path("missing/dir/perf.txt") +
+    ASSERT_EQ(log.m_Texts.size(), 2u);
+    EXPECT_EQ(log.m_Texts[1], "評価値テキストファイル(" + Path("missing/dir/perf.txt") +
                                 ")がオープンできませんでした。");
 }
 

@@ -22,45 +22,13 @@
 #include "records/DocumentHost.h"
 #include "records/PelmoraDoc.h"
 #include "records/RecordFile.h"
+#include "TestSupport.h"
+
+using namespace test_support;
 
 namespace {
 
 const std::string kBadFormat = "予期しないファイル形式です。";
-
-class CMessageLog : public IMessageHandler {
-  public:
-    std::vector<std::string> m_Texts;
-    int Show(const std::string& text, const std::string&, unsigned) override {
-        m_Texts.push_back(text);
-        return IDOK;
-    }
-};
-
-class CStopCounter : public IDocumentHost {
-  public:
-    int m_nStops = 0;
-    void StopEngine() override { m_nStops++; }
-};
-
-void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60) {
-    for (int played = 0; played < maxMoves; played++) {
-        int moves[64], n = 0;
-        for (int s = 0; s < 64; s++)
-            if (doc.m_Board.CanPut(s, doc.m_nTurn))
-                moves[n++] = s;
-        if (n == 0)
-            return;
-        seed = seed * 1103515245u + 12345u;
-        if (doc.m_nTurn == BLACK)
-            doc.m_dBlackTime += 1.5;
-        else
-            doc.m_dWhiteTime += 0.75;
-        doc.RecordMove(moves[(seed >> 16) % n], doc.m_nTurn);
-        doc.m_nTurn = 3 - doc.m_nTurn;
-        if (!doc.m_Board.HasMove(doc.m_nTurn))
-            doc.m_nTurn = 3 - doc.m_nTurn;
-    }
-}
 
 // Steps back to history index k as the controller's navigation does.
 void StepBackTo(CPelmoraDoc& doc, int k) {
@@ -101,11 +69,8 @@ class RecordFileTest : public ::testing::Test {
     std::string m_strDir;
 
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "pelmora_pmv_XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        ASSERT_NE(::mkdtemp(buffer.data()), nullptr);
-        m_strDir = std::string(buffer.data()) + "/";
+        m_strDir = MakeTempDir("pelmora_pmv_");
+        ASSERT_FALSE(m_strDir.empty());
         SetProgramDir(m_strDir);
         m_pPrevious = SetMessageHandler(&m_Log);
     }
@@ -113,8 +78,7 @@ class RecordFileTest : public ::testing::Test {
         SetMessageHandler(m_pPrevious);
         SetProgramDir("");
         ::chmod(m_strDir.c_str(), 0700);
-        std::string command = "rm -rf '" + m_strDir + "'";
-        (void)std::system(command.c_str());
+        RemoveTempDir(m_strDir);
     }
 
     // A game of 30 moves by both colours against the computer, with clocks.
@@ -124,7 +88,7 @@ class RecordFileTest : public ::testing::Test {
         doc.m_nWhiteLevel = 2;
         doc.m_bBlackRandom = 1;
         doc.ResetGame();
-        PlayGame(doc, 42, 30);
+        PlayTimedGame(doc, 42, 30);
     }
 
     std::vector<uint8_t> ReadBytes(const std::string& path) {
@@ -200,7 +164,7 @@ TEST_F(RecordFileTest, FullGameRoundTripsThroughAFile) {
     uint32_t seed = 1;
     do {
         doc.ResetGame();
-        PlayGame(doc, seed++);
+        PlayTimedGame(doc, seed++);
     } while (doc.m_Board.m_nMoveNo != 61);
     doc.m_nState = STATE_END;
     doc.m_bGameOver = 1;
@@ -236,7 +200,7 @@ TEST_F(RecordFileTest, GameReadLateInTheRecordPlaysOnAsTheOriginal) {
     uint32_t seed = 1;
     do {
         doc.ResetGame();
-        PlayGame(doc, seed++);
+        PlayTimedGame(doc, seed++);
     } while (doc.m_Board.m_nMoveNo != 61);
     uint8_t line[61];
     doc.GetMoveList(line);
@@ -302,7 +266,7 @@ TEST_F(RecordFileTest, FileCutShortAtAnyLengthIsRejected) {
     CPelmoraDoc doc({}, &host);
     doc.m_nMode = MODE_HUMANS;
     doc.ResetGame();
-    PlayGame(doc, 9, 5);
+    PlayTimedGame(doc, 9, 5);
     std::vector<uint8_t> before = doc.SaveToBytes();
     for (size_t n = 0; n < bytes.size(); n++) {
         std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(n));
@@ -485,7 +449,7 @@ TEST_P(RecordFileDamageTest, DamagedFieldIsRejectedAndTheGameKept) {
     CPelmoraDoc doc({}, &host);
     doc.m_nMode = MODE_YOU_BLACK;
     doc.ResetGame();
-    PlayGame(doc, 77, 8);
+    PlayTimedGame(doc, 77, 8);
     std::vector<uint8_t> before = doc.SaveToBytes();
     EXPECT_FALSE(doc.LoadFromBytes(bytes));
     EXPECT_EQ(m_Log.m_Texts, std::vector<std::string>{kBadFormat});
@@ -519,7 +483,7 @@ TEST_F(RecordFileTest, ReservedFieldIsSkippedOnReading) {
 TEST_F(RecordFileTest, MissingFileIsReportedAndChangesNothing) {
     CPelmoraDoc doc;
     doc.ResetGame();
-    PlayGame(doc, 4, 6);
+    PlayTimedGame(doc, 4, 6);
     std::vector<uint8_t> before = doc.SaveToBytes();
     std::string path = m_strDir + "none.pmv";
     EXPECT_FALSE(doc.LoadFromFile(path));
@@ -534,7 +498,7 @@ TEST_F(RecordFileTest, FailedSaveKeepsTheOldFile) {
     std::string path = m_strDir + "game.pmv";
     ASSERT_TRUE(doc.SaveToFile(path));
     std::vector<uint8_t> old = ReadBytes(path);
-    PlayGame(doc, 8, 4);
+    PlayTimedGame(doc, 8, 4);
     ASSERT_NE(doc.SaveToBytes(), old);
 
     // The target is a directory.

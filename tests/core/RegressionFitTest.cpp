@@ -16,20 +16,22 @@
 
 using namespace study_test;
 
+#include "TestSupport.h"
+
+using namespace test_support;
+
 namespace {
 
 class RegressionFit : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "fit-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_strDir = pattern + "/";
+        m_strDir = MakeTempDir("fit-");
+        ASSERT_FALSE(m_strDir.empty());
         m_pPrevious = SetMessageHandler(&m_Messages);
     }
     void TearDown() override {
         SetMessageHandler(m_pPrevious);
-        std::error_code error;
-        std::filesystem::remove_all(m_strDir, error);
+        RemoveTempDir(m_strDir);
     }
     // Fits data into a fresh result file; answers the result file's text, or "FAILED".
     std::string Fit(const std::string& data) {

@@ -22,6 +22,10 @@
 #include "platform/ProgramDir.h"
 #include "records/PelmoraDoc.h"
 
+#include "TestSupport.h"
+
+using namespace test_support;
+
 namespace {
 
 // A real game, white wins 40 to 24 on a full board.
@@ -66,9 +70,8 @@ protected:
 
     void SetUp() override
     {
-        std::string pattern = ::testing::TempDir() + "enginedriver-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_strDir = pattern + "/";
+        m_strDir = MakeTempDir("enginedriver-");
+        ASSERT_FALSE(m_strDir.empty());
         SetProgramDir(m_strDir);
         m_pPrevious = SetMessageHandler(&m_Boxes);
         m_pDoc = std::make_unique<CPelmoraDoc>();
@@ -85,7 +88,7 @@ protected:
         s_pEngine->Stop();
         SetMessageHandler(m_pPrevious);
         SetProgramDir("");
-        std::filesystem::remove_all(m_strDir);
+        RemoveTempDir(m_strDir);
     }
 
     void NewGame(int mode, int blackLevel, int whiteLevel)
@@ -131,11 +134,7 @@ protected:
         return lines;
     }
 
-    std::string RecText() const
-    {
-        std::ifstream in(m_strDir + "rec.txt", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string RecText() const { return ReadBytes(m_strDir + "rec.txt"); }
 
     // Black's final margin under best play, by the independent solver.
     static int SolvedMargin(const CRevBoard& b, int colour)

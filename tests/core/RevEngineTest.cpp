@@ -12,6 +12,10 @@
 #include "engine/RevEngine.h"
 #include "platform/ProgramDir.h"
 
+#include "TestSupport.h"
+
+using namespace test_support;
+
 namespace {
 
 class RevEngineTest : public ::testing::Test {
@@ -208,9 +212,8 @@ TEST_F(RevEngineTest, TimeLimitOfTheNextMoveNumber)
 // The engine reads its book from data/ beside the program.
 TEST(RevEngineFilesTest, ConstructionLoadsTheBookFromTheProgramDirectory)
 {
-    std::string pattern = ::testing::TempDir() + "enginefiles-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string dir = pattern + "/";
+    const std::string dir = MakeTempDir("enginefiles-");
+    ASSERT_FALSE(dir.empty());
     std::filesystem::create_directory(dir + "data");
     const uint8_t line[] = {37, 43, 18, 0xFF};  // f5 d6 c3
     {
@@ -229,7 +232,7 @@ TEST(RevEngineFilesTest, ConstructionLoadsTheBookFromTheProgramDirectory)
         EXPECT_EQ(engine.m_Book.CountCell(), 3);
     }
     SetProgramDir("");
-    std::filesystem::remove_all(dir);
+    RemoveTempDir(dir);
 }
 
 // The table's keys are the first numbers drawn after the generator's state

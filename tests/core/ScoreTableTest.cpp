@@ -1,5 +1,8 @@
 #include "results/ScoreTable.h"
 #include "platform/MessageBox.h"
+#include "TestSupport.h"
+
+using namespace test_support;
 
 #include <gtest/gtest.h>
 
@@ -9,25 +12,6 @@
 #include <sstream>
 
 namespace {
-
-std::string MakeTempDir() {
-    std::string pattern = ::testing::TempDir() + "scoretable-XXXXXX";
-    char *dir = mkdtemp(pattern.data());
-    EXPECT_NE(dir, nullptr);
-    return std::string(dir ? dir : ::testing::TempDir().c_str()) + "/";
-}
-
-std::string ReadBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const std::string &path, const std::string &bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
 
 struct RecordingHandler : IMessageHandler {
     std::vector<std::string> texts;
@@ -42,13 +26,14 @@ struct RecordingHandler : IMessageHandler {
 class ScoreTableFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        m_strDir = MakeTempDir();
+        m_strDir = MakeTempDir("scoretable-");
+        ASSERT_FALSE(m_strDir.empty());
         m_strLog = m_strDir + "rec.txt";
         m_pPrevious = SetMessageHandler(&m_Handler);
     }
     void TearDown() override {
         SetMessageHandler(m_pPrevious);
-        std::filesystem::remove_all(m_strDir);
+        RemoveTempDir(m_strDir);
     }
     std::string m_strDir;
     std::string m_strLog;

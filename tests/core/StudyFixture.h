@@ -22,6 +22,7 @@
 #include "platform/ProgramDir.h"
 #include "study/BookStudy.h"
 #include "study/StudyView.h"
+#include "TestSupport.h"
 
 namespace study_test {
 
@@ -39,14 +40,7 @@ inline std::string FirstMoves(const std::string& game, int n) {
     return moves.substr(0, std::min<size_t>(moves.size(), static_cast<size_t>(2 * n)));
 }
 
-class CRecorder : public IMessageHandler {
-  public:
-    int Show(const std::string& text, const std::string&, unsigned) override {
-        m_Texts.push_back(text);
-        return IDOK;
-    }
-    std::vector<std::string> m_Texts;
-};
+using CRecorder = test_support::CMessageLog;
 
 class CRecordingView : public IStudyView {
   public:
@@ -62,15 +56,8 @@ class CRecordingView : public IStudyView {
     bool m_bAccept = true;
 };
 
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file << bytes;
-}
+using test_support::ReadBytes;
+using test_support::WriteBytes;
 
 // Lines of a text file without their CR LF; false in ok when a line lacks the CR.
 inline std::vector<std::string> ReadCrLfLines(const std::string& path, bool* ok = nullptr) {
@@ -113,9 +100,8 @@ constexpr long long kPointsPerPosition = 2 * 38;
 class StudyFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "study-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_strDir = pattern + "/";
+        m_strDir = test_support::MakeTempDir("study-");
+        ASSERT_FALSE(m_strDir.empty());
         std::filesystem::create_directories(m_strDir + "data");
         SetProgramDir(m_strDir);
         m_pPrevious = SetMessageHandler(&m_Messages);
@@ -126,8 +112,7 @@ class StudyFixture : public ::testing::Test {
         m_pStudy.reset();
         SetMessageHandler(m_pPrevious);
         SetProgramDir("");
-        std::error_code error;
-        std::filesystem::remove_all(m_strDir, error);
+        test_support::RemoveTempDir(m_strDir);
     }
 
     // Forwards the engine's reports until done() holds or the run ends;

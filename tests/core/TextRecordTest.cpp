@@ -11,40 +11,11 @@
 #include "platform/ProgramDir.h"
 #include "records/DocumentHost.h"
 #include "records/PelmoraDoc.h"
+#include "TestSupport.h"
+
+using namespace test_support;
 
 namespace {
-
-class CMessageLog : public IMessageHandler {
-  public:
-    std::vector<std::string> m_Texts;
-    int Show(const std::string& text, const std::string&, unsigned) override {
-        m_Texts.push_back(text);
-        return IDOK;
-    }
-};
-
-class CStopCounter : public IDocumentHost {
-  public:
-    int m_nStops = 0;
-    void StopEngine() override { m_nStops++; }
-};
-
-// Plays generated legal moves with passes, as the controller does.
-void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60) {
-    for (int played = 0; played < maxMoves; played++) {
-        int moves[64], n = 0;
-        for (int s = 0; s < 64; s++)
-            if (doc.m_Board.CanPut(s, doc.m_nTurn))
-                moves[n++] = s;
-        if (n == 0)
-            return;
-        seed = seed * 1103515245u + 12345u;
-        doc.RecordMove(moves[(seed >> 16) % n], doc.m_nTurn);
-        doc.m_nTurn = 3 - doc.m_nTurn;
-        if (!doc.m_Board.HasMove(doc.m_nTurn))
-            doc.m_nTurn = 3 - doc.m_nTurn;
-    }
-}
 
 bool HasPass(const std::string& record) {
     for (size_t i = 2; i < record.size(); i += 2)

@@ -1,0 +1,96 @@
+// Small pieces shared by the test files: fresh temporary directories, whole
+// files read and written as bytes, a message handler that keeps the texts it
+// is shown, a document host that counts engine stops, and games of legal
+// moves played on the document as the controller plays them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/MessageBox.h"
+#include "records/DocumentHost.h"
+#include "records/PelmoraDoc.h"
+
+namespace test_support {
+
+// A new empty directory under the test temporary directory, its path ending
+// in '/'; "" when it cannot be made.
+inline std::string MakeTempDir(const std::string& prefix) {
+    std::string pattern = ::testing::TempDir() + prefix + "XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        return "";
+    return pattern + "/";
+}
+
+// Removes a directory made by MakeTempDir with everything in it.
+inline void RemoveTempDir(const std::string& dir) {
+    std::error_code error;
+    std::filesystem::remove_all(dir, error);
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Keeps every text shown and answers IDOK.
+class CMessageLog : public IMessageHandler {
+  public:
+    std::vector<std::string> m_Texts;
+    int Show(const std::string& text, const std::string&, unsigned) override {
+        m_Texts.push_back(text);
+        return IDOK;
+    }
+};
+
+class CStopCounter : public IDocumentHost {
+  public:
+    int m_nStops = 0;
+    void StopEngine() override { m_nStops++; }
+};
+
+// Plays moves chosen by a small generator (legal, passes handled) as the
+// controller does, until the game ends or maxMoves are played. With clocks,
+// each black move adds 1.5 s to black's clock and each white move 0.75 s to
+// white's (PlayTimedGame).
+inline void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60, bool clocks = false) {
+    for (int played = 0; played < maxMoves; played++) {
+        int moves[64], n = 0;
+        for (int s = 0; s < 64; s++) {
+            if (doc.m_Board.CanPut(s, doc.m_nTurn))
+                moves[n++] = s;
+        }
+        if (n == 0)
+            return;
+        seed = seed * 1103515245u + 12345u;
+        if (clocks) {
+            if (doc.m_nTurn == BLACK)
+                doc.m_dBlackTime += 1.5;
+            else
+                doc.m_dWhiteTime += 0.75;
+        }
+        doc.RecordMove(moves[(seed >> 16) % n], doc.m_nTurn);
+        doc.m_nTurn = 3 - doc.m_nTurn;
+        if (!doc.m_Board.HasMove(doc.m_nTurn))
+            doc.m_nTurn = 3 - doc.m_nTurn;
+    }
+}
+
+inline void PlayTimedGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60) {
+    PlayGame(doc, seed, maxMoves, true);
+}
+
+} // namespace test_support
