@@ -20,6 +20,24 @@ inline int EdgeCount(unsigned line) {
     return run + std::countl_one(bits);
 }
 
+// X-squares over the empty corners: -1 per black one, +1 per white one.
+__attribute__((always_inline)) inline int XSquaresOf(uint64_t black, uint64_t white) {
+    uint64_t empty = CORNERS & ~(black | white);
+    // The X-square of each empty corner: a1 -> b2, h1 -> g2, a8 -> b7, h8 -> g7.
+    uint64_t x = ((empty & 0x0000000000000001ULL) << 9) | ((empty & 0x0000000000000080ULL) << 7) |
+                 ((empty & 0x0100000000000000ULL) >> 7) | ((empty & 0x8000000000000000ULL) >> 9);
+    return PopCount(white & x) - PopCount(black & x);
+}
+
+// Edge anchor count of the discs in bits.
+__attribute__((always_inline)) inline int EdgeAnchorsOf(uint64_t bits) {
+    unsigned row1 = static_cast<unsigned>(bits & 0xFF);
+    unsigned row8 = static_cast<unsigned>(bits >> 56);
+    unsigned fileA = static_cast<unsigned>(((bits & FILE_A) * GATHER_RANKS) >> 56);
+    unsigned fileH = static_cast<unsigned>((((bits >> 7) & FILE_A) * GATHER_RANKS) >> 56);
+    return EdgeCount(row1) + EdgeCount(row8) + EdgeCount(fileA) + EdgeCount(fileH);
+}
+
 struct Features {
     int nCorners;
     double dAccess;
@@ -42,13 +60,13 @@ inline double CornerAccessFrom(uint64_t legalBlack, uint64_t legalWhite, int s) 
     return halves * 0.5;
 }
 
-inline Features GetFeatures(const CRevBoard& board, int s) {
+__attribute__((always_inline)) inline Features GetFeatures(const CRevBoard& board, int s) {
     uint64_t legalBlack, legalWhite;
     board.LegalMasks(legalBlack, legalWhite);
     Features f;
     f.nCorners = CRevEval::Corners(board);
     f.dAccess = CornerAccessFrom(legalBlack, legalWhite, s);
-    f.nX = CRevEval::XSquares(board);
+    f.nX = XSquaresOf(board.m_bbBlack, board.m_bbWhite);
     f.nMobility = PopCount(legalBlack) - PopCount(legalWhite);
     return f;
 }
@@ -69,7 +87,7 @@ inline double SimpleSum(const Features& f, int edge, const double* w) {
 }
 
 inline int EdgeAnchorTerm(const CRevBoard& board) {
-    return CRevEval::EdgeAnchors(board, BLACK) - CRevEval::EdgeAnchors(board, WHITE);
+    return EdgeAnchorsOf(board.m_bbBlack) - EdgeAnchorsOf(board.m_bbWhite);
 }
 
 } // namespace
@@ -89,11 +107,7 @@ double CRevEval::CornerAccess(const CRevBoard& board, int s) {
 }
 
 int CRevEval::XSquares(const CRevBoard& board) {
-    uint64_t empty = CORNERS & ~(board.m_bbBlack | board.m_bbWhite);
-    // The X-square of each empty corner: a1 -> b2, h1 -> g2, a8 -> b7, h8 -> g7.
-    uint64_t x = ((empty & 0x0000000000000001ULL) << 9) | ((empty & 0x0000000000000080ULL) << 7) |
-                 ((empty & 0x0100000000000000ULL) >> 7) | ((empty & 0x8000000000000000ULL) >> 9);
-    return PopCount(board.m_bbWhite & x) - PopCount(board.m_bbBlack & x);
+    return XSquaresOf(board.m_bbBlack, board.m_bbWhite);
 }
 
 int CRevEval::Mobility(const CRevBoard& board) {
@@ -101,12 +115,7 @@ int CRevEval::Mobility(const CRevBoard& board) {
 }
 
 int CRevEval::EdgeAnchors(const CRevBoard& board, int c) {
-    uint64_t bits = board.Bits(c);
-    unsigned row1 = static_cast<unsigned>(bits & 0xFF);
-    unsigned row8 = static_cast<unsigned>(bits >> 56);
-    unsigned fileA = static_cast<unsigned>(((bits & FILE_A) * GATHER_RANKS) >> 56);
-    unsigned fileH = static_cast<unsigned>((((bits >> 7) & FILE_A) * GATHER_RANKS) >> 56);
-    return EdgeCount(row1) + EdgeCount(row8) + EdgeCount(fileA) + EdgeCount(fileH);
+    return EdgeAnchorsOf(board.Bits(c));
 }
 
 int CRevEval::EvalPattern(const CRevPerfSet2& perf, const CRevBoard& board, int s) {
