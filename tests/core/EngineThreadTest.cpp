@@ -12,6 +12,10 @@
 #include "engine/RevEngine.h"
 #include "platform/PerfCounter.h"
 
+#include "TestSupport.h"
+
+using namespace test_support;
+
 namespace {
 
 // Plays f5 d6 c3: move number 4, black to move, no book line handed over.
@@ -82,14 +86,8 @@ std::vector<ThreadSched> ThreadSchedules()
     return out;
 }
 
-class EngineThreadTest : public ::testing::Test {
+class EngineThreadTest : public SharedEngineTest {
 protected:
-    static void SetUpTestSuite() { s_pEngine = new CRevEngine; }
-    static void TearDownTestSuite()
-    {
-        delete s_pEngine;
-        s_pEngine = nullptr;
-    }
     void SetUp() override
     {
         m_Engine.Reset();
@@ -145,12 +143,10 @@ protected:
         return n;
     }
 
-    static CRevEngine* s_pEngine;
     CRevEngine& m_Engine = *s_pEngine;
     CMessageQueue m_Queue;
     CRevBoard m_Long;
 };
-CRevEngine* EngineThreadTest::s_pEngine = nullptr;
 
 TEST_F(EngineThreadTest, StopEndsTheSearchWithoutAResult)
 {

@@ -59,15 +59,8 @@ bool StartsWith(const std::string& s, const std::string& prefix)
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
-class RevEngineDriverTest : public ::testing::Test {
+class RevEngineDriverTest : public SharedEngineTest {
 protected:
-    static void SetUpTestSuite() { s_pEngine = new CRevEngine; }
-    static void TearDownTestSuite()
-    {
-        delete s_pEngine;
-        s_pEngine = nullptr;
-    }
-
     void SetUp() override
     {
         m_strDir = MakeTempDir("enginedriver-");
@@ -157,7 +150,6 @@ protected:
         m_Output.clear();
     }
 
-    static CRevEngine* s_pEngine;
     std::string m_strDir;
     IMessageHandler* m_pPrevious = nullptr;
     BoxRecorder m_Boxes;
@@ -168,7 +160,6 @@ protected:
     std::vector<std::string> m_Output;
     int m_nResults = 0;
 };
-CRevEngine* RevEngineDriverTest::s_pEngine = nullptr;
 
 TEST_F(RevEngineDriverTest, ComputerOpensWithItsFirstMoveSetting)
 {

@@ -18,14 +18,8 @@ using namespace test_support;
 
 namespace {
 
-class RevEngineTest : public ::testing::Test {
+class RevEngineTest : public SharedEngineTest {
 protected:
-    static void SetUpTestSuite() { s_pEngine = new CRevEngine; }
-    static void TearDownTestSuite()
-    {
-        delete s_pEngine;
-        s_pEngine = nullptr;
-    }
     void SetUp() override
     {
         CRevEngine& e = *s_pEngine;
@@ -40,10 +34,8 @@ protected:
         e.m_nPoll = 0;
     }
 
-    static CRevEngine* s_pEngine;
     CRevBoard m_Board;
 };
-CRevEngine* RevEngineTest::s_pEngine = nullptr;
 
 TEST_F(RevEngineTest, ConstructionDefaults)
 {

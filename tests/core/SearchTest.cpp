@@ -12,6 +12,10 @@
 #include "engine/RevEngine.h"
 #include "engine/SearchBits.h"
 
+#include "TestSupport.h"
+
+using namespace test_support;
+
 namespace {
 
 struct SSortCase {
@@ -45,14 +49,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortMovesTest,
                              SSortCase{{1, 9, 4, 9, 0}, 1, {1, 3, 2, 0, 4}},
                              SSortCase{{100, 0, 100, 0}, 1, {0, 2, 1, 3}}, SSortCase{{2}, 0, {0}}));
 
-class SearchTest : public ::testing::Test {
+class SearchTest : public SharedEngineTest {
   protected:
-    static void SetUpTestSuite() { s_pEngine = new CRevEngine; }
-    static void TearDownTestSuite() {
-        delete s_pEngine;
-        s_pEngine = nullptr;
-    }
-
     // Fields as a game's decision sets them: no book, no clock, no random option.
     static void Prepare(CRevBoard& board, int colour, int level) {
         CRevEngine& e = *s_pEngine;
@@ -128,9 +126,7 @@ class SearchTest : public ::testing::Test {
         return best;
     }
 
-    static CRevEngine* s_pEngine;
 };
-CRevEngine* SearchTest::s_pEngine = nullptr;
 
 // Level 1: one evaluation per root move, all in the final iteration; the best
 // by that evaluation is played, the earlier one of the root order on a tie.

@@ -1,7 +1,8 @@
 // Small pieces shared by the test files: fresh temporary directories, whole
 // files read and written as bytes, a message handler that keeps the texts it
-// is shown, a document host that counts engine stops, and games of legal
-// moves played on the document as the controller plays them.
+// is shown, a document host that counts engine stops, a fixture sharing one
+// engine across a suite, and games of legal moves played on the document as
+// the controller plays them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/RevEngine.h"
 #include "platform/MessageBox.h"
 #include "records/DocumentHost.h"
 #include "records/PelmoraDoc.h"
@@ -60,6 +62,19 @@ class CStopCounter : public IDocumentHost {
   public:
     int m_nStops = 0;
     void StopEngine() override { m_nStops++; }
+};
+
+// A test suite whose cases share one engine, made before the first case and
+// deleted after the last (its tables take longer to build than most cases run).
+class SharedEngineTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { s_pEngine = new CRevEngine; }
+    static void TearDownTestSuite() {
+        delete s_pEngine;
+        s_pEngine = nullptr;
+    }
+
+    static inline CRevEngine* s_pEngine = nullptr;
 };
 
 // Plays moves chosen by a small generator (legal, passes handled) as the
