@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "TestSupport.h"
 
-std::vector<uint8_t> Line(const std::string& text)
-{
-    std::vector<uint8_t> line;
-    for (size_t i = 0; i + 1 < text.size(); i += 2)
-        line.push_back(static_cast<uint8_t>(ParseSquare(text.substr(i, 2).c_str())));
-    line.push_back(0xFF);
-    return line;
-}
+using namespace test_support;
+
+namespace {
 
 // Number that NextRandom answers from a state, without drawing it.
 int PeekRandom(uint32_t state)
@@ -114,7 +109,7 @@ public:
 
 // A game position reached by a move line, with the side to move and its moves.
 struct Game {
-    explicit Game(const std::string& text) : line(Line(text))
+    explicit Game(const std::string& text) : line(MoveLine(text))
     {
         board.Init();
         color = BLACK;
@@ -151,8 +146,8 @@ protected:
     OpeningStepsTest() : m_Book("/nonexistent/book.dat", "/nonexistent/book.txt")
     {
         // After f5 white has d6, f4, f6; the book knows d6 (black wins) and f6 (white wins).
-        m_Book.Add(Line("f5d6c3").data(), 2);
-        m_Book.Add(Line("f5f6e6").data(), -4);
+        m_Book.Add(MoveLine("f5d6c3").data(), 2);
+        m_Book.Add(MoveLine("f5f6e6").data(), -4);
         m_Book.CalcValue();
     }
     void SetUp() override { m_pOld = SetMessageHandler(&m_Quiet); }
@@ -276,9 +271,9 @@ TEST_F(OpeningStepsTest, LineEndingAtALeafOrMissingLeavesItToTheSearch)
 
 TEST_F(OpeningStepsTest, BookSquareThatIsNotLegalIsNeverPlayed)
 {
-    m_Book.Add(Line("f5a1").data(), -60);  // as a damaged book file could hold it
+    m_Book.Add(MoveLine("f5a1").data(), -60);  // as a damaged book file could hold it
     m_Book.CalcValue();
-    m_Book.Find(Line("f5f6").data())->m_nValue = -50;  // so that white ranks a1 first
+    m_Book.Find(MoveLine("f5f6").data())->m_nValue = -50;  // so that white ranks a1 first
     Game game("f5");
     const SOpeningAnswer a = Decide(game.Input(1));
     EXPECT_EQ(a.m_nMove, COpeningSteps::kSearch);
@@ -302,7 +297,7 @@ TEST_F(OpeningStepsTest, StudySettingsPlayRandomMovesUpToMoveEightAndNoBookAfter
     }
 
     const std::string eight = "f5d6c3d3c4f4f6f3";  // move number 9 next
-    m_Book.Add(Line(eight + "e6").data(), 2);
+    m_Book.Add(MoveLine(eight + "e6").data(), 2);
     m_Book.CalcValue();
     Game late(eight);
     ASSERT_EQ(late.board.m_nMoveNo, 9);
@@ -318,7 +313,7 @@ TEST_F(OpeningStepsTest, StudySettingsPlayRandomMovesUpToMoveEightAndNoBookAfter
 TEST_F(OpeningStepsTest, ComputerGamesOpenTheBookOneTimeInFourFromMoveEight)
 {
     const std::string seven = "f5d6c3d3c4f4f6";
-    m_Book.Add(Line(seven + "f3").data(), 2);
+    m_Book.Add(MoveLine(seven + "f3").data(), 2);
     m_Book.CalcValue();
     Game game(seven);
     ASSERT_EQ(game.board.m_nMoveNo, 8);
@@ -336,7 +331,7 @@ TEST_F(OpeningStepsTest, ComputerGamesOpenTheBookOneTimeInFourFromMoveEight)
     EXPECT_LT(open, 40);
 
     Game before("f5d6c3d3c4f4");  // move number 7: no draw
-    m_Book.Add(Line("f5d6c3d3c4f4f6").data(), 2);
+    m_Book.Add(MoveLine("f5d6c3d3c4f4f6").data(), 2);
     SetRandomState(9);
     EXPECT_EQ(Decide(before.Input(5)).m_nMove, ParseSquare("f6"));
     EXPECT_EQ(GetRandomState(), 9u);

@@ -18,16 +18,6 @@ using namespace test_support;
 
 namespace {
 
-// A move line from "f5d6c3" (either case), ended by 0xFF.
-std::vector<uint8_t> Line(const std::string& text)
-{
-    std::vector<uint8_t> line;
-    for (size_t i = 0; i + 1 < text.size(); i += 2)
-        line.push_back(static_cast<uint8_t>(ParseSquare(text.substr(i, 2).c_str())));
-    line.push_back(0xFF);
-    return line;
-}
-
 // The same line seen through a symmetry type (Transform maps both ways).
 std::vector<uint8_t> Turned(int type, std::vector<uint8_t> line)
 {
@@ -79,11 +69,11 @@ TEST_F(BookTest, FreshBookHoldsTheRootAlone)
     EXPECT_EQ(book.CountCell(), 1);
     EXPECT_EQ(CBook::CountLine(book.m_pRoot), 1);
     EXPECT_EQ(book.m_pRoot->m_nMove, 37);
-    EXPECT_EQ(book.Find(Line("f5").data()), book.m_pRoot);
-    EXPECT_EQ(book.Find(Line("d3").data()), book.m_pRoot);
-    EXPECT_EQ(book.Find(Line("f5d6").data()), nullptr);
-    EXPECT_EQ(book.Find(Line("").data()), nullptr);
-    EXPECT_EQ(book.Find(Line("a1").data()), nullptr);
+    EXPECT_EQ(book.Find(MoveLine("f5").data()), book.m_pRoot);
+    EXPECT_EQ(book.Find(MoveLine("d3").data()), book.m_pRoot);
+    EXPECT_EQ(book.Find(MoveLine("f5d6").data()), nullptr);
+    EXPECT_EQ(book.Find(MoveLine("").data()), nullptr);
+    EXPECT_EQ(book.Find(MoveLine("a1").data()), nullptr);
     EXPECT_EQ(book.GetMemorySize(), 3 * 1048576);
 }
 
@@ -113,7 +103,7 @@ class BookOrientationTest : public BookTest, public ::testing::WithParamInterfac
 TEST_P(BookOrientationTest, LineLandsInF5OrientationAndIsFoundFromEveryOrientation)
 {
     const int type = GetParam();
-    const std::vector<uint8_t> f5Line = Line("f5d6c3d3c4");
+    const std::vector<uint8_t> f5Line = MoveLine("f5d6c3d3c4");
     CBook book(Dat(), Txt());
     ASSERT_TRUE(book.Add(Turned(type, f5Line).data(), 6));
 
@@ -140,22 +130,22 @@ INSTANTIATE_TEST_SUITE_P(FourFirstMoves, BookOrientationTest, ::testing::Values(
 TEST_F(BookTest, PrefixesAddNothingAndExtensionsReplaceTheLeaf)
 {
     CBook book(Dat(), Txt());
-    book.Add(Line("f5d6c3").data(), 4);
-    book.Add(Line("f5d6").data(), -8);
+    book.Add(MoveLine("f5d6c3").data(), 4);
+    book.Add(MoveLine("f5d6").data(), -8);
     EXPECT_EQ(book.CountCell(), 3);
-    EXPECT_EQ(book.Find(Line("f5d6").data())->m_nResult, 4);
+    EXPECT_EQ(book.Find(MoveLine("f5d6").data())->m_nResult, 4);
 
-    book.Add(Line("f5d6c3d3").data(), -2);
+    book.Add(MoveLine("f5d6c3d3").data(), -2);
     EXPECT_EQ(book.CountCell(), 4);
     EXPECT_EQ(CBook::CountLine(book.m_pRoot), 1);
-    const CBookCell* c3 = book.Find(Line("f5d6c3").data());
+    const CBookCell* c3 = book.Find(MoveLine("f5d6c3").data());
     EXPECT_EQ(c3->m_nChild, 1);
     EXPECT_EQ(c3->m_nResult, -2);  // every cell of the path takes the new result
 
-    book.Add(Line("f5f6").data(), 2);
-    book.Add(Line("f5d6c5").data(), 2);
+    book.Add(MoveLine("f5f6").data(), 2);
+    book.Add(MoveLine("f5d6c5").data(), 2);
     EXPECT_EQ(CBook::CountLine(book.m_pRoot), 3);
-    EXPECT_EQ(CBook::CountLine(book.Find(Line("f5d6").data())), 2);
+    EXPECT_EQ(CBook::CountLine(book.Find(MoveLine("f5d6").data())), 2);
     EXPECT_EQ(book.m_pRoot->m_ppChild[0]->m_nMove, 43);  // children stay in the order added
     EXPECT_EQ(book.m_pRoot->m_ppChild[1]->m_nMove, 45);
 }
@@ -174,9 +164,9 @@ TEST_P(BookValueTest, InnerValueIsTheRoundedWinRateOfDecidedLeaves)
     CBook book(Dat(), Txt());
     const char* const replies[] = {"c3", "c5", "e3", "f3"};
     for (size_t i = 0; i < c.results.size(); i++)
-        book.Add(Line(std::string("f5d6") + replies[i]).data(), c.results[i]);
+        book.Add(MoveLine(std::string("f5d6") + replies[i]).data(), c.results[i]);
     book.CalcValue();
-    const CBookCell* cell = book.Find(Line("f5d6").data());
+    const CBookCell* cell = book.Find(MoveLine("f5d6").data());
     EXPECT_EQ(cell->m_nValue, c.value);
     EXPECT_EQ(book.m_pRoot->m_nValue, c.value);
     for (int i = 0; i < cell->m_nChild; i++) {
@@ -197,8 +187,8 @@ TEST_F(BookTest, SavesTheDocumentedBytesAndLoadsThemBack)
     CBook book(Dat(), Txt());
     EXPECT_EQ(Image(book), Bytes({37, 0, 0}));
 
-    book.Add(Line("f5d6c3").data(), -2);
-    book.Add(Line("f5f6e6").data(), 4);
+    book.Add(MoveLine("f5d6c3").data(), -2);
+    book.Add(MoveLine("f5f6e6").data(), 4);
     const std::string expected = Bytes({37, 2, 43, 1, 18, 0, 254, 45, 1, 44, 0, 4});
     EXPECT_EQ(Image(book), expected);
 
@@ -206,8 +196,8 @@ TEST_F(BookTest, SavesTheDocumentedBytesAndLoadsThemBack)
     ASSERT_TRUE(loaded.Load());
     EXPECT_TRUE(m_Messages.m_Texts.empty());
     EXPECT_EQ(loaded.CountCell(), 5);
-    EXPECT_EQ(loaded.Find(Line("f5f6").data())->m_nValue, 100);
-    EXPECT_EQ(loaded.Find(Line("f5d6c3").data())->m_nResult, -2);
+    EXPECT_EQ(loaded.Find(MoveLine("f5f6").data())->m_nValue, 100);
+    EXPECT_EQ(loaded.Find(MoveLine("f5d6c3").data())->m_nResult, -2);
     EXPECT_EQ(loaded.m_pRoot->m_nValue, 0);
     EXPECT_EQ(Image(loaded), expected);
     EXPECT_FALSE(std::ifstream(Dat() + ".tmp").good());
@@ -230,7 +220,7 @@ TEST_P(BookDamagedTest, IsReportedAndLeavesTheBookAsItWas)
     ASSERT_EQ(m_Messages.m_Texts.size(), 1u);
     EXPECT_EQ(m_Messages.m_Texts[0], "定石ファイル(" + Dat() + ")がオープンできませんでした。");
     EXPECT_EQ(book.CountCell(), 1);
-    EXPECT_EQ(book.Find(Line("f5d6").data()), nullptr);
+    EXPECT_EQ(book.Find(MoveLine("f5d6").data()), nullptr);
 
     const std::string good = Bytes({37, 1, 43, 0, 2});
     WriteBytes(Dat(), good);
@@ -330,19 +320,19 @@ bool IsPoolMessage(const std::string& text)
 TEST_F(BookTest, FullPoolLeavesTheLineOutAndTheTreeIntact)
 {
     CBook book(Dat(), Txt(), 4, 2);  // 8 cells and 8 child slots
-    ASSERT_TRUE(book.Add(Line("f5d6c3").data(), 2));
-    ASSERT_TRUE(book.Add(Line("f5f6e6").data(), -2));
+    ASSERT_TRUE(book.Add(MoveLine("f5d6c3").data(), 2));
+    ASSERT_TRUE(book.Add(MoveLine("f5f6e6").data(), -2));
     const std::string before = Image(book);
 
-    EXPECT_FALSE(book.Add(Line("f5f4e3f6d3").data(), 4));
+    EXPECT_FALSE(book.Add(MoveLine("f5f4e3f6d3").data(), 4));
     ASSERT_EQ(m_Messages.m_Texts.size(), 1u);
     EXPECT_TRUE(IsPoolMessage(m_Messages.m_Texts[0])) << m_Messages.m_Texts[0];
-    EXPECT_EQ(book.Find(Line("f5f4").data()), nullptr);
+    EXPECT_EQ(book.Find(MoveLine("f5f4").data()), nullptr);
     EXPECT_EQ(book.CountCell(), 5);
-    EXPECT_EQ(book.Find(Line("f5d6c3").data())->m_nResult, 2);
+    EXPECT_EQ(book.Find(MoveLine("f5d6c3").data())->m_nResult, 2);
     EXPECT_EQ(Image(book), before);
 
-    EXPECT_TRUE(book.Add(Line("f5f6").data(), 8));  // already there: no pool needed
+    EXPECT_TRUE(book.Add(MoveLine("f5f6").data(), 8));  // already there: no pool needed
     EXPECT_EQ(m_Messages.m_Texts.size(), 1u);
     CBook reloaded(Dat(), Txt());
     ASSERT_TRUE(reloaded.Load());
@@ -356,10 +346,10 @@ TEST_F(BookTest, FullPoolDuringRegistrationAbandonsTheRestOfTheFile)
     EXPECT_TRUE(book.ReadText(m_strDir + "games.txt"));
     ASSERT_EQ(m_Messages.m_Texts.size(), 1u);
     EXPECT_TRUE(IsPoolMessage(m_Messages.m_Texts[0]));
-    EXPECT_EQ(book.Find(Line("f5d6c5").data()), nullptr);
-    EXPECT_EQ(book.Find(Line("f5f4").data()), nullptr);
+    EXPECT_EQ(book.Find(MoveLine("f5d6c5").data()), nullptr);
+    EXPECT_EQ(book.Find(MoveLine("f5f4").data()), nullptr);
     EXPECT_EQ(CBook::CountLine(book.m_pRoot), 2);
-    const CBookCell* f6 = book.Find(Line("f5f6").data());  // values were computed
+    const CBookCell* f6 = book.Find(MoveLine("f5f6").data());  // values were computed
     const int result = f6->m_ppChild[0]->m_nResult;
     EXPECT_EQ(f6->m_nValue, result > 0 ? 100 : result < 0 ? -100 : 0);
 }
@@ -370,7 +360,7 @@ TEST_F(BookTest, FullPoolDuringLoadKeepsWholeLinesOnly)
 {
     CBook big(Dat(), Txt());
     for (const char* line : {"f5d6c3d3c4", "f5d6c5f4e3", "f5f6e6f4e3", "f5f4e3f6d3", "f5d6c3d3c4f4"})
-        big.Add(Line(line).data(), 2);
+        big.Add(MoveLine(line).data(), 2);
     ASSERT_TRUE(big.Save());
     ASSERT_TRUE(big.WriteText());
     std::set<std::string> lines;
@@ -398,9 +388,9 @@ TEST_F(BookTest, WritesOneTextLinePerLeafWithCrLf)
     CBook book(Dat(), Txt());
     ASSERT_TRUE(book.WriteText());
     EXPECT_EQ(ReadBytes(Txt()), "f5 0\r\n");
-    book.Add(Line("f5d6c3").data(), -2);
-    book.Add(Line("f5f6e6").data(), 4);
-    book.Add(Line("f5d6c5").data(), 0);
+    book.Add(MoveLine("f5d6c3").data(), -2);
+    book.Add(MoveLine("f5f6e6").data(), 4);
+    book.Add(MoveLine("f5d6c5").data(), 0);
     ASSERT_TRUE(book.WriteText());
     EXPECT_EQ(ReadBytes(Txt()), "f5d6c3 -2\r\nf5d6c5 0\r\nf5f6e6 4\r\n");
 
@@ -427,7 +417,7 @@ TEST_F(BookTest, RegistersTextLinesByReplayingThem)
     EXPECT_EQ(m_Messages.m_Texts[0], "[a1\n]はうまく読みこめませんでした。");
     ASSERT_TRUE(book.WriteText());
     EXPECT_EQ(ReadBytes(Txt()), "f5d6c3d3 0\r\nf5d6c5 3\r\nf5f6 0\r\n");
-    EXPECT_EQ(book.Find(Line("f5f6").data())->m_nValue, 0);
+    EXPECT_EQ(book.Find(MoveLine("f5f6").data())->m_nValue, 0);
     EXPECT_EQ(book.m_pRoot->m_nValue, 100);
 
     const std::string image = Image(book);

@@ -1,8 +1,8 @@
 // Small pieces shared by the test files: fresh temporary directories, whole
 // files read and written as bytes, a message handler that keeps the texts it
 // is shown, a document host that counts engine stops, a fixture sharing one
-// engine across a suite, and games of legal moves played on the document as
-// the controller plays them.
+// engine across a suite, games of legal moves played on the document as the
+// controller plays them, and move lines written as text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/RevBoard.h"
 #include "engine/RevEngine.h"
 #include "platform/MessageBox.h"
 #include "records/DocumentHost.h"
@@ -106,6 +107,15 @@ inline void PlayGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60, bool cl
 
 inline void PlayTimedGame(CPelmoraDoc& doc, uint32_t seed, int maxMoves = 60) {
     PlayGame(doc, seed, maxMoves, true);
+}
+
+// A move line from "f5d6c3" (either case), ended by 0xFF as the book stores it.
+inline std::vector<uint8_t> MoveLine(const std::string& text) {
+    std::vector<uint8_t> line;
+    for (size_t i = 0; i + 1 < text.size(); i += 2)
+        line.push_back(static_cast<uint8_t>(ParseSquare(text.substr(i, 2).c_str())));
+    line.push_back(0xFF);
+    return line;
 }
 
 } // namespace test_support
