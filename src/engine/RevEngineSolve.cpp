@@ -37,6 +37,11 @@ int CRevEngine::LastSquareScore(const CRevBoard& board, int mv, int d) const {
 
 namespace {
 
+// Flips with a quick answer for a square without an opponent disc beside it.
+inline uint64_t FlipsNear(int s, uint64_t own, uint64_t opp) {
+    return (g_Tables.m_nAround[s] & opp) ? Flips(s, own, opp) : 0;
+}
+
 // One node of the tail with N empty squares (listed in the square order);
 // diff is black's discs minus white's. Search's steps, on bitboards.
 // The four levels are inlined into one function (EnterTail).
@@ -55,7 +60,7 @@ __attribute__((always_inline)) inline int Tail(CRevEngine& e, uint64_t black, ui
     uint64_t opp = d == BLACK ? white : black;
     int i = 0;
     uint64_t flips = 0;
-    while (i < N && !(flips = Flips(empty[i], own, opp)))
+    while (i < N && !(flips = FlipsNear(empty[i], own, opp)))
         i++;
     int x, c;
     if (i < N) {
@@ -63,7 +68,7 @@ __attribute__((always_inline)) inline int Tail(CRevEngine& e, uint64_t black, ui
         c = v;
     } else {
         i = 0;
-        while (i < N && !(flips = Flips(empty[i], opp, own)))
+        while (i < N && !(flips = FlipsNear(empty[i], opp, own)))
             i++;
         if (i == N) {
             CRevEngine::CountOne(e.m_nLeaf);
@@ -118,7 +123,7 @@ __attribute__((always_inline)) inline int Tail(CRevEngine& e, uint64_t black, ui
             }
             do
                 i++;
-            while (i < N && !(flips = Flips(empty[i], own, opp)));
+            while (i < N && !(flips = FlipsNear(empty[i], own, opp)));
             if (i == N)
                 break;
         }
