@@ -7,7 +7,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <fstream>
 
 #include "book/Book.h"
 #include "engine/RevEngine.h"

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,15 +40,6 @@ struct QuietScreen : IGameScreen {
     void RebuildBreakdown() override {}
     void ReplaceClockTimer(int) override {}
     int m_nStatus = 0;
-};
-
-struct BoxRecorder : IMessageHandler {
-    std::vector<std::string> m_Texts;
-    int Show(const std::string& text, const std::string&, unsigned) override
-    {
-        m_Texts.push_back(text);
-        return IDOK;
-    }
 };
 
 bool StartsWith(const std::string& s, const std::string& prefix)
@@ -152,7 +140,7 @@ protected:
 
     std::string m_strDir;
     IMessageHandler* m_pPrevious = nullptr;
-    BoxRecorder m_Boxes;
+    CMessageLog m_Boxes;
     QuietScreen m_Screen;
     CMessageQueue m_Queue;
     std::unique_ptr<CPelmoraDoc> m_pDoc;

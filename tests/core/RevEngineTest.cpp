@@ -2,7 +2,6 @@
 // the stop poll and the time limit of CheckAbort, the message packing.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
