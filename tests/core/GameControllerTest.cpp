@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <regex>
 
 #include "TestSupport.h"
@@ -40,7 +41,13 @@ const char *const WIPE_OUT_9 = "c4c3c2c5e6d6c6b2a1";
 
 struct SearchRequest {
     int color, level, random, timeUsed, allMoves;
+    bool operator==(const SearchRequest &) const = default;
 };
+
+void PrintTo(const SearchRequest &s, std::ostream *os) {
+    *os << "{color " << s.color << ", level " << s.level << ", random " << s.random
+        << ", timeUsed " << s.timeUsed << ", allMoves " << s.allMoves << "}";
+}
 
 // One log of everything the controller does to the outside, in order.
 struct EventLog {
@@ -175,12 +182,8 @@ TEST_F(GameControllerTest, InitialUpdateStartsTheComputerOnlyWhenItMovesFirst) {
     NewGame(MODE_YOU_WHITE);
     EXPECT_EQ(Doc().m_nState, STATE_THINK);
     ASSERT_EQ(Ctl().m_Searches.size(), 1u);
-    const SearchRequest &s = Ctl().m_Searches[0];
-    EXPECT_EQ(s.color, BLACK);
-    EXPECT_EQ(s.level, 7);
-    EXPECT_EQ(s.random, 1);
-    EXPECT_EQ(s.timeUsed, 0);
-    EXPECT_EQ(s.allMoves, 0);
+    EXPECT_EQ(Ctl().m_Searches[0],
+              (SearchRequest{.color = BLACK, .level = 7, .random = 1, .timeUsed = 0, .allMoves = 0}));
     EXPECT_LT(m_Log.IndexOf("Reset"), m_Log.IndexOf("Search 1"));
 
     // A person to move with the evaluation display on: an analysis search.
@@ -190,10 +193,8 @@ TEST_F(GameControllerTest, InitialUpdateStartsTheComputerOnlyWhenItMovesFirst) {
     Doc().m_bNoCut = 1;
     NewGame(MODE_HUMANS);
     ASSERT_EQ(Ctl().m_Searches.size(), 1u);
-    EXPECT_EQ(Ctl().m_Searches[0].level, 4);
-    EXPECT_EQ(Ctl().m_Searches[0].random, 0);
-    EXPECT_EQ(Ctl().m_Searches[0].timeUsed, -1);
-    EXPECT_EQ(Ctl().m_Searches[0].allMoves, 1);
+    EXPECT_EQ(Ctl().m_Searches[0],
+              (SearchRequest{.color = BLACK, .level = 4, .random = 0, .timeUsed = -1, .allMoves = 1}));
 }
 
 // ---- moves and turns ----------------------------------------------------
@@ -247,12 +248,8 @@ TEST_F(GameControllerTest, PersonAgainstComputerFlipsStateAndSearchesWithTheComp
     EXPECT_NEAR(Doc().m_dBlackTime, 7.0, 0.5);
     EXPECT_EQ(Doc().m_nState, STATE_THINK);
     ASSERT_EQ(Ctl().m_Searches.size(), 1u);
-    const SearchRequest &s = Ctl().m_Searches[0];
-    EXPECT_EQ(s.color, WHITE);
-    EXPECT_EQ(s.level, 3);
-    EXPECT_EQ(s.random, 1);
-    EXPECT_EQ(s.timeUsed, 12);
-    EXPECT_EQ(s.allMoves, 0);
+    EXPECT_EQ(Ctl().m_Searches[0],
+              (SearchRequest{.color = WHITE, .level = 3, .random = 1, .timeUsed = 12, .allMoves = 0}));
 
     // The computer's reply hands the turn back to the person; no search.
     Elapse(2.0);
