@@ -381,21 +381,8 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
                     return EVAL_NO_MOVE;
             }
         }
-        if (isBlack) {
-            if (r > x) {
-                x = r;
-                w = mv;
-            }
-            if (x >= c)
-                break;
-        } else {
-            if (r < x) {
-                x = r;
-                w = mv;
-            }
-            if (x <= c)
-                break;
-        }
+        if (TakeAnswer(isBlack, r, mv, x, w, c))
+            break;
     }
     if (isBlack ? x > c : x < c)
         x = c;
@@ -544,21 +531,8 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
             if (m_nAbort)
                 return EVAL_NO_MOVE;
         }
-        if (isBlack) {
-            if (r > x) {
-                x = r;
-                w = mv;
-            }
-            if (x >= c)
-                break;
-        } else {
-            if (r < x) {
-                x = r;
-                w = mv;
-            }
-            if (x <= c)
-                break;
-        }
+        if (TakeAnswer(isBlack, r, mv, x, w, c))
+            break;
     }
 
     // A leaf beyond the cut answers the cut.

@@ -312,21 +312,8 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
             r = SolveNode(e, nextBlack, nextWhite, childA, childB, d, x, c);
         if (e.m_nAbort)
             return EVAL_NO_MOVE;
-        if (isBlack) {
-            if (r > x) {
-                x = r;
-                w = mv;
-            }
-            if (x >= c)
-                break;
-        } else {
-            if (r < x) {
-                x = r;
-                w = mv;
-            }
-            if (x <= c)
-                break;
-        }
+        if (TakeAnswer(isBlack, r, mv, x, w, c))
+            break;
     }
 
     if (isBlack ? x > c : x < c)

@@ -187,6 +187,24 @@ inline int Clamp(int r, int v, int b) {
     return r < lo ? lo : (r > hi ? hi : r);
 }
 
+// Takes a child's answer r for move mv into the running value x and best move
+// w of the side to move (black maximises, white minimises); true when x has
+// reached the cut c and the remaining moves can be skipped.
+inline bool TakeAnswer(bool isBlack, int r, int mv, int& x, int& w, int c) {
+    if (isBlack) {
+        if (r > x) {
+            x = r;
+            w = mv;
+        }
+        return x >= c;
+    }
+    if (r < x) {
+        x = r;
+        w = mv;
+    }
+    return x <= c;
+}
+
 // Table keys without the colour to move: sum over the squares of cell value
 // (0, 1, 2) x key, unsigned 32-bit. The table's full key is this plus the colour.
 inline uint32_t KeySum(const uint32_t* key, uint64_t black, uint64_t white) {
