@@ -290,16 +290,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     // 5. The moves, ordered as CRevEngine::OrderMoves does when the table
     //    names none; the flips found for the ordering stay with their moves.
     int moves[64];
-    int n = 0;
-    if (h1 != -1) {
-        moves[n++] = h1;
-        legal &= ~Bit(h1);
-        if (h2 != -1) {
-            moves[n++] = h2;
-            legal &= ~Bit(h2);
-        }
-    }
-    n += ListInOrder(legal, moves + n);
+    const int n = ListTableFirst(legal, h1, h2, moves);
     uint64_t flips[64];
     bool haveFlips = false;
     if (h1 == -1) {
@@ -465,16 +456,7 @@ int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB,
 
     // 5. The moves.
     int moves[64];
-    int n = 0;
-    if (h1 != -1) {
-        moves[n++] = h1;
-        legal &= ~Bit(h1);
-        if (h2 != -1) {
-            moves[n++] = h2;
-            legal &= ~Bit(h2);
-        }
-    }
-    n += ListInOrder(legal, moves + n);
+    const int n = ListTableFirst(legal, h1, h2, moves);
     if (h1 == -1)
         OrderMoves(board, moves, n, a, d, final);
 

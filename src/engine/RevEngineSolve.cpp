@@ -225,16 +225,7 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
     // 4. The moves: the table's first, else ordered by EvalSimple (up to
     //    53) or by parity (54, 55), or left in the square order (56).
     int moves[64];
-    int n = 0;
-    if (h1 != -1) {
-        moves[n++] = h1;
-        legal &= ~Bit(h1);
-        if (h2 != -1) {
-            moves[n++] = h2;
-            legal &= ~Bit(h2);
-        }
-    }
-    n += ListInOrder(legal, moves + n);
+    const int n = ListTableFirst(legal, h1, h2, moves);
     uint64_t flips[64]; // valid when haveFlips: the discs each move turns
     bool haveFlips = false;
     if (h1 == -1 && moveNo <= 55) {

@@ -187,6 +187,22 @@ inline int Clamp(int r, int v, int b) {
     return r < lo ? lo : (r > hi ? hi : r);
 }
 
+// The moves of a node: the table's best moves h1 and h2 first (-1 when none;
+// both legal when given), then the other legal moves in the square order.
+// Answers the count.
+inline int ListTableFirst(uint64_t legal, int h1, int h2, int* moves) {
+    int n = 0;
+    if (h1 != -1) {
+        moves[n++] = h1;
+        legal &= ~(1ULL << h1);
+        if (h2 != -1) {
+            moves[n++] = h2;
+            legal &= ~(1ULL << h2);
+        }
+    }
+    return n + ListInOrder(legal, moves + n);
+}
+
 // Takes a child's answer r for move mv into the running value x and best move
 // w of the side to move (black maximises, white minimises); true when x has
 // reached the cut c and the remaining moves can be skipped.
