@@ -97,8 +97,9 @@ std::string CEngineDriver::FormatResultLine(const CRevEngine& e, int square, dou
                                            : Format("%d", e.m_nDepth);
     const int schedule = moveNo >= 0 && moveNo < 64 ? e.m_nSchedule[moveNo] : 0;
     const char* winnerText = winner == 1 ? " ●必勝" : winner == 2 ? " ○必勝" : "";
-    return Format("推奨手:%c%d 評価値:%3s Leaf:%5d 仮評価Leaf:%5d Node:%5d 時間:%0.1f(%d/%d) Cache:%2d%% 読Lv:%s %s %s %s %s\r\n",
-                  'a' + square % 8, square / 8 + 1, value.c_str(), e.m_nLeaf, e.m_nTempLeaf, e.m_nNode, seconds,
+    return Format("推奨手:%c%d 評価値:%3s Leaf:%5lld 仮評価Leaf:%5lld Node:%5lld 時間:%0.1f(%d/%d) Cache:%2d%% 読Lv:%s %s %s %s %s\r\n",
+                  'a' + square % 8, square / 8 + 1, value.c_str(), static_cast<long long>(e.m_nLeaf),
+                  static_cast<long long>(e.m_nTempLeaf), static_cast<long long>(e.m_nNode), seconds,
                   static_cast<int>(e.m_nTimeUsed + seconds), schedule, e.m_Hash.GetFillRate(), depth.c_str(),
                   e.m_bTimeOut ? "LvDown" : "", e.m_bBookMove ? "[定石]" : "", winnerText,
                   e.m_bWinStop ? "必勝停止" : "");

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/BitKernel.h"
+
 enum { EMPTY = 0, BLACK = 1, WHITE = 2 };
 
 // A move of black on c3 with the squares it turned, for the make-and-unmake
@@ -74,62 +76,12 @@ class CRevBoard {
     void UpdateEmptyList(int s);
 };
 
-// The legal-move fill on bitboards, inline for the search and the evaluation.
-// Word is uint64_t, or a pair of them (BitPair) to fill for both sides at once.
-// Along each direction the runs of opponent discs next to own discs are grown
-// to length 2, then by steps of two to length 6, and the empty square beyond
-// is taken. For the directions that move along a row the opponent discs of
-// columns a and h are masked out, which stops every run from wrapping to the
-// next row.
-namespace RevBits {
-
-typedef uint64_t BitPair __attribute__((vector_size(16)));
-
-template <int S, typename Word> inline Word Shift(Word x) {
-    if constexpr (S > 0)
-        return x << S;
-    else
-        return x >> -S;
-}
-
-template <int S, typename Word>
-__attribute__((always_inline)) inline Word MovesTowards(Word p, Word o, Word empty) {
-    Word t = Shift<S>(p) & o;
-    t |= Shift<S>(t) & o;
-    const Word pairs = Shift<S>(o) & o;
-    t |= Shift<2 * S>(t) & pairs;
-    t |= Shift<2 * S>(t) & pairs;
-    return Shift<S>(t) & empty;
-}
-
-// Legal squares for the owner of p against o.
-template <typename Word> __attribute__((always_inline)) inline Word Moves(Word p, Word o) {
-    const Word empty = ~(p | o);
-    const Word inner = o & 0x7E7E7E7E7E7E7E7EULL;
-    return MovesTowards<1>(p, inner, empty) | MovesTowards<-1>(p, inner, empty) |
-           MovesTowards<7>(p, inner, empty) | MovesTowards<-7>(p, inner, empty) |
-           MovesTowards<9>(p, inner, empty) | MovesTowards<-9>(p, inner, empty) |
-           MovesTowards<8>(p, o, empty) | MovesTowards<-8>(p, o, empty);
-}
-
-// The legal squares of black and of white in one pass.
-__attribute__((always_inline)) inline void MovesBoth(uint64_t black, uint64_t white,
-                                                     uint64_t &legalBlack, uint64_t &legalWhite) {
-    const BitPair p = {black, white};
-    const BitPair o = {white, black};
-    const BitPair legal = Moves(p, o);
-    legalBlack = legal[0];
-    legalWhite = legal[1];
-}
-
-} // namespace RevBits
-
 inline uint64_t CRevBoard::LegalMask(int c) const {
-    return c == BLACK ? RevBits::Moves(m_bbBlack, m_bbWhite) : RevBits::Moves(m_bbWhite, m_bbBlack);
+    return c == BLACK ? BitKernel::Moves(m_bbBlack, m_bbWhite) : BitKernel::Moves(m_bbWhite, m_bbBlack);
 }
 
 inline void CRevBoard::LegalMasks(uint64_t &black, uint64_t &white) const {
-    RevBits::MovesBoth(m_bbBlack, m_bbWhite, black, white);
+    BitKernel::MovesBoth(m_bbBlack, m_bbWhite, black, white);
 }
 
 // The fixed order in which moves are generated: corners first, centre last.

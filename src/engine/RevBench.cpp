@@ -111,9 +111,7 @@ SBenchResult CRevBench::Run(CRevEngine& engine, CRevBoard& board, int colour, in
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.m_dCpuSeconds = ThreadCpuSeconds() - cpuStart;
     result.m_nValue = engine.m_nResult;
-    result.m_nNodes = static_cast<int64_t>(static_cast<uint32_t>(engine.m_nLeaf)) +
-                      static_cast<uint32_t>(engine.m_nTempLeaf) +
-                      static_cast<uint32_t>(engine.m_nNode);
+    result.m_nNodes = engine.m_nLeaf + engine.m_nTempLeaf + engine.m_nNode;
     engine.m_bForceWinLoss = engine.m_bForceExact = 0;
     return result;
 }

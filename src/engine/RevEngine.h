@@ -31,6 +31,7 @@
 
 #include "book/Book.h"
 #include "core/RevBoard.h"
+#include "engine/EndSolver.h"
 #include "engine/RevHash.h"
 #include "engine/StopWatch.h"
 #include "eval/RevPerfSet2.h"
@@ -159,11 +160,7 @@ public:
     // copies, without the bitboard shortcuts of the search. The
     // answers and counters must not change.
     int32_t m_bNoShortcuts = 0;
-    // The counters are 32 bits wide and wrap around on a very long search.
-    static void CountOne(int32_t& counter)
-    {
-        counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u);
-    }
+    static void CountOne(int64_t& counter) { counter++; }
     void CountLeaf(int final) { CountOne(final ? m_nLeaf : m_nTempLeaf); }
 
     // ---- fields, in this order ----
@@ -173,11 +170,12 @@ public:
     CBook m_Book;
     CRevPerfSet2 m_Perf;
     CRevHash m_Hash;
+    CEndSolver m_Solver;          // the final iteration of a solve
     int32_t m_bBlackWin;          // last finished search ended >= 60
     int32_t m_bWhiteWin;          // ... or <= -60
-    int32_t m_nLeaf;              // leaves of the final iteration
-    int32_t m_nTempLeaf;          // leaves of the earlier iterations
-    int32_t m_nNode;              // interior nodes of the final iteration
+    int64_t m_nLeaf;              // leaves of the final iteration
+    int64_t m_nTempLeaf;          // leaves of the earlier iterations
+    int64_t m_nNode;              // interior nodes of the final iteration
     int32_t m_bWinStop;           // win/loss search stopped at the first proven win
     int32_t m_bWinLoss;
     int32_t m_bExact;
@@ -212,6 +210,10 @@ public:
     CStopWatch m_Watch;
 
 private:
+    // The final iteration of a solve (RevEngineSearch.cpp): every root move
+    // proved by m_Solver. Answers 0 when done, or m_nAbort after a cut.
+    int SolveRootMoves(const CRevBoard& root, const int* moves, int n, int& v, int& best,
+                       bool& moveDone);
     void ThreadProc();
     void JoinWorker();
 

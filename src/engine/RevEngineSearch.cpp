@@ -54,6 +54,9 @@ namespace {
 
 constexpr int kFullWindow = 125;
 constexpr int kAspiration = 8;
+// The deepest preparatory iteration of a solve: they only order the root
+// moves for the solver, which needs no more.
+constexpr int kSolvePrepDepth = 6;
 
 } // namespace
 
@@ -73,8 +76,11 @@ int CRevEngine::Think() {
     const bool solving = IsSolving();
     const bool winLoss = IsWinLossMode();
     const bool reuse = (winLoss && m_nLastMode == 1) || (m_bExact && m_nLastMode == 2);
-    if (!reuse)
+    if (!reuse) {
         m_Hash.Clear();
+        if (solving)
+            m_Solver.Clear();
+    }
 
     // 4.
     const CRevBoard& root = *m_pBoard;
@@ -132,7 +138,7 @@ int CRevEngine::Think() {
 
     // 9. The iterations.
     for (int i = 1; i <= m_nDepth; i++) {
-        if (i + step >= m_nDepth || reuse || m_bAllMoves)
+        if (i + step >= m_nDepth || reuse || m_bAllMoves || (solving && i > kSolvePrepDepth))
             i = m_nDepth;
         const int final = i == m_nDepth;
         m_nCurDepth = i;
@@ -153,6 +159,14 @@ int CRevEngine::Think() {
             for (; k > 0; k--)
                 moves[k] = moves[k - 1];
             moves[0] = best;
+        }
+        if (final && solving) {
+            const int cut = SolveRootMoves(root, moves, n, v, best, moveDone);
+            if (cut == 1)
+                return EVAL_NO_MOVE;
+            if (cut == 0)
+                previous = v;
+            goto finish;
         }
 
         moveDone = false;
@@ -210,6 +224,76 @@ finish:
     m_nMoveEval[best] = v;
     m_nLastMode = m_bExact ? 2 : (winLoss ? 1 : 0);
     return best;
+}
+
+int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, int& v, int& best,
+                               bool& moveDone) {
+    // Scores of the solver: the final disc difference for the side that moves
+    // at the root (its discs minus the other side's), -64 ... 64. A root move
+    // is played here; the solver answers for the other side, so its answers
+    // are negated.
+    const bool black = m_nColor == BLACK;
+    const bool winLoss = IsWinLossMode();
+    const uint64_t own = root.Bits(m_nColor), opp = root.Bits(3 - m_nColor);
+    int bestDiff = 0;
+    bool haveBest = false; // a root move of this iteration was proved
+    moveDone = false;
+    for (int k = 0; k < n; k++) {
+        const int m = moves[k];
+        m_nCurValue = v;
+        m_nCurBest = best;
+        m_nCurMove = m;
+        const uint64_t f = BitKernel::Flips(m, own, opp);
+        const uint64_t childOwn = opp & ~f, childOpp = own | f | BitKernel::Bit(m);
+        // Whether the move is worth more than a, for the side at the root: a
+        // fail-soft bound beyond a when it is, at most a when not.
+        auto above = [&](int a) { return -m_Solver.Test(*this, childOwn, childOpp, -a - 1); };
+        const bool first = !haveBest || m_bAllMoves;
+        int r = 0;
+        bool better = false;
+        if (winLoss) {
+            // -1 loss, 0 draw, 1 win.
+            if (first) {
+                r = -m_Solver.Search(*this, childOwn, childOpp, -1, 1);
+            } else if (bestDiff < 0) {
+                r = above(-1);
+                if (r == 0 && !m_nAbort)
+                    r = above(0) > 0 ? 1 : 0;
+            } else {
+                r = above(0);
+            }
+            r = r > 0 ? 1 : r < 0 ? -1 : 0;
+            better = !haveBest || r > bestDiff;
+        } else if (first) {
+            r = -m_Solver.Search(*this, childOwn, childOpp, -64, 64);
+            better = !haveBest || r > bestDiff;
+        } else {
+            r = above(bestDiff);
+            if (r > bestDiff && !m_nAbort)
+                r = -m_Solver.Search(*this, childOwn, childOpp, -64, -(r - 1));
+            better = r > bestDiff;
+        }
+        m_nLeaf += m_Solver.TakeLeaves();
+        m_nNode += m_Solver.TakeNodes();
+        if (m_nAbort)
+            return m_nAbort;
+        moveDone = true;
+
+        const int value = ScoreOfDiff(black ? r : -r);
+        m_nMoveEval[m] = better || m_bAllMoves ? value : EVAL_NOT_BETTER;
+        if (better) {
+            v = value;
+            best = m;
+            bestDiff = r;
+            haveBest = true;
+        }
+        if (winLoss && bestDiff > 0) {
+            m_bWinStop = 1;
+            return 0;
+        }
+        Report(100 * (k + 1) / n);
+    }
+    return 0;
 }
 
 namespace {
@@ -317,7 +401,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
         } else if (solving && moveNo <= 55) {
             const uint64_t empty = ~(black | white);
             for (int i = 0; i < n; i++)
-                scores[i] = (Count(g_Tables.m_nAround[moves[i]] & empty) & 1) ? 0 : 100;
+                scores[i] = (Count(BitKernel::Neighbours(moves[i]) & empty) & 1) ? 0 : 100;
             CRevEngine::SortMoves(moves, scores, n, 1);
         }
     }

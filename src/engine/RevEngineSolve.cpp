@@ -39,7 +39,7 @@ namespace {
 
 // Flips with a quick answer for a square without an opponent disc beside it.
 inline uint64_t FlipsNear(int s, uint64_t own, uint64_t opp) {
-    return (g_Tables.m_nAround[s] & opp) ? Flips(s, own, opp) : 0;
+    return (BitKernel::Neighbours(s) & opp) ? Flips(s, own, opp) : 0;
 }
 
 // One node of the tail with N empty squares (listed in the square order);
@@ -254,7 +254,7 @@ int SolveNode(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint
         } else {
             const uint64_t empty = ~(black | white);
             for (int i = 0; i < n; i++)
-                scores[i] = (Count(g_Tables.m_nAround[moves[i]] & empty) & 1) ? 0 : 100;
+                scores[i] = (Count(BitKernel::Neighbours(moves[i]) & empty) & 1) ? 0 : 100;
             CRevEngine::SortMoves(moves, scores, n, 1);
         }
     }

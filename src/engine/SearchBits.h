@@ -7,24 +7,19 @@
 #pragma once
 
 #include <cstdint>
-#if defined(__SSSE3__) && defined(__SSE4_1__)
-#include <immintrin.h>
-#endif
 
+#include "core/BitKernel.h"
 #include "core/RevBoard.h"
 #include "engine/RevHash.h"
 
 namespace SearchBits {
 
-inline int LowBit(uint64_t b) {
-    return __builtin_ctzll(b);
-}
-inline int Count(uint64_t b) {
-    return PopCount(b);
-}
-constexpr uint64_t Bit(int s) {
-    return 1ULL << s;
-}
+using BitKernel::Bit;
+using BitKernel::Count;
+using BitKernel::Flips;
+using BitKernel::FlipsPlain;
+using BitKernel::LowBit;
+using BitKernel::Moves;
 
 // The square order of move generation (g_SquareOrder of the board), here as
 // a constant so that the tables below are built by the compiler.
@@ -38,30 +33,7 @@ struct Tables {
     // m_nOrder[k][v]: the squares of byte k of a board mask with value v, as a
     // mask over positions of the square order.
     uint64_t m_nOrder[8][256];
-    // Squares 1 ... run-1 steps away from a square, per direction; directions
-    // 0-3 lead towards lower indices, 4-7 towards higher ones.
-    uint64_t m_nRay[8][64];
-    // The up to eight neighbours of a square.
-    uint64_t m_nAround[64];
-    constexpr Tables() : m_nOrder{}, m_nRay{}, m_nAround{} {
-        const int kRow[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
-        const int kCol[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
-        for (int s = 0; s < 64; s++) {
-            const int row = s / 8, col = s % 8;
-            for (int d = 0; d < 8; d++) {
-                uint64_t ray = 0;
-                for (int r = row + kRow[d], c = col + kCol[d]; r >= 0 && r < 8 && c >= 0 && c < 8;
-                     r += kRow[d], c += kCol[d])
-                    ray |= Bit(r * 8 + c);
-                m_nRay[d][s] = ray;
-            }
-            uint64_t around = 0;
-            for (int r = row - 1; r <= row + 1; r++)
-                for (int c = col - 1; c <= col + 1; c++)
-                    if (r >= 0 && r < 8 && c >= 0 && c < 8 && (r != row || c != col))
-                        around |= Bit(r * 8 + c);
-            m_nAround[s] = around;
-        }
+    constexpr Tables() : m_nOrder{} {
         int pos[64] = {};
         for (int p = 0; p < 64; p++)
             pos[kSquareOrder[p]] = p;
@@ -88,95 +60,6 @@ inline int ListInOrder(uint64_t mask, int* out) {
     for (; ord; ord &= ord - 1)
         out[n++] = kSquareOrder[LowBit(ord)];
     return n;
-}
-
-// The discs turned when the owner of p plays the empty square s against o;
-// 0 when the move is not legal. Along each ray the first square that is not
-// an opponent disc is found; when it holds an own disc, the squares before it
-// turn. Written without branches: the outcome of each ray is unpredictable.
-inline uint64_t FlipsPlain(int s, uint64_t p, uint64_t o) {
-    uint64_t flips = 0;
-    for (int d = 0; d < 4; d++) { // towards lower indices: the highest stop
-        const uint64_t ray = g_Tables.m_nRay[d][s];
-        const uint64_t stop = ray & ~o;
-        const uint64_t first = (0x8000000000000000ULL >> __builtin_clzll(stop | 1)) & stop;
-        flips |= ray & (0 - (first << 1)) & (0 - static_cast<uint64_t>((first & p) != 0));
-    }
-    for (int d = 4; d < 8; d++) { // towards higher indices: the lowest stop
-        const uint64_t ray = g_Tables.m_nRay[d][s];
-        const uint64_t stop = ray & ~o;
-        const uint64_t first = stop & (0 - stop);
-        flips |= ray & (first - 1) & (0 - static_cast<uint64_t>((first & p) != 0));
-    }
-    return flips;
-}
-
-#if defined(__SSSE3__) && defined(__SSE4_1__)
-// The same with SSE, two rays at a time. Only rays towards higher indices
-// are followed (the lowest stop is one subtraction away); the rays towards
-// lower indices of square s are, on the bit-reversed board, the rays towards
-// higher indices of square 63 - s.
-
-// The rays of directions 4-7 of each square, side by side for 16-byte loads.
-struct alignas(16) RaysUp {
-    uint64_t m_nRay[64][4];
-    constexpr RaysUp() : m_nRay{} {
-        for (int s = 0; s < 64; s++)
-            for (int d = 0; d < 4; d++)
-                m_nRay[s][d] = g_Tables.m_nRay[4 + d][s];
-    }
-};
-inline constexpr RaysUp g_RaysUp{};
-
-// Each 64-bit lane with its bit order reversed.
-inline __m128i ReverseLanes(__m128i v) {
-    const __m128i swap = _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
-    const __m128i low = _mm_setr_epi8(0x00, 0x08, 0x04, 0x0C, 0x02, 0x0A, 0x06, 0x0E, 0x01, 0x09,
-                                      0x05, 0x0D, 0x03, 0x0B, 0x07, 0x0F);
-    const __m128i high = _mm_slli_epi16(low, 4);
-    const __m128i nibble = _mm_set1_epi8(0x0F);
-    const __m128i bytes = _mm_shuffle_epi8(v, swap);
-    const __m128i lo = _mm_and_si128(bytes, nibble);
-    const __m128i hi = _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble);
-    return _mm_or_si128(_mm_shuffle_epi8(high, lo), _mm_shuffle_epi8(low, hi));
-}
-
-// Flips along two rays towards higher indices (p, o broadcast to both lanes).
-inline __m128i FlipsUp(__m128i ray, __m128i p, __m128i o) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i stop = _mm_andnot_si128(o, ray);
-    const __m128i first = _mm_and_si128(stop, _mm_sub_epi64(zero, stop));
-    const __m128i open = _mm_cmpeq_epi64(_mm_and_si128(first, p), zero);
-    const __m128i before = _mm_add_epi64(first, _mm_cmpeq_epi64(zero, zero));
-    return _mm_andnot_si128(open, _mm_and_si128(ray, before));
-}
-
-inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
-    const __m128i po = _mm_set_epi64x(static_cast<long long>(o), static_cast<long long>(p));
-    const __m128i rev = ReverseLanes(po);
-    const __m128i pp = _mm_unpacklo_epi64(po, po), oo = _mm_unpackhi_epi64(po, po);
-    const __m128i rp = _mm_unpacklo_epi64(rev, rev), ro = _mm_unpackhi_epi64(rev, rev);
-    const __m128i* up = reinterpret_cast<const __m128i*>(g_RaysUp.m_nRay[s]);
-    const __m128i* down = reinterpret_cast<const __m128i*>(g_RaysUp.m_nRay[63 - s]);
-    const __m128i fu = _mm_or_si128(FlipsUp(_mm_load_si128(up), pp, oo),
-                                    FlipsUp(_mm_load_si128(up + 1), pp, oo));
-    const __m128i fd = _mm_or_si128(FlipsUp(_mm_load_si128(down), rp, ro),
-                                    FlipsUp(_mm_load_si128(down + 1), rp, ro));
-    // Lane 0: the flips towards higher indices; lane 1: the others, reversed.
-    const __m128i both = _mm_or_si128(_mm_unpacklo_epi64(fu, fd), _mm_unpackhi_epi64(fu, fd));
-    const __m128i back = ReverseLanes(both);
-    return static_cast<uint64_t>(_mm_cvtsi128_si64(both)) |
-           static_cast<uint64_t>(_mm_extract_epi64(back, 1));
-}
-#else
-inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
-    return FlipsPlain(s, p, o);
-}
-#endif
-
-// Legal squares for the owner of p against o.
-inline uint64_t Moves(uint64_t p, uint64_t o) {
-    return RevBits::Moves(p, o);
 }
 
 // A node's answer kept within the two scores it received (fail-hard): the

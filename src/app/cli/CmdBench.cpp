@@ -5,8 +5,15 @@
 // searches and of the exact solves in nodes per second.
 // pelmora-cli bench signature: the count of the signature subset with empty
 // pattern tables, the figure tests/bench_signature.txt holds.
+// pelmora-cli bench solve [FILE]: exact solves of a file of endgame positions
+// (default ../shared/bench/endgame-1-39.tsv beside the checkout), each value
+// checked; see RunBenchSolve.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "PlainSolver.h"
 
 #include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
@@ -14,8 +21,120 @@
 #include "engine/RevBench.h"
 #include "engine/RevEngine.h"
 
+namespace {
+
+// The default position file: shared/bench beside the checkout.
+std::string DefaultSolveFile() {
+    return std::string(PELMORA_SOURCE_DIR) + "/../shared/bench/endgame-1-39.tsv";
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    std::string field;
+    while (std::getline(in, field, '\t'))
+        fields.push_back(field);
+    return fields;
+}
+
+// One exact solve per line of a tab-separated file: number, 64 cells a1 ... h8
+// (X black, O white, - empty), side to move (X or O), empty squares, the
+// score for the side to move with the empty squares of an early end given to
+// the winner, the best moves, a reference solver's seconds. Pelmora counts
+// discs only, so a value that differs from the file's score is checked
+// against the plain solver of the tests instead (a game that ends with empty
+// squares). Prints per position the move, the value (discs for the side to
+// move), the check, nodes, seconds and nodes per second; then the totals.
+int RunBenchSolve(const std::vector<std::string>& args) {
+    const std::string path = args.size() > 1 ? args[1] : DefaultSolveFile();
+    std::ifstream file(path);
+    if (!file) {
+        std::fprintf(stderr, "bench solve: cannot open %s\n", path.c_str());
+        return 1;
+    }
+    CRevEngine engine;
+    int64_t totalNodes = 0;
+    double totalSeconds = 0, totalCpu = 0, totalReference = 0;
+    int solved = 0, wrong = 0, slow = 0;
+    std::printf("  #  empty  move  value  check          nodes   seconds       cpu   Mnodes/s  ref s  ratio\n");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::vector<std::string> f = SplitTabs(line);
+        CRevBoard board;
+        int colour = BLACK;
+        if (f.size() < 5 || f[1].size() != 64 ||
+            !CRevBench::ParseBoard(f[1] + " " + f[2], board, colour)) {
+            std::fprintf(stderr, "bench solve: unreadable line: %s\n", line.c_str());
+            return 1;
+        }
+        const int fileScore = std::atoi(f[4].c_str());
+        const SBenchResult r = CRevBench::Run(engine, board, colour, CRevBench::MODE_EXACT);
+        // The engine's value from black's side back to discs for the mover.
+        const int diff = r.m_nValue > 0 ? r.m_nValue - 60 : r.m_nValue < 0 ? r.m_nValue + 60 : 0;
+        const int mine = colour == BLACK ? diff : -diff;
+        std::string check = "ok";
+        bool right = mine == fileScore;
+        if (!right) {
+            CPlainPosition p;
+            p.m_nBlack = board.m_bbBlack;
+            p.m_nWhite = board.m_bbWhite;
+            p.m_nColor = colour;
+            CPlainSolver plain;
+            const int expected = plain.SolveDeep(p.Own(), p.Opp());
+            right = expected == mine;
+            check = right ? "ok(plain)" : "WRONG " + std::to_string(expected);
+        }
+        // The chosen move must reach the value: a second solve after it.
+        if (right && r.m_nMove >= 0) {
+            CPlainPosition p;
+            const uint64_t own = board.Bits(colour), opp = board.Bits(3 - colour);
+            const uint64_t flips = CPlainSolver::Flips(own, opp, r.m_nMove);
+            CEndSolver& solver = engine.m_Solver;
+            const int after = flips ? -solver.Search(engine, opp & ~flips,
+                                                     own | flips | (1ULL << r.m_nMove), -64, 64)
+                                    : -999;
+            solver.TakeLeaves();
+            solver.TakeNodes();
+            if (after != mine) {
+                right = false;
+                check = "WRONG move";
+            }
+        }
+        wrong += !right;
+        const double reference = f.size() > 6 && !f[6].empty() ? std::atof(f[6].c_str()) : 0;
+        const double ratio = reference > 0 ? r.m_dCpuSeconds / reference : 0;
+        slow += reference > 0 && ratio > 3 && r.m_dCpuSeconds > 0.05;
+        std::printf("%3s  %5d  %-4s  %+5d  %-10s %12lld  %8.3f  %8.3f  %9.1f  %5.3f  %5.2f\n",
+                    f[0].c_str(), 61 - board.m_nMoveNo, SquareName(r.m_nMove).c_str(), mine,
+                    check.c_str(), static_cast<long long>(r.m_nNodes), r.m_dSeconds,
+                    r.m_dCpuSeconds,
+                    r.m_dCpuSeconds > 0 ? r.m_nNodes / r.m_dCpuSeconds / 1e6 : 0.0, reference,
+                    ratio);
+        std::fflush(stdout);
+        totalNodes += r.m_nNodes;
+        totalSeconds += r.m_dSeconds;
+        totalCpu += r.m_dCpuSeconds;
+        totalReference += reference;
+        solved++;
+    }
+    std::printf("total: %d positions, %d wrong, %lld nodes in %.3f s (%.3f s cpu), %.1f M nodes "
+                "per cpu second; reference %.3f s, ratio %.2f; %d more than 3x the reference\n",
+                solved, wrong, static_cast<long long>(totalNodes), totalSeconds, totalCpu,
+                totalCpu > 0 ? totalNodes / totalCpu / 1e6 : 0.0, totalReference,
+                totalReference > 0 ? totalCpu / totalReference : 0.0, slow);
+    return wrong ? 1 : 0;
+}
+
+} // namespace
+
 static int RunBench(const std::vector<std::string>& args) {
     const std::vector<SBenchPosition>& positions = CRevBench::Positions();
+    if (!args.empty() && args[0] == "solve")
+        return RunBenchSolve(args);
     if (args.size() == 1 && args[0] == "signature") {
         CRevEngine engine;
         std::printf("%lld\n", static_cast<long long>(CRevBench::Signature(engine)));
@@ -78,4 +197,4 @@ static int RunBench(const std::vector<std::string>& args) {
     return 0;
 }
 
-static CCliCommand g_Bench("bench", "bench [mid|end|N...|signature]", RunBench);
+static CCliCommand g_Bench("bench", "bench [mid|end|N...|signature|solve [FILE]]", RunBench);
