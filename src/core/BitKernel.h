@@ -3,6 +3,10 @@
 // evaluation: legal moves, the discs a move turns, neighbours and counts.
 // A position is two bitboards (bit s = square s, a1 = 0, h8 = 63): the discs
 // of the side to move (own, p) and of the other side (opp, o).
+//
+// A file compiled for AVX2 (the endgame search's second copy) gets its own
+// copy of everything here, in an inline namespace of its own, so that the
+// linker never mixes the two.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +14,14 @@
 #include <immintrin.h>
 #endif
 
+#if defined(__AVX2__)
+#define PM_BITKERNEL_KIND avx2
+#else
+#define PM_BITKERNEL_KIND v2
+#endif
+
 namespace BitKernel {
+inline namespace PM_BITKERNEL_KIND {
 
 inline int LowBit(uint64_t b) {
     return __builtin_ctzll(b);
@@ -86,7 +97,57 @@ inline uint64_t FlipsPlain(int s, uint64_t p, uint64_t o) {
     return flips;
 }
 
-#if defined(__SSSE3__) && defined(__SSE4_1__)
+#if defined(__AVX2__)
+// The same with AVX2, four rays at a time. Rays towards higher indices: the
+// lowest square that is not an opponent disc is one subtraction away. Rays
+// towards lower indices: the squares that are not opponent discs are smeared
+// down the ray (shifts by the ray's step), which leaves the highest of them
+// as the one square not covered by the smear shifted one step further.
+struct alignas(32) SRays4 {
+    uint64_t m_nUp[64][4];   // directions 4-7
+    uint64_t m_nDown[64][4]; // directions 0-3
+    constexpr SRays4() : m_nUp{}, m_nDown{} {
+        for (int s = 0; s < 64; s++)
+            for (int d = 0; d < 4; d++) {
+                m_nUp[s][d] = g_Rays.m_nRay[4 + d][s];
+                m_nDown[s][d] = g_Rays.m_nRay[d][s];
+            }
+    }
+};
+inline constexpr SRays4 g_Rays4{};
+
+inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
+    const __m256i pp = _mm256_set1_epi64x(static_cast<long long>(p));
+    const __m256i oo = _mm256_set1_epi64x(static_cast<long long>(o));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i ones = _mm256_cmpeq_epi64(zero, zero);
+    const __m256i up = _mm256_load_si256(reinterpret_cast<const __m256i*>(g_Rays4.m_nUp[s]));
+    const __m256i down = _mm256_load_si256(reinterpret_cast<const __m256i*>(g_Rays4.m_nDown[s]));
+
+    const __m256i stopUp = _mm256_andnot_si256(oo, up);
+    const __m256i firstUp = _mm256_and_si256(stopUp, _mm256_sub_epi64(zero, stopUp));
+    const __m256i openUp = _mm256_cmpeq_epi64(_mm256_and_si256(firstUp, pp), zero);
+    const __m256i flipsUp =
+        _mm256_andnot_si256(openUp, _mm256_and_si256(up, _mm256_add_epi64(firstUp, ones)));
+
+    // Steps of directions 0-3: -9, -8, -7, -1.
+    const __m256i step1 = _mm256_setr_epi64x(9, 8, 7, 1);
+    const __m256i step2 = _mm256_setr_epi64x(18, 16, 14, 2);
+    const __m256i step4 = _mm256_setr_epi64x(36, 32, 28, 4);
+    const __m256i stopDown = _mm256_andnot_si256(oo, down);
+    __m256i smear = _mm256_or_si256(stopDown, _mm256_srlv_epi64(stopDown, step1));
+    smear = _mm256_or_si256(smear, _mm256_srlv_epi64(smear, step2));
+    smear = _mm256_or_si256(smear, _mm256_srlv_epi64(smear, step4));
+    const __m256i firstDown = _mm256_andnot_si256(_mm256_srlv_epi64(smear, step1), stopDown);
+    const __m256i openDown = _mm256_cmpeq_epi64(_mm256_and_si256(firstDown, pp), zero);
+    const __m256i flipsDown = _mm256_andnot_si256(openDown, _mm256_andnot_si256(smear, down));
+
+    const __m256i all = _mm256_or_si256(flipsUp, flipsDown);
+    const __m128i half =
+        _mm_or_si128(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
+    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_or_si128(half, _mm_unpackhi_epi64(half, half))));
+}
+#elif defined(__SSSE3__) && defined(__SSE4_1__)
 // The same with SSE, two rays at a time. Only rays towards higher indices
 // are followed (the lowest stop is one subtraction away); the rays towards
 // lower indices of square s are, on the bit-reversed board, the rays towards
@@ -198,4 +259,5 @@ __attribute__((always_inline)) inline void MovesBoth(uint64_t black, uint64_t wh
     legalWhite = legal[1];
 }
 
+} // namespace PM_BITKERNEL_KIND
 } // namespace BitKernel

@@ -17,8 +17,10 @@
 //   - nodes with kTableEmpties or more empty squares probe and store the
 //     table (two entries a bucket, the shallower replaced), try an enhanced
 //     transposition cut (the children's stored bounds) and order their moves:
-//     the table's move first, then fewest replies for the opponent, with
-//     corner and parity terms;
+//     the table's move first, then fewest replies for the opponent, then
+//     fewest empty squares next to the mover's discs, with parity and corner
+//     terms; from kEvalEmpties on the engine's pattern evaluation of each
+//     child weighs in too;
 //   - smaller nodes keep no table and take their moves by the parity of the
 //     board's quadrants, then by a fixed square priority;
 //   - the last four empty squares are searched by hand-written code without
@@ -26,6 +28,9 @@
 //   - stable discs of the opponent bound the score from above: when that
 //     bound is at or below alpha the node is cut without a search.
 // The engine's stop and clock are polled at the nodes with a table.
+//
+// The search is compiled twice, for x86-64-v2 and for processors with AVX2
+// and BMI2 (EndSearchKernel.h); the solver picks one copy once, at start-up.
 #pragma once
 
 #include <cstdint>
@@ -33,16 +38,77 @@
 
 class CRevEngine;
 
+// Empty squares from which a node uses the table and sorts its moves.
+constexpr int kTableEmpties = 8;
+// Empty squares from which a node tries the enhanced transposition cut.
+constexpr int kEtcEmpties = 10;
+// Empty squares from which the evaluation takes part in the move order, and
+// its weight: half a reply per disc of evaluation.
+constexpr int kEvalEmpties = 12;
+constexpr int kEvalWeight = 32768;
+
+// One table entry, 32 bytes: the position (both bitboards, 16 bytes), the
+// bounds of its score for the side to move (-64 ... 64), the best move (0xFF
+// none) and the empty squares (0: the entry is free), then padding.
+struct SEndEntry {
+    uint64_t m_nOwn;
+    uint64_t m_nOpp;
+    int8_t m_cLower;
+    int8_t m_cUpper;
+    uint8_t m_cMove;
+    uint8_t m_cEmpties;
+    uint8_t m_cPad[12];
+};
+static_assert(sizeof(SEndEntry) == 32, "a table entry is 32 bytes");
+
+// Two entries a bucket, one cache line.
+struct alignas(64) SEndBucket {
+    SEndEntry m_Entry[2];
+};
+
+// What one search works on: the table, the engine to poll and the counters.
+struct SEndState {
+    SEndBucket* m_pTable = nullptr;
+    uint64_t m_nMask = 0;         // buckets - 1
+    CRevEngine* m_pEngine = nullptr;
+    bool m_bStopped = false;      // the engine asked for a stop
+    int64_t m_nLeaves = 0;        // positions scored at the end of the game
+    int64_t m_nNodes = 0;         // the others
+};
+
+// The engine as the search sees it: the stop poll (true: stop), and the
+// pattern evaluation of a position for the side to move (own), in discs.
+bool EndSolverPoll(CRevEngine& engine);
+int EndSolverEval(CRevEngine& engine, uint64_t own, uint64_t opp);
+
+// The two copies of the search (EndSearchKernel.h).
+namespace EndSearchV2 {
+int Search(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta);
+int Test(SEndState& state, uint64_t own, uint64_t opp, int alpha);
+uint64_t Stable(uint64_t own, uint64_t opp);
+} // namespace EndSearchV2
+namespace EndSearchAvx2 {
+int Search(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta);
+int Test(SEndState& state, uint64_t own, uint64_t opp, int alpha);
+uint64_t Stable(uint64_t own, uint64_t opp);
+} // namespace EndSearchAvx2
+
 class CEndSolver {
   public:
-    // Empty squares from which a node uses the table and sorts its moves.
-    static constexpr int kTableEmpties = 7;
-    // Empty squares from which a node tries the enhanced transposition cut.
-    static constexpr int kEtcEmpties = 10;
-    // log2 of the table's buckets (two 32-byte entries each): 64 MB.
+    // log2 of the table's buckets: 2^20 buckets of 64 bytes, 64 MB.
     static constexpr int kTableBits = 20;
 
-    CEndSolver();
+    // Which copy of the search runs.
+    enum EKernel { KERNEL_V2 = 0, KERNEL_AVX2 = 1 };
+    // Whether this processor can run the AVX2 copy.
+    static bool HasAvx2();
+    // The copy the solvers use: the AVX2 one where the processor has it.
+    // Tests switch to compare the two.
+    static EKernel GetKernel();
+    static void SetKernel(EKernel kernel);
+
+    // tableBits: log2 of the table's buckets (small tables for tests).
+    explicit CEndSolver(int tableBits = kTableBits);
     ~CEndSolver();
     CEndSolver(const CEndSolver&) = delete;
     CEndSolver& operator=(const CEndSolver&) = delete;
@@ -71,30 +137,13 @@ class CEndSolver {
     static uint64_t StableDiscs(uint64_t own, uint64_t opp);
 
   private:
-    struct SEntry;
-    struct SBucket;
-
     void Allocate();
-    const SEntry* Probe(uint64_t own, uint64_t opp) const;
-    void Store(uint64_t own, uint64_t opp, int empties, int alpha, int beta, int score, int move);
 
-    int PVNode(uint64_t own, uint64_t opp, int alpha, int beta, int empties);
-    int NWSTable(uint64_t own, uint64_t opp, int alpha, int empties);
-    int NWSShallow(uint64_t own, uint64_t opp, int alpha, int empties);
-    int NWS(uint64_t own, uint64_t opp, int alpha, int empties);
-    int Solve4(uint64_t own, uint64_t opp, int alpha);
-    int Solve3(uint64_t own, uint64_t opp, int alpha, int x1, int x2, int x3);
-    int Solve2(uint64_t own, uint64_t opp, int alpha, int x1, int x2);
-    int Solve1(uint64_t own, uint64_t opp, int x);
-    bool Poll();
-
-    struct SBucketDeleter {
-        void operator()(SBucket* p) const;
+    struct SFree {
+        void operator()(SEndBucket* p) const;
     };
-    std::unique_ptr<SBucket, SBucketDeleter> m_pTable;
-    uint64_t m_nMask = 0;
-    CRevEngine* m_pEngine = nullptr;
-    bool m_bStopped = false;
-    int64_t m_nLeaves = 0;
-    int64_t m_nNodes = 0;
+    std::unique_ptr<SEndBucket, SFree> m_pTable;
+    SEndState m_State;
+    int m_nTableBits;
+    bool m_bUsed = false; // searched since the last Clear
 };

@@ -125,7 +125,7 @@ SBenchResult CRevBench::Run(CRevEngine& engine, const SBenchPosition& position) 
 }
 
 const std::vector<int>& CRevBench::SignatureSubset() {
-    static const std::vector<int> subset = {0, 2, 7, 14, 15, 16, 17, 18, 19};
+    static const std::vector<int> subset = {0, 2, 7};
     return subset;
 }
 

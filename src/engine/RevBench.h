@@ -5,7 +5,8 @@
 // run of the same engine code makes the same moves with the same node counts.
 // The sum of the node counts (leaves of every iteration plus the interior
 // nodes of the final one) is the bench signature: it changes only when the
-// search's behaviour changes. Used by `pelmora-cli bench`, by the signature
+// search's behaviour changes. The signature subset holds midgame searches
+// only. Used by `pelmora-cli bench`, by the signature
 // test and by the solver checks.
 //
 // Values are the engine's: from black's point of view, static values
@@ -58,8 +59,9 @@ class CRevBench {
     static SBenchResult Run(CRevEngine& engine, const SBenchPosition& position);
 
     // The positions (0-based indices into Positions()) of the signature
-    // subset: three quick midgame searches and the exact solves of 14 to 16
-    // empty squares.
+    // subset: three quick midgame searches. The solves are left out: the
+    // solver may search any way that proves the same values, and
+    // `bench solve` checks those.
     static const std::vector<int>& SignatureSubset();
     // The node count of the signature subset, run with empty pattern tables
     // so that it does not depend on data/perf.dat. Empties engine's pattern

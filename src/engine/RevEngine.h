@@ -21,7 +21,9 @@
 //                       CheckAbort, Report, MeasureSpeed, the level table and
 //                       the schedule, the evaluation forwarders
 //   RevEngineSearch.cpp Think, the iterative deepening, Search
-//   RevEngineSolve.cpp  FinalScore, the last-square score, the solving modes
+//   RevEngineSolve.cpp  FinalScore, the last-square score
+//   EndSolver.h         the endgame solver behind the final iteration of a
+//                       solve (SolveRootMoves in RevEngineSearch.cpp)
 //   RevEngineOrder.cpp  OrderMoves, SortMoves
 #pragma once
 
@@ -127,14 +129,10 @@ public:
     // ---- additions by the search files (keep below this line) ----
     // Search's node on CRevBoard copies, step by step; keyA / keyB are the
     // table keys without the colour to move (SearchBits::KeySum). The search
-    // itself runs on bitboards (NodeBits, SolveBits) and uses this one only
+    // itself runs on bitboards (NodeBits) and uses this one only
     // with m_bNoShortcuts, as the reference the tests compare it with.
     int SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB, int a, int v, int b, int depth,
                    int final);
-    // Search in the final iteration of a solving search (RevEngineSolve.cpp):
-    // the same nodes, counts and table use, on the two bitboards alone (no
-    // evaluation is reached there, only finished games and the ordering).
-    int SolveBits(uint64_t black, uint64_t white, int a, int v, int b);
     // CheckAbort with its common case (no poll due, no clock) handled inline.
     bool PollAbort()
     {

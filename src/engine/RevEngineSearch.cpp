@@ -9,6 +9,13 @@
 // the root window is an aspiration window of +-8 around the previous value,
 // with no second search when the value falls outside it.
 //
+// Solving modes: the iterations before the last only order the root moves
+// (up to kSolvePrepDepth); the last is proved by the endgame solver
+// (SolveRootMoves, EndSolver.h): the first root move with the full window,
+// every other one by null-window tests against the best so far, searched
+// again for its exact value only when it beats it. In win/loss mode the
+// windows are those of a win, a draw and a loss.
+//
 // Scores are ints from black's point of view in final-disc-margin units:
 // static values -59 ... 59, proven results 60 and beyond, full window
 // -125 ... 125. Black maximises, white minimises, nothing is negated. A node
@@ -35,8 +42,7 @@
 // Counters: m_nLeaf / m_nTempLeaf count the positions scored (final / earlier
 // iterations), m_nNode the nodes of the final iteration that listed moves.
 //
-// Speed: the search runs on bitboards - NodeBits here, SolveBits for the
-// final iteration of a solving search (RevEngineSolve.cpp) - with the table
+// Speed: the search runs on bitboards (NodeBits) with the table
 // keys carried down and updated by the changed cells, moves read out of the
 // legal-move mask in the square order, positions evaluated as light
 // positions, and the table entries of the children fetched ahead. SearchNode
@@ -480,8 +486,6 @@ int CRevEngine::Search(CRevBoard& board, int a, int m, int v, int b, int depth, 
     const uint32_t keyB = KeySum(m_Hash.m_nKeyB, board.m_bbBlack, board.m_bbWhite);
     if (m_bNoShortcuts)
         return SearchNode(board, keyA, keyB, a, v, b, depth, final);
-    if (final && IsSolving())
-        return SolveBits(board.m_bbBlack, board.m_bbWhite, a, v, b);
     return NodeBits(*this, board.m_bbBlack, board.m_bbWhite, keyA, keyB, a, v, b, depth, final);
 }
 

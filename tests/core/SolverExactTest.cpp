@@ -1,15 +1,19 @@
 // The endgame solver against an independent one: exact values of Think equal
 // plain minimax on small endgames, win/loss mode agrees on the sign, the bench
-// solves agree with a plain alpha-beta solver, and the bitboard shortcuts of
-// the solving search change neither answers nor node counts.
+// solves agree with a plain alpha-beta solver, the solver's own windows and
+// its two processor copies agree, stable discs stay put, and a stop or the
+// clock cuts a solve cleanly.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PlainSolver.h"
 #include "core/RevBoard.h"
+#include "engine/EndSolver.h"
 #include "engine/RevBench.h"
 #include "engine/RevEngine.h"
 
@@ -202,8 +206,205 @@ TEST(SolverExactTest, AllMovesShowTheirOwnValues) {
     }
 }
 
-// The bitboard shortcuts (the last four plies on bitboards) against the plain
-// node-by-node search: the same moves, values and counters.
+// The solver on its own: a table of positions of 2 to 14 empty squares with
+// either colour to move and passes inside, then two fixtures: black takes
+// white's last disc (black c1 d1, white b1: a1 ends the game 4-0), and white
+// with no move passes at the root and loses its last disc (white b1, black
+// c1 ... h1: black's a1 ends it 8-0).
+std::vector<CPlainPosition> SolverTable() {
+    std::vector<CPlainPosition> out;
+    std::mt19937 rng(4242);
+    while (out.size() < 39) {
+        CPlainPosition p;
+        const int empties = 2 + static_cast<int>(out.size() % 13);
+        RandomPosition(rng, empties, p);
+        if (p.Empties() == empties)
+            out.push_back(p);
+    }
+    CPlainPosition wipe;
+    wipe.m_nBlack = (1ULL << 2) | (1ULL << 3);
+    wipe.m_nWhite = 1ULL << 1;
+    wipe.m_nColor = 1;
+    out.push_back(wipe);
+    CPlainPosition wiped;
+    wiped.m_nBlack = 0xFCULL;
+    wiped.m_nWhite = 1ULL << 1;
+    wiped.m_nColor = 2;
+    out.push_back(wiped);
+    return out;
+}
+
+// 2^12 buckets, 256 KB: enough for these small solves, quick to clear.
+constexpr int kSmallTable = 12;
+
+int PlainValue(const CPlainPosition& p) {
+    CPlainSolver plain;
+    return p.Empties() <= 8 ? plain.Minimax(p.Own(), p.Opp()) : plain.SolveDeep(p.Own(), p.Opp());
+}
+
+TEST(SolverExactTest, SolverWindowsAgreeWithPlainSolver) {
+    CRevEngine& e = Engine();
+    int draws = 0, rootPasses = 0, white = 0;
+    const std::vector<CPlainPosition> table = SolverTable();
+    EXPECT_EQ(PlainValue(table[table.size() - 2]), 4); // the fixtures are what they say
+    EXPECT_EQ(PlainValue(table.back()), -8);
+    for (const CPlainPosition& p : table) {
+        SCOPED_TRACE(ToText(p));
+        const int v = PlainValue(p);
+        CEndSolver solver(kSmallTable);
+        EXPECT_EQ(solver.Search(e, p.Own(), p.Opp(), -64, 64), v);
+        // Null windows on both sides of the value, fail-soft.
+        EXPECT_GT(solver.Test(e, p.Own(), p.Opp(), v - 1), v - 1);
+        EXPECT_LE(solver.Test(e, p.Own(), p.Opp(), v), v);
+        // A narrow window around it, and windows that miss it.
+        EXPECT_EQ(solver.Search(e, p.Own(), p.Opp(), v - 2, v + 2), v);
+        EXPECT_LE(solver.Search(e, p.Own(), p.Opp(), v + 1, v + 5), v + 1);
+        EXPECT_GE(solver.Search(e, p.Own(), p.Opp(), v - 5, v - 1), v - 1);
+        // Again from a fresh table: the bounds stored above change nothing.
+        solver.Clear();
+        EXPECT_EQ(solver.Search(e, p.Own(), p.Opp(), -64, 64), v);
+        draws += v == 0;
+        rootPasses += !CPlainSolver::CanMove(p.Own(), p.Opp());
+        white += p.m_nColor == 2;
+    }
+    EXPECT_GT(draws, 0);
+    EXPECT_GT(rootPasses, 0);
+    EXPECT_GT(white, 0);
+}
+
+// Both copies of the search (x86-64-v2 and AVX2) visit the same nodes and
+// answer the same values; on a processor without AVX2 there is one copy.
+TEST(SolverExactTest, BothProcessorCopiesAgree) {
+    if (!CEndSolver::HasAvx2())
+        GTEST_SKIP() << "this processor runs only the x86-64-v2 copy";
+    const CEndSolver::EKernel before = CEndSolver::GetKernel();
+    CRevEngine& e = Engine();
+    std::vector<CPlainPosition> positions = SolverTable();
+    for (const SBenchPosition& position : CRevBench::Positions()) {
+        CPlainPosition p;
+        if (position.m_bExact && CPlainPosition::Parse(position.m_pText, p) && p.Empties() <= 16)
+            positions.push_back(p);
+    }
+    for (const CPlainPosition& p : positions) {
+        SCOPED_TRACE(ToText(p));
+        int value[2];
+        int64_t nodes[2], leaves[2];
+        for (int k = 0; k < 2; k++) {
+            CEndSolver::SetKernel(k ? CEndSolver::KERNEL_AVX2 : CEndSolver::KERNEL_V2);
+            CEndSolver solver(kSmallTable);
+            value[k] = solver.Search(e, p.Own(), p.Opp(), -64, 64);
+            nodes[k] = solver.TakeNodes();
+            leaves[k] = solver.TakeLeaves();
+        }
+        EXPECT_EQ(value[0], value[1]);
+        EXPECT_EQ(nodes[0], nodes[1]);
+        EXPECT_EQ(leaves[0], leaves[1]);
+    }
+    CEndSolver::SetKernel(before);
+}
+
+// Stable discs are never turned: from random positions, random games to the
+// end never take one of them from its owner.
+TEST(SolverExactTest, StableDiscsStayPut) {
+    std::mt19937 rng(515);
+    int stableSeen = 0;
+    for (int k = 0; k < 300; k++) {
+        CPlainPosition p;
+        RandomPosition(rng, 4 + k % 40, p);
+        const uint64_t black = CEndSolver::StableDiscs(p.m_nBlack, p.m_nWhite);
+        const uint64_t white = CEndSolver::StableDiscs(p.m_nWhite, p.m_nBlack);
+        ASSERT_EQ(black & ~p.m_nBlack, 0u);
+        ASSERT_EQ(white & ~p.m_nWhite, 0u);
+        stableSeen += black != 0 || white != 0;
+        for (int game = 0; game < 5; game++) {
+            CPlainPosition q = p;
+            for (;;) {
+                std::vector<int> moves;
+                for (int s = 0; s < 64; s++)
+                    if (CPlainSolver::Flips(q.Own(), q.Opp(), s))
+                        moves.push_back(s);
+                if (moves.empty()) {
+                    if (!CPlainSolver::CanMove(q.Opp(), q.Own()))
+                        break;
+                    q.m_nColor = 3 - q.m_nColor;
+                    continue;
+                }
+                const int s = moves[rng() % moves.size()];
+                const uint64_t f = CPlainSolver::Flips(q.Own(), q.Opp(), s);
+                const uint64_t own = q.Own() | f | (1ULL << s), opp = q.Opp() & ~f;
+                q.m_nBlack = q.m_nColor == 1 ? own : opp;
+                q.m_nWhite = q.m_nColor == 1 ? opp : own;
+                q.m_nColor = 3 - q.m_nColor;
+                ASSERT_EQ(q.m_nBlack & black, black) << ToText(p);
+                ASSERT_EQ(q.m_nWhite & white, white) << ToText(p);
+            }
+        }
+    }
+    EXPECT_GT(stableSeen, 50);
+}
+
+// A stop while the solver runs ends Think without a move, and what the cut
+// search left in the table does not spoil the next solve.
+TEST(SolverExactTest, StopCutsASolveCleanly) {
+    CRevEngine& e = Engine();
+    const SBenchPosition& position = CRevBench::Positions()[11]; // 19 empty squares
+    CRevBoard board;
+    int colour = 0;
+    ASSERT_TRUE(CRevBench::ParseBoard(position.m_pText, board, colour));
+    const int value = CRevBench::Run(e, board, colour, CRevBench::MODE_EXACT).m_nValue;
+    std::thread stopper([&e] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        e.m_Stop.SetEvent();
+    });
+    const SBenchResult cut = CRevBench::Run(e, board, colour, CRevBench::MODE_EXACT);
+    stopper.join();
+    EXPECT_EQ(cut.m_nMove, EVAL_NO_MOVE);
+    EXPECT_EQ(e.m_nAbort, 1);
+    EXPECT_GT(e.m_nNode, 0); // the cut came inside the solver
+    // The next solve keeps the table of the cut one and still proves the value.
+    e.m_nLastMode = 2;
+    e.m_bForceExact = 1;
+    e.m_pBoard = &board;
+    e.m_nColor = colour;
+    e.Think();
+    e.m_bForceExact = 0;
+    EXPECT_EQ(e.m_nResult, value);
+}
+
+// Under the clock of level 11 a solve that runs out of time answers a legal
+// move from the part it finished, unproven, and says so.
+TEST(SolverExactTest, ClockCutsASolve) {
+    CRevEngine& e = Engine();
+    const char* text = "--OOOO----OOOO---XOXXOOXOOXOOOOX-OOOOOXXXOOXXXXX--X-X----------- X"; // 24 empty
+    CRevBoard board;
+    int colour = 0;
+    ASSERT_TRUE(CRevBench::ParseBoard(text, board, colour));
+    e.m_pBoard = &board;
+    e.m_nColor = colour;
+    e.m_pMoveLine = nullptr;
+    e.m_nLevel = 11;
+    e.m_bRandom = 0;
+    e.m_nBookMode = 0;
+    e.m_bStudy = 0;
+    e.m_bAllMoves = 0;
+    e.m_bForceExact = 1;
+    e.m_nLastMode = 0;
+    // One second left on the schedule of this move (the solve takes longer).
+    e.m_nTimeUsed = e.m_nSchedule[board.m_nMoveNo + 1] - 1;
+    e.m_Watch.Restart();
+    const int chosen = e.Think();
+    e.m_bForceExact = 0;
+    e.m_nTimeUsed = -1;
+    EXPECT_EQ(e.m_nAbort, 2);
+    EXPECT_EQ(e.m_bTimeOut, 1);
+    ASSERT_GE(chosen, 0);
+    EXPECT_TRUE(board.CanPut(chosen, colour));
+    EXPECT_EQ(e.m_nMoveEval[chosen], e.m_nResult);
+}
+
+// The bitboard shortcuts of the iterations that order the root moves against
+// the plain node-by-node search, the same solver behind both: the same
+// moves, values and counters.
 TEST(SolverExactTest, ShortcutsChangeNothing) {
     std::mt19937 rng(77);
     std::vector<CPlainPosition> positions = SmallEndgames();
@@ -216,7 +417,7 @@ TEST(SolverExactTest, ShortcutsChangeNothing) {
         for (int mode : {CRevBench::MODE_EXACT, CRevBench::MODE_WIN_LOSS}) {
             SCOPED_TRACE(ToText(p) + (mode == CRevBench::MODE_EXACT ? " exact" : " win/loss"));
             const SRun fast = Decide(p, mode);
-            const int leaf = Engine().m_nLeaf, node = Engine().m_nNode, temp = Engine().m_nTempLeaf;
+            const int64_t leaf = Engine().m_nLeaf, node = Engine().m_nNode, temp = Engine().m_nTempLeaf;
             const SRun plain = Decide(p, mode, true);
             EXPECT_EQ(fast.m_Result.m_nMove, plain.m_Result.m_nMove);
             EXPECT_EQ(fast.m_Result.m_nValue, plain.m_Result.m_nValue);
@@ -256,7 +457,7 @@ TEST(SolverExactTest, RepeatedSolveCountsTheSame) {
     const SBenchPosition& position = CRevBench::Positions().back();
     CRevEngine& e = Engine();
     const SBenchResult first = CRevBench::Run(e, position);
-    const int leaf = e.m_nLeaf, temp = e.m_nTempLeaf, node = e.m_nNode;
+    const int64_t leaf = e.m_nLeaf, temp = e.m_nTempLeaf, node = e.m_nNode;
     const SBenchResult second = CRevBench::Run(e, position);
     EXPECT_EQ(first.m_nMove, second.m_nMove);
     EXPECT_EQ(first.m_nValue, second.m_nValue);

@@ -1,0 +1,757 @@
+// The endgame search itself, compiled once for each processor kind the
+// program dispatches on (EndSearchV2.cpp, EndSearchAvx2.cpp): each includes
+// this file with PM_END_NS naming its namespace. See EndSolver.h for the
+// method and the scores. Not to be included anywhere else.
+//
+// Everything here is in PM_END_NS or in BitKernel's namespace for the
+// processor kind, so that no inline function compiled for AVX2 can stand in
+// for the plain copy at link time: the engine is reached only through the
+// out-of-line EndSolverPoll and EndSolverEval (EndSolver.cpp).
+#ifndef PM_END_NS
+#error "PM_END_NS names the namespace of this copy of the search"
+#endif
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/BitKernel.h"
+#include "engine/EndSolver.h"
+
+namespace PM_END_NS {
+
+using namespace BitKernel;
+
+namespace {
+
+constexpr int kNoScore = -65; // below every score
+constexpr int kNoMove = 0xFF;
+
+constexpr uint64_t kCorners = 0x8100000000000081ULL;
+
+// Move priority groups for the nodes without a table: corners, the squares
+// two away from a corner along the edge, the middle of the edges, the inner
+// squares, the squares beside a corner on the edge, the diagonal neighbours
+// of the corners.
+constexpr uint64_t kGroupA = 0x2400810000810024ULL;
+constexpr uint64_t kGroupB = 0x1800008181000018ULL;
+constexpr uint64_t kGroupC = 0x4281000000008142ULL;
+constexpr uint64_t kGroupX = 0x0042000000004200ULL;
+constexpr uint64_t kGroupInner = ~(kCorners | kGroupA | kGroupB | kGroupC | kGroupX);
+constexpr uint64_t kGroups[6] = {kCorners, kGroupA, kGroupB, kGroupInner, kGroupC, kGroupX};
+
+// The four 4 x 4 quadrants of the board.
+constexpr uint64_t kQuadrant[4] = {0x000000000F0F0F0FULL, 0x00000000F0F0F0F0ULL,
+                                   0x0F0F0F0F00000000ULL, 0xF0F0F0F000000000ULL};
+
+inline int QuadrantOf(int x) {
+    return ((x >> 4) & 2) | ((x >> 2) & 1);
+}
+
+// The squares of the quadrants that hold an odd number of empty squares:
+// moves there first leave the last move of each region to the mover.
+inline uint64_t OddQuadrants(uint64_t empty) {
+    uint64_t odd = 0;
+    for (int q = 0; q < 4; q++)
+        if (Count(empty & kQuadrant[q]) & 1)
+            odd |= kQuadrant[q];
+    return odd;
+}
+
+// Disc difference at the end of the game; empty squares count for nobody.
+inline int FinalDiff(uint64_t own, uint64_t opp) {
+    return Count(own) - Count(opp);
+}
+
+// Flips with a quick answer for a square without an opponent disc beside it.
+inline uint64_t FlipsNear(int x, uint64_t own, uint64_t opp) {
+    return (Neighbours(x) & opp) ? Flips(x, own, opp) : 0;
+}
+
+// ---- stability ----
+
+// Discs of own on one line of eight that no sequence of placements on the
+// line can turn, for every pair of disjoint masks (own, opp): 64 KB.
+struct SEdgeTable {
+    uint8_t m_cStable[256][256];
+    uint8_t m_cDone[256][256];
+
+    // The discs of the line after a placement on x by the owner of p.
+    static void Place(int x, int& p, int& o) {
+        int flips = 0;
+        int run = 0;
+        for (int i = x - 1; i >= 0 && ((o >> i) & 1); i--)
+            run |= 1 << i;
+        if (run && x - 1 >= 0) {
+            const int end = x - 1 - __builtin_popcount(run);
+            if (end >= 0 && ((p >> end) & 1))
+                flips |= run;
+        }
+        run = 0;
+        for (int i = x + 1; i < 8 && ((o >> i) & 1); i++)
+            run |= 1 << i;
+        if (run) {
+            const int end = x + 1 + __builtin_popcount(run);
+            if (end < 8 && ((p >> end) & 1))
+                flips |= run;
+        }
+        p |= flips | (1 << x);
+        o &= ~flips;
+    }
+
+    int Stable(int p, int o) {
+        if (m_cDone[p][o])
+            return m_cStable[p][o];
+        int stable = p;
+        for (int x = 0; x < 8; x++) {
+            if (((p | o) >> x) & 1)
+                continue;
+            int p1 = p, o1 = o;
+            Place(x, p1, o1); // own plays x
+            stable &= Stable(p1, o1);
+            int p2 = p, o2 = o;
+            Place(x, o2, p2); // the other side plays x
+            stable &= Stable(p2, o2);
+        }
+        m_cDone[p][o] = 1;
+        m_cStable[p][o] = static_cast<uint8_t>(stable);
+        return stable;
+    }
+
+    SEdgeTable() {
+        std::memset(m_cDone, 0, sizeof(m_cDone));
+        for (int p = 0; p < 256; p++)
+            for (int o = 0; o < 256; o++)
+                if (!(p & o))
+                    Stable(p, o);
+    }
+};
+
+const SEdgeTable& EdgeTable() {
+    static const SEdgeTable* table = new SEdgeTable;
+    return *table;
+}
+
+// Column a (bits 0, 8, ... 56) packed into a byte, row 1 in bit 0.
+inline int PackColumnA(uint64_t b) {
+    return static_cast<int>(((b & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
+}
+
+// A byte spread back onto column a.
+inline uint64_t UnpackColumnA(int v) {
+    uint64_t b = 0;
+    for (int i = 0; i < 8; i++)
+        b |= static_cast<uint64_t>((v >> i) & 1) << (8 * i);
+    return b;
+}
+
+struct SColumnTable {
+    uint64_t m_nColumn[256];
+    SColumnTable() {
+        for (int v = 0; v < 256; v++)
+            m_nColumn[v] = UnpackColumnA(v);
+    }
+};
+const SColumnTable g_Columns;
+
+// Stable discs of own on the four edges.
+inline uint64_t EdgeStable(uint64_t own, uint64_t opp) {
+    const SEdgeTable& t = EdgeTable();
+    uint64_t s = t.m_cStable[own & 0xFF][opp & 0xFF];
+    s |= static_cast<uint64_t>(t.m_cStable[own >> 56][opp >> 56]) << 56;
+    s |= g_Columns.m_nColumn[t.m_cStable[PackColumnA(own)][PackColumnA(opp)]];
+    s |= g_Columns.m_nColumn[t.m_cStable[PackColumnA(own >> 7)][PackColumnA(opp >> 7)]] << 7;
+    return s;
+}
+
+// The lines of each direction: rows, columns, and the two diagonals.
+struct SLineMasks {
+    uint64_t m_nDiag9[15];
+    uint64_t m_nDiag7[15];
+    SLineMasks() : m_nDiag9{}, m_nDiag7{} {
+        for (int s = 0; s < 64; s++) {
+            const int r = s / 8, c = s % 8;
+            m_nDiag9[r - c + 7] |= 1ULL << s;
+            m_nDiag7[r + c] |= 1ULL << s;
+        }
+    }
+};
+const SLineMasks g_Lines;
+
+// ---- the last empty square ----
+
+// Discs turned along a line of eight when own plays at pos holding the line
+// squares of own (bits), every other square of the line being the other
+// side's: the board has no other empty square.
+struct SLastFlip {
+    uint8_t m_cCount[8][256];
+    uint64_t m_nDiag9[64]; // the squares of each square's two diagonals
+    uint64_t m_nDiag7[64];
+    SLastFlip() {
+        for (int pos = 0; pos < 8; pos++) {
+            for (int bits = 0; bits < 256; bits++) {
+                int n = 0;
+                int i = pos - 1;
+                while (i >= 0 && !((bits >> i) & 1))
+                    i--;
+                if (i >= 0)
+                    n += pos - 1 - i;
+                i = pos + 1;
+                while (i < 8 && !((bits >> i) & 1))
+                    i++;
+                if (i < 8)
+                    n += i - pos - 1;
+                m_cCount[pos][bits] = static_cast<uint8_t>(n);
+            }
+        }
+        for (int x = 0; x < 64; x++) {
+            m_nDiag9[x] = m_nDiag7[x] = 0;
+            for (int s = 0; s < 64; s++) {
+                if (s / 8 - s % 8 == x / 8 - x % 8)
+                    m_nDiag9[x] |= 1ULL << s;
+                if (s / 8 + s % 8 == x / 8 + x % 8)
+                    m_nDiag7[x] |= 1ULL << s;
+            }
+        }
+    }
+};
+const SLastFlip g_LastFlip;
+
+// Discs own turns by playing x, the only empty square of the board.
+inline int LastFlipCount(int x, uint64_t own) {
+    const int row = x >> 3, col = x & 7;
+    const uint64_t spread = 0x0101010101010101ULL;
+    const int rowBits = static_cast<int>((own >> (8 * row)) & 0xFF);
+    const int colBits = static_cast<int>((((own >> col) & spread) * 0x0102040810204080ULL) >> 56);
+    const int d9Bits = static_cast<int>(((own & g_LastFlip.m_nDiag9[x]) * spread) >> 56);
+    const int d7Bits = static_cast<int>(((own & g_LastFlip.m_nDiag7[x]) * spread) >> 56);
+    return g_LastFlip.m_cCount[col][rowBits] + g_LastFlip.m_cCount[row][colBits] +
+           g_LastFlip.m_cCount[col][d9Bits] + g_LastFlip.m_cCount[col][d7Bits];
+}
+
+
+uint64_t StableDiscs(uint64_t own, uint64_t opp) {
+    const uint64_t filled = own | opp;
+    // Squares whose line in each direction is full: no move on that line.
+    uint64_t fullH = 0, fullV = filled, full9 = 0, full7 = 0;
+    for (int r = 0; r < 8; r++)
+        if (((filled >> (8 * r)) & 0xFF) == 0xFF)
+            fullH |= 0xFFULL << (8 * r);
+    for (int r = 1; r < 8; r++)
+        fullV &= filled >> (8 * r);
+    fullV = (fullV & 0xFF) * 0x0101010101010101ULL;
+    for (int k = 0; k < 15; k++) {
+        if ((filled & g_Lines.m_nDiag9[k]) == g_Lines.m_nDiag9[k])
+            full9 |= g_Lines.m_nDiag9[k];
+        if ((filled & g_Lines.m_nDiag7[k]) == g_Lines.m_nDiag7[k])
+            full7 |= g_Lines.m_nDiag7[k];
+    }
+    const uint64_t inner = own & 0x007E7E7E7E7E7E00ULL;
+    uint64_t stable = EdgeStable(own, opp) | (inner & fullH & fullV & full9 & full7);
+    if (!stable)
+        return 0;
+    // An inner disc is stable when along each line its line is full or a
+    // neighbour on the line is a stable disc of its own.
+    for (;;) {
+        const uint64_t h = (stable >> 1) | (stable << 1) | fullH;
+        const uint64_t v = (stable >> 8) | (stable << 8) | fullV;
+        const uint64_t d9 = (stable >> 9) | (stable << 9) | full9;
+        const uint64_t d7 = (stable >> 7) | (stable << 7) | full7;
+        const uint64_t next = stable | (inner & h & v & d9 & d7);
+        if (next == stable)
+            return stable;
+        stable = next;
+    }
+}
+
+// ---- the table ----
+
+// One entry, 32 bytes: the position (both bitboards, 16 bytes), the bounds
+// of its score for the side to move (-64 ... 64), the best move (0xFF none)
+// and the empty squares (0: the entry is free).
+
+inline uint64_t HashOf(uint64_t own, uint64_t opp) {
+    uint64_t h = own * 0x9E3779B97F4A7C15ULL + opp * 0xC2B2AE3D27D4EB4FULL;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    return h ^ (h >> 32);
+}
+
+const SEndEntry* Probe(const SEndState& S, uint64_t own, uint64_t opp) {
+    const SEndBucket& bucket = S.m_pTable[HashOf(own, opp) & S.m_nMask];
+    for (const SEndEntry& e : bucket.m_Entry)
+        if (e.m_nOwn == own && e.m_nOpp == opp && e.m_cEmpties)
+            return &e;
+    return nullptr;
+}
+
+void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int beta, int score,
+                       int move) {
+    int lower = -64, upper = 64;
+    if (score <= alpha)
+        upper = score;
+    else if (score >= beta)
+        lower = score;
+    else
+        lower = upper = score;
+    SEndBucket& bucket = S.m_pTable[HashOf(own, opp) & S.m_nMask];
+    SEndEntry* slot = nullptr;
+    for (SEndEntry& e : bucket.m_Entry) {
+        if (e.m_nOwn == own && e.m_nOpp == opp && e.m_cEmpties) {
+            // The same position: both bounds hold, keep the tighter ones.
+            if (e.m_cLower > lower)
+                lower = e.m_cLower;
+            if (e.m_cUpper < upper)
+                upper = e.m_cUpper;
+            if (score <= alpha && e.m_cMove != kNoMove)
+                move = e.m_cMove; // a node that failed low names no good move
+            slot = &e;
+            break;
+        }
+    }
+    if (!slot) {
+        // The entry with fewer empty squares (a free one has none) goes.
+        SEndEntry* a = &bucket.m_Entry[0];
+        SEndEntry* b = &bucket.m_Entry[1];
+        slot = a->m_cEmpties <= b->m_cEmpties ? a : b;
+        if (score <= alpha)
+            move = kNoMove;
+    }
+    slot->m_nOwn = own;
+    slot->m_nOpp = opp;
+    slot->m_cLower = static_cast<int8_t>(lower);
+    slot->m_cUpper = static_cast<int8_t>(upper);
+    slot->m_cMove = static_cast<uint8_t>(move);
+    slot->m_cEmpties = static_cast<uint8_t>(empties);
+}
+
+// ---- counters and the stop ----
+
+inline bool Poll(SEndState& S) {
+    if (S.m_bStopped)
+        return true;
+    if (EndSolverPoll(*S.m_pEngine))
+        S.m_bStopped = true;
+    return S.m_bStopped;
+}
+
+// ---- the searches ----
+
+// Scores the stability bound is tried from: with few empty squares and a
+// low alpha the opponent's stable discs rarely settle the node.
+inline bool TryStability(int alpha, int empties) {
+    return alpha >= 2 * empties - 4 && alpha > 4;
+}
+
+// The moves of a node with a table, with their children and ordering keys.
+struct SMove {
+    uint64_t m_nOwn; // the child's discs: the opponent's ...
+    uint64_t m_nOpp; // ... and the mover's
+    int m_nSquare;
+    int m_nKey;
+};
+
+// Fewest replies first: the opponent's moves after x (corners counted twice),
+// then the empty squares next to the mover's discs (the opponent's later
+// moves), then the parity of x's quadrant and corners.
+inline int OrderKey(const SMove& m, uint64_t oddQuadrants) {
+    const uint64_t replies = Moves(m.m_nOwn, m.m_nOpp);
+    const int mobility = Count(replies) + Count(replies & kCorners);
+    const uint64_t empty = ~(m.m_nOwn | m.m_nOpp);
+    const int potential = Count(NeighbourMask(m.m_nOpp) & empty);
+    int key = (1 << 26) - ((mobility << 10) + potential) * 64;
+    if ((oddQuadrants >> m.m_nSquare) & 1)
+        key += 16;
+    if ((kCorners >> m.m_nSquare) & 1)
+        key += 32;
+    return key;
+}
+
+int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int empties);
+int NWS(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
+int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
+int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
+int Solve4(SEndState& S, uint64_t own, uint64_t opp, int alpha);
+int Solve3(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2, int x3);
+int Solve2(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2);
+int Solve1(SEndState& S, uint64_t own, uint64_t opp, int x);
+
+int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int empties) {
+    if (empties == 0) {
+        S.m_nLeaves++;
+        return FinalDiff(own, opp);
+    }
+    if (Poll(S))
+        return 0;
+    if (alpha < -64)
+        alpha = -64;
+    if (beta > 64)
+        beta = 64;
+    uint64_t moves = Moves(own, opp);
+    if (!moves) {
+        if (!Moves(opp, own)) {
+            S.m_nLeaves++;
+            return FinalDiff(own, opp);
+        }
+        return -PVNode(S, opp, own, -beta, -alpha, empties);
+    }
+    S.m_nNodes++;
+    int hashMove = kNoMove;
+    const bool table = empties >= kTableEmpties;
+    if (table) {
+        if (const SEndEntry* e = Probe(S, own, opp)) {
+            if (e->m_cLower >= beta)
+                return e->m_cLower;
+            if (e->m_cUpper <= alpha)
+                return e->m_cUpper;
+            if (e->m_cLower == e->m_cUpper)
+                return e->m_cLower;
+            hashMove = e->m_cMove;
+        }
+    }
+    SMove list[32];
+    int n = 0;
+    const uint64_t odd = OddQuadrants(~(own | opp));
+    for (; moves; moves &= moves - 1) {
+        SMove& m = list[n++];
+        m.m_nSquare = LowBit(moves);
+        const uint64_t f = Flips(m.m_nSquare, own, opp);
+        m.m_nOwn = opp & ~f;
+        m.m_nOpp = own | f | Bit(m.m_nSquare);
+        m.m_nKey = m.m_nSquare == hashMove ? 1 << 30 : OrderKey(m, odd);
+        if (empties >= kEvalEmpties) {
+            m.m_nKey -= EndSolverEval(*S.m_pEngine, m.m_nOwn, m.m_nOpp) * kEvalWeight;
+        }
+    }
+    int best = kNoScore, bestMove = kNoMove;
+    int a = alpha;
+    for (int i = 0; i < n; i++) {
+        int k = i;
+        for (int j = i + 1; j < n; j++)
+            if (list[j].m_nKey > list[k].m_nKey)
+                k = j;
+        const SMove m = list[k];
+        list[k] = list[i];
+        int score;
+        if (i == 0) {
+            score = -PVNode(S, m.m_nOwn, m.m_nOpp, -beta, -a, empties - 1);
+        } else {
+            score = -NWS(S, m.m_nOwn, m.m_nOpp, -a - 1, empties - 1);
+            if (!S.m_bStopped && score > a && score < beta)
+                score = -PVNode(S, m.m_nOwn, m.m_nOpp, -beta, -a, empties - 1);
+        }
+        if (S.m_bStopped)
+            return 0;
+        if (score > best) {
+            best = score;
+            bestMove = m.m_nSquare;
+            if (best >= beta)
+                break;
+            if (best > a)
+                a = best;
+        }
+    }
+    if (table)
+        Store(S, own, opp, empties, alpha, beta, best, bestMove);
+    return best;
+}
+
+int NWS(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
+    // No score lies outside -64 ... 64: a window beyond them is settled.
+    if (alpha >= 64)
+        return 64;
+    if (alpha < -64)
+        return -64;
+    if (empties >= kTableEmpties)
+        return NWSTable(S, own, opp, alpha, empties);
+    if (empties >= 5)
+        return NWSShallow(S, own, opp, alpha, empties);
+    if (empties == 4)
+        return Solve4(S, own, opp, alpha);
+    uint64_t empty = ~(own | opp);
+    if (empties == 0) {
+        S.m_nLeaves++;
+        return FinalDiff(own, opp);
+    }
+    const int x1 = LowBit(empty);
+    if (empties == 1)
+        return Solve1(S, own, opp, x1);
+    empty &= empty - 1;
+    const int x2 = LowBit(empty);
+    if (empties == 2)
+        return Solve2(S, own, opp, alpha, x1, x2);
+    empty &= empty - 1;
+    return Solve3(S, own, opp, alpha, x1, x2, LowBit(empty));
+}
+
+int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
+    if (Poll(S))
+        return 0;
+    uint64_t moves = Moves(own, opp);
+    if (!moves) {
+        if (!Moves(opp, own)) {
+            S.m_nLeaves++;
+            return FinalDiff(own, opp);
+        }
+        return -NWSTable(S, opp, own, -alpha - 1, empties);
+    }
+    S.m_nNodes++;
+
+    // 1. Stable discs of the opponent bound the score from above.
+    if (TryStability(alpha, empties)) {
+        const int upper = 64 - 2 * Count(StableDiscs(opp, own));
+        if (upper <= alpha)
+            return upper;
+    }
+
+    // 2. The table.
+    int hashMove = kNoMove;
+    if (const SEndEntry* e = Probe(S, own, opp)) {
+        if (e->m_cLower > alpha)
+            return e->m_cLower;
+        if (e->m_cUpper <= alpha)
+            return e->m_cUpper;
+        hashMove = e->m_cMove;
+    }
+
+    // 3. The children; a child whose stored bound already proves a cut ends
+    //    the node (enhanced transposition cut).
+    SMove list[32];
+    int n = 0;
+    for (; moves; moves &= moves - 1) {
+        SMove& m = list[n++];
+        m.m_nSquare = LowBit(moves);
+        const uint64_t f = Flips(m.m_nSquare, own, opp);
+        m.m_nOwn = opp & ~f;
+        m.m_nOpp = own | f | Bit(m.m_nSquare);
+    }
+    if (empties >= kEtcEmpties) {
+        for (int i = 0; i < n; i++)
+            __builtin_prefetch(&S.m_pTable[HashOf(list[i].m_nOwn, list[i].m_nOpp) & S.m_nMask]);
+        for (int i = 0; i < n; i++) {
+            const SEndEntry* e = Probe(S, list[i].m_nOwn, list[i].m_nOpp);
+            if (e && -e->m_cUpper > alpha) {
+                Store(S, own, opp, empties, alpha, alpha + 1, -e->m_cUpper, list[i].m_nSquare);
+                return -e->m_cUpper;
+            }
+        }
+    }
+
+    // 4. The moves, best first.
+    const uint64_t odd = OddQuadrants(~(own | opp));
+    for (int i = 0; i < n; i++)
+        list[i].m_nKey = list[i].m_nSquare == hashMove ? 1 << 30 : OrderKey(list[i], odd);
+    if (empties >= kEvalEmpties)
+        for (int i = 0; i < n; i++) {
+            list[i].m_nKey -= EndSolverEval(*S.m_pEngine, list[i].m_nOwn, list[i].m_nOpp) *
+                              kEvalWeight;
+        }
+    int best = kNoScore, bestMove = kNoMove;
+    for (int i = 0; i < n; i++) {
+        int k = i;
+        for (int j = i + 1; j < n; j++)
+            if (list[j].m_nKey > list[k].m_nKey)
+                k = j;
+        const SMove m = list[k];
+        list[k] = list[i];
+        const int score = -NWS(S, m.m_nOwn, m.m_nOpp, -alpha - 1, empties - 1);
+        if (S.m_bStopped)
+            return 0;
+        if (score > best) {
+            best = score;
+            bestMove = m.m_nSquare;
+            if (best > alpha)
+                break;
+        }
+    }
+
+    // 5. The store.
+    Store(S, own, opp, empties, alpha, alpha + 1, best, bestMove);
+    return best;
+}
+
+int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
+    const uint64_t moves = Moves(own, opp);
+    if (!moves) {
+        if (!Moves(opp, own)) {
+            S.m_nLeaves++;
+            return FinalDiff(own, opp);
+        }
+        return -NWSShallow(S, opp, own, -alpha - 1, empties);
+    }
+    S.m_nNodes++;
+    if (TryStability(alpha, empties)) {
+        const int upper = 64 - 2 * Count(StableDiscs(opp, own));
+        if (upper <= alpha)
+            return upper;
+    }
+    const uint64_t odd = OddQuadrants(~(own | opp));
+    int best = kNoScore;
+    for (const uint64_t parity : {odd, ~odd}) {
+        for (const uint64_t group : kGroups) {
+            for (uint64_t m = moves & parity & group; m; m &= m - 1) {
+                const int x = LowBit(m);
+                const uint64_t f = Flips(x, own, opp);
+                const uint64_t childOwn = opp & ~f, childOpp = own | f | Bit(x);
+                const int score = empties == 5 ? -Solve4(S, childOwn, childOpp, -alpha - 1)
+                                               : -NWSShallow(S, childOwn, childOpp, -alpha - 1,
+                                                             empties - 1);
+                if (score > best) {
+                    best = score;
+                    if (best > alpha)
+                        return best;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+int Solve4(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
+    // The four empty squares, those alone in an odd quadrant first.
+    uint64_t empty = ~(own | opp);
+    int x[4];
+    for (int i = 0; i < 4; i++, empty &= empty - 1)
+        x[i] = LowBit(empty);
+    const uint64_t odd = OddQuadrants(~(own | opp));
+    int sorted[4], k = 0;
+    for (int i = 0; i < 4; i++)
+        if ((odd >> x[i]) & 1)
+            sorted[k++] = x[i];
+    for (int i = 0; i < 4; i++)
+        if (!((odd >> x[i]) & 1))
+            sorted[k++] = x[i];
+
+    for (int pass = 0; pass < 2; pass++) {
+        int best = kNoScore;
+        for (int i = 0; i < 4; i++) {
+            const int sq = sorted[i];
+            const uint64_t f = FlipsNear(sq, own, opp);
+            if (!f)
+                continue;
+            int r[3], j = 0;
+            for (int t = 0; t < 4; t++)
+                if (t != i)
+                    r[j++] = sorted[t];
+            const int score = -Solve3(S, opp & ~f, own | f | Bit(sq), -alpha - 1, r[0], r[1], r[2]);
+            if (score > best) {
+                best = score;
+                if (best > alpha)
+                    break;
+            }
+        }
+        if (best != kNoScore) {
+            S.m_nNodes++;
+            return pass ? -best : best;
+        }
+        if (pass) {
+            S.m_nLeaves++;
+            return FinalDiff(opp, own);
+        }
+        // A pass: the other side moves with the window turned round.
+        const uint64_t t = own;
+        own = opp;
+        opp = t;
+        alpha = -alpha - 1;
+    }
+    return 0; // not reached
+}
+
+int Solve3(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2, int x3) {
+    for (int pass = 0; pass < 2; pass++) {
+        int best = kNoScore;
+        if (uint64_t f = FlipsNear(x1, own, opp)) {
+            best = -Solve2(S, opp & ~f, own | f | Bit(x1), -alpha - 1, x2, x3);
+            if (best > alpha) {
+                S.m_nNodes++;
+                return pass ? -best : best;
+            }
+        }
+        if (uint64_t f = FlipsNear(x2, own, opp)) {
+            const int score = -Solve2(S, opp & ~f, own | f | Bit(x2), -alpha - 1, x1, x3);
+            if (score > best) {
+                best = score;
+                if (best > alpha) {
+                    S.m_nNodes++;
+                    return pass ? -best : best;
+                }
+            }
+        }
+        if (uint64_t f = FlipsNear(x3, own, opp)) {
+            const int score = -Solve2(S, opp & ~f, own | f | Bit(x3), -alpha - 1, x1, x2);
+            if (score > best)
+                best = score;
+        }
+        if (best != kNoScore) {
+            S.m_nNodes++;
+            return pass ? -best : best;
+        }
+        if (pass) {
+            S.m_nLeaves++;
+            return FinalDiff(opp, own);
+        }
+        const uint64_t t = own;
+        own = opp;
+        opp = t;
+        alpha = -alpha - 1;
+    }
+    return 0; // not reached
+}
+
+int Solve2(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2) {
+    for (int pass = 0; pass < 2; pass++) {
+        int best = kNoScore;
+        if (uint64_t f = FlipsNear(x1, own, opp)) {
+            best = -Solve1(S, opp & ~f, own | f | Bit(x1), x2);
+            if (best > alpha) {
+                S.m_nNodes++;
+                return pass ? -best : best;
+            }
+        }
+        if (uint64_t f = FlipsNear(x2, own, opp)) {
+            const int score = -Solve1(S, opp & ~f, own | f | Bit(x2), x1);
+            if (score > best)
+                best = score;
+        }
+        if (best != kNoScore) {
+            S.m_nNodes++;
+            return pass ? -best : best;
+        }
+        if (pass) {
+            S.m_nLeaves++;
+            return FinalDiff(opp, own);
+        }
+        const uint64_t t = own;
+        own = opp;
+        opp = t;
+        alpha = -alpha - 1;
+    }
+    return 0; // not reached
+}
+
+int Solve1(SEndState& S, uint64_t own, uint64_t opp, int x) {
+    S.m_nLeaves++;
+    const int diff = 2 * Count(own) - 63;
+    if (const int n = LastFlipCount(x, own))
+        return diff + 2 * n + 1;
+    if (const int n = LastFlipCount(x, opp))
+        return diff - 2 * n - 1;
+    return diff;
+}
+
+} // namespace
+
+int Search(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta) {
+    S.m_bStopped = false;
+    return PVNode(S, own, opp, alpha, beta, 64 - Count(own | opp));
+}
+
+int Test(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
+    S.m_bStopped = false;
+    return NWS(S, own, opp, alpha, 64 - Count(own | opp));
+}
+
+uint64_t Stable(uint64_t own, uint64_t opp) {
+    return StableDiscs(own, opp);
+}
+
+} // namespace PM_END_NS
