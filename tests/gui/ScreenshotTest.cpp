@@ -74,6 +74,12 @@ TEST(ScreenshotTest, WindowAfterAFewMoves) {
             app.Frame()->grab().save(QString::fromLocal8Bit(shots) + "/stopped.png", "PNG");
         QTest::mouseRelease(&view, Qt::RightButton, {}, QPoint(5, 5));
         EXPECT_EQ(app.Doc()->m_nState, STATE_STOP);
+        // A wide, low window keeps the board square, in the middle.
+        if (!shots.isEmpty()) {
+            app.Frame()->resize(1000, 420);
+            QTest::qWait(50);
+            app.Frame()->grab().save(QString::fromLocal8Bit(shots) + "/wide.png", "PNG");
+        }
     }
     QApplication::setFont(previous);
     SetMessageHandler(nullptr);
