@@ -66,8 +66,7 @@ void CEngineDriver::StopEngine()
     m_bSolving = false;
 }
 
-void CEngineDriver::CloseOpenLine()
-{
+void CEngineDriver::CloseOpenLine() {
     if (!m_bLineOpen)
         return;
     m_bLineOpen = false;
@@ -75,20 +74,18 @@ void CEngineDriver::CloseOpenLine()
         m_OutputText("\r\n");
 }
 
-void CEngineDriver::ClearMoveValues()
-{
+void CEngineDriver::ClearMoveValues() {
     for (int32_t& value : m_Engine.m_nMoveEval)
         value = EVAL_UNKNOWN;
     m_bSolved = false;
 }
 
-std::string CEngineDriver::SolvedText() const
-{
-    return m_bSolved ? CValueText::Solved(m_bSolvedWinLoss, m_nSolvedMove, m_nSolvedValue) : std::string();
+std::string CEngineDriver::SolvedText() const {
+    return m_bSolved ? CValueText::Solved(m_bSolvedWinLoss, m_nSolvedMove, m_nSolvedValue)
+                     : std::string();
 }
 
-std::string CEngineDriver::MoveValueText(int square) const
-{
+std::string CEngineDriver::MoveValueText(int square) const {
     return CValueText::Move(m_Engine.m_nMoveEval[square], m_Engine.m_bWinLoss != 0);
 }
 

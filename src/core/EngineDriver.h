@@ -71,7 +71,7 @@ protected:
     void ClearWinFlags() override;
     void ClearMoveValues() override;
 
-private:
+  private:
     // Ends the output line of a search whose result will never come (it was
     // stopped or superseded), so the next line starts on a line of its own.
     void CloseOpenLine();

@@ -6,9 +6,9 @@
 #include <cstdlib>
 
 namespace {
-constexpr int kProven = 60;      // a proven result: 60 + margin, or +-60 for win/loss
-constexpr int kProvenMax = 124;  // 60 + a margin of all 64 discs
-}  // namespace
+constexpr int kProven = 60;     // a proven result: 60 + margin, or +-60 for win/loss
+constexpr int kProvenMax = 124; // 60 + a margin of all 64 discs
+} // namespace
 
 bool CValueText::IsProven(int value) {
     const int a = std::abs(value);

@@ -59,9 +59,9 @@ std::string Shortened(const std::string& text) {
 } // namespace
 
 CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentHost* host)
-    : m_strTitle("Pelmora"), m_strVersion(PELMORA_VERSION), m_nCurrent(0), m_nLast(0), m_bShowEval(0),
-      m_nState(STATE_END), m_bGameOver(0), m_nTurn(1), m_nBlack(2), m_nWhite(2), m_dBlackTime(0),
-      m_dWhiteTime(0), m_nMode(MODE_YOU_BLACK), m_nBlackLevel(1), m_nWhiteLevel(1),
+    : m_strTitle("Pelmora"), m_strVersion(PELMORA_VERSION), m_nCurrent(0), m_nLast(0),
+      m_bShowEval(0), m_nState(STATE_END), m_bGameOver(0), m_nTurn(1), m_nBlack(2), m_nWhite(2),
+      m_dBlackTime(0), m_dWhiteTime(0), m_nMode(MODE_YOU_BLACK), m_nBlackLevel(1), m_nWhiteLevel(1),
       m_bBlackRandom(0), m_bWhiteRandom(0), m_pHost(host) {
     // 1. Members: the starting position stands on the board until a game begins.
     m_Board.Init();

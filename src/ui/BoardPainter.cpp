@@ -174,8 +174,7 @@ void CBoardPainter::DrawEvalOverlay(QPainter& p, const QRect& r, const int* valu
     for (int s = 0; s < 64; s++) {
         const QString text = QString::fromStdString(CValueText::Move(values[s], winLoss));
         if (!text.isEmpty())
-            Text(p, r.left() + ((s % 8) * w) / 8 + 4, r.top() + ((s / 8) * h) / 8 + 1, text,
-                 color);
+            Text(p, r.left() + ((s % 8) * w) / 8 + 4, r.top() + ((s / 8) * h) / 8 + 1, text, color);
     }
     p.restore();
 }
@@ -286,8 +285,8 @@ int CBoardPainter::DrawPrintout(QPainter& p, int width, int height, int screenDp
                 Ellipse(p, cx - 8, cy - 8, cx + 8, cy + 8, kWhite, kBlack);
             }
             for (int t = 0; t < 8; t++) {
-                Text(p, board.left() + (t * side) / 8 + (side / 8) / 2 - 6, top, QString(QChar('a' + t)),
-                     kBlack);
+                Text(p, board.left() + (t * side) / 8 + (side / 8) / 2 - 6, top,
+                     QString(QChar('a' + t)), kBlack);
                 Text(p, left + 2, board.top() + (t * side) / 8 + (side / 8) / 2 - 12,
                      QString::number(t + 1), kBlack);
             }

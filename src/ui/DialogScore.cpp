@@ -6,9 +6,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 
-#include <algorithm>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 QFont RowFont() {

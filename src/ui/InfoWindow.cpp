@@ -70,11 +70,13 @@ void CInfoWindow::SizeInfo() {
         width = std::max(width, metrics.horizontalAdvance(line));
         lines++;
     }
-    const int chrome = 2 * m_pEdit->frameWidth() + 2 * static_cast<int>(m_pEdit->document()->documentMargin()) + 8;
+    const int chrome =
+        2 * m_pEdit->frameWidth() + 2 * static_cast<int>(m_pEdit->document()->documentMargin()) + 8;
     m_Preferred = QSize(std::max(300, width + metrics.averageCharWidth() + chrome),
                         std::max(380, (lines + 2) * metrics.lineSpacing() + chrome));
     QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    resize(std::min(m_Preferred.width(), area.width()), std::min(m_Preferred.height(), area.height()));
+    resize(std::min(m_Preferred.width(), area.width()),
+           std::min(m_Preferred.height(), area.height()));
     update();
 }
 
@@ -95,8 +97,9 @@ QRect CInfoWindow::PlaceBeside(const QSize& preferred, const QRect& frame, const
         switch (side) {
         case RIGHT:
         case LEFT: {
-            const int band = side == RIGHT ? area.left() + area.width() - (frame.left() + frame.width())
-                                           : frame.left() - area.left();
+            const int band = side == RIGHT
+                                 ? area.left() + area.width() - (frame.left() + frame.width())
+                                 : frame.left() - area.left();
             const int width = std::min(w, band);
             if (width < kMinWidth)
                 break;
@@ -104,8 +107,9 @@ QRect CInfoWindow::PlaceBeside(const QSize& preferred, const QRect& frame, const
             return QRect(x, clampY(frame.top(), h), width, h);
         }
         default: {
-            const int band = side == BELOW ? area.top() + area.height() - (frame.top() + frame.height())
-                                           : frame.top() - area.top();
+            const int band = side == BELOW
+                                 ? area.top() + area.height() - (frame.top() + frame.height())
+                                 : frame.top() - area.top();
             const int height = std::min(h, band);
             if (height < kMinHeight)
                 break;

@@ -381,8 +381,7 @@ void CMainFrame::OnOpen() {
 }
 
 void CMainFrame::OnSave() {
-    const std::string path =
-        m_Files.GetSaveFileName("棋譜の保存", kRecordFilter, "", LastFolder());
+    const std::string path = m_Files.GetSaveFileName("棋譜の保存", kRecordFilter, "", LastFolder());
     if (!path.empty() && m_Doc.SaveToFile(path)) {
         CPelmoraSettings::AddRecentFile(GetSettingsStore(), path);
         UpdateRecentFiles();

@@ -82,8 +82,7 @@ bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes) {
 bool CPelmoraApp::LoadQtTranslations(QTranslator& translator) {
     // qt_ja.qm gathers the catalogues of the Qt modules the program uses.
     return translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qt"),
-                           QStringLiteral("_"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 int CPelmoraApp::Run(int argc, char** argv) {

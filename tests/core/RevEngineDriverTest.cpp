@@ -264,11 +264,15 @@ TEST_P(RevEngineSolveCommandTest, ShowsTheProvenValueAndKeepsThePosition)
     const std::string best = line.substr(at + std::string("推奨手:").size(), 2);
     std::string result;
     if (c.exact)
-        result = margin > 0 ? "●+" + std::to_string(margin) : margin < 0 ? "●" + std::to_string(margin) : "0";
+        result = margin > 0   ? "●+" + std::to_string(margin)
+                 : margin < 0 ? "●" + std::to_string(margin)
+                              : "0";
     else
         result = margin > 0 ? "●勝" : margin < 0 ? "●負" : "引分";
-    EXPECT_EQ(m_pDriver->SolvedText(), std::string(c.exact ? "完全読み" : "必勝読み") + " 最善手:" + best + " " + result);
-    EXPECT_EQ("●" + m_pDriver->MoveValueText(ParseSquare(best.c_str())), margin == 0 ? "●" + result : result);
+    EXPECT_EQ(m_pDriver->SolvedText(),
+              std::string(c.exact ? "完全読み" : "必勝読み") + " 最善手:" + best + " " + result);
+    EXPECT_EQ("●" + m_pDriver->MoveValueText(ParseSquare(best.c_str())),
+              margin == 0 ? "●" + result : result);
     m_pDriver->Navigate(NAV_STOP);
     EXPECT_EQ(m_pDriver->SolvedText(), "");
 
@@ -285,15 +289,14 @@ INSTANTIATE_TEST_SUITE_P(RevEngine, RevEngineSolveCommandTest,
 
 // An analysis cut short leaves its line ended: each line of the output
 // window holds the heading of one search at most, at its start.
-TEST_F(RevEngineDriverTest, CutAnalysisEndsItsLine)
-{
+TEST_F(RevEngineDriverTest, CutAnalysisEndsItsLine) {
     m_pDoc->m_nLevelR = 11;
     StopAfter(20);
-    m_pDriver->ToggleShowEval();  // an analysis of move 21
+    m_pDriver->ToggleShowEval(); // an analysis of move 21
     ASSERT_EQ(s_pEngine->m_bBusy.load(), 1);
-    m_pDriver->Navigate(NAV_BACK);  // cut; an analysis of move 20
+    m_pDriver->Navigate(NAV_BACK); // cut; an analysis of move 20
     ASSERT_EQ(s_pEngine->m_bBusy.load(), 1);
-    m_pDriver->ToggleShowEval();  // cut again
+    m_pDriver->ToggleShowEval(); // cut again
     m_pDoc->m_nLevelR = 1;
     m_pDriver->ToggleShowEval();
     ASSERT_TRUE(PumpResult());
@@ -318,8 +321,7 @@ TEST_F(RevEngineDriverTest, CutAnalysisEndsItsLine)
 
 // Values of the last analysis belong to its position: a step, a new game or
 // a pasted record forgets them, so none is drawn on a square they no longer fit.
-TEST_F(RevEngineDriverTest, NewPositionsForgetTheMoveValues)
-{
+TEST_F(RevEngineDriverTest, NewPositionsForgetTheMoveValues) {
     m_pDoc->m_nLevelR = 1;
     const std::function<void()> newPositions[] = {
         [this] { m_pDriver->Navigate(NAV_FIRST); },

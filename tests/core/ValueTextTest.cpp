@@ -24,23 +24,22 @@ TEST_P(ValueTextMoveTest, Move) {
     EXPECT_EQ(CValueText::Move(c.m_nValue, c.m_bWinLoss), c.m_szText);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ValueTextMoveTest,
-    ::testing::Values(MoveCase{"ExactWinBy32", 92, false, "+32"},
-                      MoveCase{"ExactLossBy24", -84, false, "-24"},
-                      MoveCase{"ExactWinBy1", 61, false, "+1"},
-                      MoveCase{"ExactWipeOut", 124, false, "+64"},
-                      MoveCase{"ExactDraw", 0, false, "0"},
-                      MoveCase{"Evaluation", 59, false, "59"},
-                      MoveCase{"NegativeEvaluation", -7, false, "-7"},
-                      MoveCase{"Win", 60, true, "勝"},
-                      MoveCase{"Loss", -60, true, "負"},
-                      MoveCase{"Draw", 0, true, "引分"},
-                      MoveCase{"NotEvaluated", EVAL_UNKNOWN, false, ""},
-                      MoveCase{"Cut", EVAL_NOT_BETTER, true, "Cut"},
-                      MoveCase{"OnlyMove", EVAL_ONLY_MOVE, false, "One"},
-                      MoveCase{"NotInBook", EVAL_NOT_IN_BOOK, false, "Bad"}),
-    [](const auto& info) { return std::string(info.param.m_szName); });
+INSTANTIATE_TEST_SUITE_P(Values, ValueTextMoveTest,
+                         ::testing::Values(MoveCase{"ExactWinBy32", 92, false, "+32"},
+                                           MoveCase{"ExactLossBy24", -84, false, "-24"},
+                                           MoveCase{"ExactWinBy1", 61, false, "+1"},
+                                           MoveCase{"ExactWipeOut", 124, false, "+64"},
+                                           MoveCase{"ExactDraw", 0, false, "0"},
+                                           MoveCase{"Evaluation", 59, false, "59"},
+                                           MoveCase{"NegativeEvaluation", -7, false, "-7"},
+                                           MoveCase{"Win", 60, true, "勝"},
+                                           MoveCase{"Loss", -60, true, "負"},
+                                           MoveCase{"Draw", 0, true, "引分"},
+                                           MoveCase{"NotEvaluated", EVAL_UNKNOWN, false, ""},
+                                           MoveCase{"Cut", EVAL_NOT_BETTER, true, "Cut"},
+                                           MoveCase{"OnlyMove", EVAL_ONLY_MOVE, false, "One"},
+                                           MoveCase{"NotInBook", EVAL_NOT_IN_BOOK, false, "Bad"}),
+                         [](const auto& info) { return std::string(info.param.m_szName); });
 
 TEST(ValueTextTest, SolvedNamesTheBestMoveAndTheResult) {
     EXPECT_EQ(CValueText::Solved(false, ParseSquare("c3"), 92), "完全読み 最善手:c3 ●+32");

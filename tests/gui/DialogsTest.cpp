@@ -20,19 +20,19 @@
 #include "ui/PelmoraApp.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTranslator>
-#include <QButtonGroup>
-#include <QComboBox>
-#include <QFile>
-#include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -300,19 +300,19 @@ INSTANTIATE_TEST_SUITE_P(
         // as high as the room there; the breakdown to its right, as wide.
         PlaceCase{"OutputBelowAt1024", QRect(0, 0, 1024, 768), QRect(297, 129, 430, 510), true,
                   QSize(720, 160), QRect(297, 639, 720, 129)},
-        PlaceCase{"BreakdownRightAt1024", QRect(0, 0, 1024, 768), QRect(297, 129, 430, 510),
-                  false, QSize(300, 400), QRect(727, 129, 297, 400)},
+        PlaceCase{"BreakdownRightAt1024", QRect(0, 0, 1024, 768), QRect(297, 129, 430, 510), false,
+                  QSize(300, 400), QRect(727, 129, 297, 400)},
         // 1280 x 1024: both fit whole.
         PlaceCase{"OutputBelowAt1280", QRect(0, 0, 1280, 1024), QRect(425, 257, 430, 510), true,
                   QSize(720, 160), QRect(425, 767, 720, 160)},
-        PlaceCase{"BreakdownRightAt1280", QRect(0, 0, 1280, 1024), QRect(425, 257, 430, 510),
-                  false, QSize(300, 400), QRect(855, 257, 300, 400)},
+        PlaceCase{"BreakdownRightAt1280", QRect(0, 0, 1280, 1024), QRect(425, 257, 430, 510), false,
+                  QSize(300, 400), QRect(855, 257, 300, 400)},
         // The main window at the right edge: the breakdown goes to its left.
         PlaceCase{"BreakdownLeft", QRect(0, 0, 1280, 1024), QRect(850, 100, 430, 510), false,
                   QSize(300, 400), QRect(550, 100, 300, 400)},
         // A maximised main window leaves no room: the bottom of the screen.
-        PlaceCase{"NoRoom", QRect(0, 24, 1024, 744), QRect(0, 24, 1024, 744), true,
-                  QSize(720, 160), QRect(0, 608, 720, 160)},
+        PlaceCase{"NoRoom", QRect(0, 24, 1024, 744), QRect(0, 24, 1024, 744), true, QSize(720, 160),
+                  QRect(0, 608, 720, 160)},
         // A window larger than the screen is cut to it.
         PlaceCase{"TinyScreen", QRect(0, 0, 640, 480), QRect(0, 0, 640, 480), false,
                   QSize(300, 700), QRect(0, 0, 300, 480)}),
@@ -339,10 +339,12 @@ TEST(AboutDialogTest, VersionIsTheRecordFilesAndLinesStayApart) {
     QStringList texts;
     for (QLabel* label : about.findChildren<QLabel*>())
         texts << label->text();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Pelmora Ver ") + QString::fromStdString(doc.m_strVersion)))
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Pelmora Ver ") + QString::fromStdString(doc.m_strVersion)))
         << texts.join(QLatin1Char('|')).toStdString();
     for (const QString& text : texts)
-        EXPECT_FALSE(text.contains(QStringLiteral("Copyright")) && text.contains(QStringLiteral("Reversi")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Copyright")) &&
+                     text.contains(QStringLiteral("Reversi")));
 }
 
 } // namespace

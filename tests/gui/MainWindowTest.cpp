@@ -25,15 +25,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QScreen>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -499,7 +499,7 @@ TEST_F(MainWindowTest, PastingAFinishedGameShowsItsResult) {
         dialog->accept();
     });
     Frame().m_pNew->trigger();
-    Play("f5"); // the computer thinks, its clock runs
+    Play("f5");                        // the computer thinks, its clock runs
     View().Controller().m_nWinner = 2; // a proven win of the game before
     Paste(record);
     EXPECT_EQ(Doc().GetRecordText(), record);
@@ -550,9 +550,8 @@ TEST_F(MainWindowTest, LegalMovesCanBeShownAllTheTime) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
     const CBoardPainter::Cell d3 = CBoardPainter::CellOf(View().GetBoardRect(), ParseSquare("d3"));
     auto dotAtD3 = [&]() {
-        return QColor(View().grab().toImage().pixel(d3.x0 + (d3.x1 - d3.x0) / 2,
-                                                     d3.y0 + (d3.y1 - d3.y0) / 2)) ==
-               QColor(Qt::black);
+        return QColor(View().grab().toImage().pixel(
+                   d3.x0 + (d3.x1 - d3.x0) / 2, d3.y0 + (d3.y1 - d3.y0) / 2)) == QColor(Qt::black);
     };
     EXPECT_FALSE(Frame().m_pShowMoves->isChecked()); // off by default
     EXPECT_FALSE(dotAtD3());
