@@ -100,8 +100,9 @@ QRect CInfoWindow::PlaceBeside(const QSize& preferred, const QRect& frame, const
             const int band = side == RIGHT
                                  ? area.left() + area.width() - (frame.left() + frame.width())
                                  : frame.left() - area.left();
+            // Only a tall window gives up width to fit beside.
             const int width = std::min(w, band);
-            if (width < kMinWidth)
+            if (width < (wide ? w : kMinWidth))
                 break;
             const int x = side == RIGHT ? frame.left() + frame.width() : frame.left() - width;
             return QRect(x, clampY(frame.top(), h), width, h);
@@ -110,8 +111,9 @@ QRect CInfoWindow::PlaceBeside(const QSize& preferred, const QRect& frame, const
             const int band = side == BELOW
                                  ? area.top() + area.height() - (frame.top() + frame.height())
                                  : frame.top() - area.top();
+            // Only a wide window gives up height to fit above or below.
             const int height = std::min(h, band);
-            if (height < kMinHeight)
+            if (height < (wide ? kMinHeight : h))
                 break;
             const int y = side == BELOW ? frame.top() + frame.height() : frame.top() - height;
             return QRect(clampX(frame.left(), w), y, w, height);

@@ -27,9 +27,10 @@ class CInfoWindow : public QWidget {
 
     // Puts the window beside the main window (its frame rectangle) inside
     // the screen's available area: wide windows below or above it first,
-    // tall ones to its right or left, in the first free band that holds a
-    // usable part of the window (the window shrinks to the band); where no
-    // band does, at the bottom-left of the area. Never outside the area.
+    // tall ones to its right or left, in the first free band that holds the
+    // window - a wide one may lose height down to kMinHeight there, a tall
+    // one width down to kMinWidth; where no band does, at the bottom-left
+    // of the area. Never outside the area.
     void PlaceBeside(const QWidget* mainWindow);
     static QRect PlaceBeside(const QSize& preferred, const QRect& frame, const QRect& area,
                              bool wide);

@@ -310,6 +310,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The main window at the right edge: the breakdown goes to its left.
         PlaceCase{"BreakdownLeft", QRect(0, 0, 1280, 1024), QRect(850, 100, 430, 510), false,
                   QSize(300, 400), QRect(550, 100, 300, 400)},
+        // Above or below it the breakdown would lose its rows: it is not
+        // squeezed in there but goes to the bottom of the screen.
+        PlaceCase{"BreakdownNotSquashed", QRect(0, 0, 800, 800), QRect(185, 145, 430, 510), false,
+                  QSize(300, 560), QRect(0, 240, 300, 560)},
         // A maximised main window leaves no room: the bottom of the screen.
         PlaceCase{"NoRoom", QRect(0, 24, 1024, 744), QRect(0, 24, 1024, 744), true, QSize(720, 160),
                   QRect(0, 608, 720, 160)},
