@@ -31,6 +31,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -205,11 +206,16 @@ void CMainFrame::UpdateRecentFiles() {
 }
 
 std::string CMainFrame::LastFolder() const {
+    // The folder of the newest recent file; before the first, or when it is
+    // gone, the user's documents (or home) rather than the working directory.
     const std::vector<std::string> files = CPelmoraSettings::RecentFiles(GetSettingsStore());
-    if (files.empty())
-        return std::string();
-    const QFileInfo last(QString::fromStdString(files.front()));
-    return last.dir().exists() ? last.absolutePath().toStdString() : std::string();
+    if (!files.empty()) {
+        const QFileInfo last(QString::fromStdString(files.front()));
+        if (last.dir().exists())
+            return last.absolutePath().toStdString();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (QDir(documents).exists() ? documents : QDir::homePath()).toStdString();
 }
 
 void CMainFrame::SetDocumentTitle(const QString& path) {

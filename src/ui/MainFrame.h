@@ -64,8 +64,8 @@ class CMainFrame : public QMainWindow {
     QAction* m_pAbout;
     QAction* m_pRecent[4]; // the recent record files, newest first; hidden when unused
 
-    // The folder of the record file opened or saved last ("" none), where
-    // the open and save dialogs start.
+    // The folder of the record file opened or saved last (the user's
+    // documents before the first), where the open and save dialogs start.
     std::string LastFolder() const;
     // Refills the recent-file entries of the file menu from the settings.
     void UpdateRecentFiles();

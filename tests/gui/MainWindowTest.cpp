@@ -24,6 +24,7 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -347,6 +348,8 @@ TEST_F(MainWindowTest, SaveAndOpenARecordFile) {
     m_Files.m_strPath = m_Dir.filePath("game.pmv").toStdString();
     QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(QFile::exists(m_Dir.filePath("game.pmv")));
+    EXPECT_NE(m_Files.m_strFolder,
+              QDir::currentPath().toStdString()); // never the working directory
 
     EXPECT_EQ(Frame().windowTitle(), QStringLiteral("game.pmv - Pelmora"));
 
