@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, when any is missing.
+# When another apt or dpkg run holds the package lock, waits for it (up to LOCK_WAIT seconds,
+# ten minutes unless set) instead of failing.
 set -euo pipefail
 PACKAGES=(build-essential cmake libgtest-dev libgmock-dev qt6-base-dev qt6-multimedia-dev
-          fonts-noto-cjk xvfb xauth)
+          qt6-translations-l10n fonts-noto-cjk xvfb xauth)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -12,5 +14,6 @@ echo "Installing: ${missing[*]}" >&2
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+WAIT=(-o "DPkg::Lock::Timeout=${LOCK_WAIT:-600}")
+$SUDO apt-get "${WAIT[@]}" update -qq
+$SUDO apt-get "${WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/GameScreen.h"
+#include "core/ValueText.h"
 #include "engine/RevEngine.h"
 #include "records/PelmoraDoc.h"
 
@@ -42,8 +43,11 @@ void CEngineDriver::StartThinking(int color, int level, int random, int timeUsed
     // written below: it ends first (Start would stop it only afterwards).
     if (m_Engine.m_bBusy)
         m_Engine.Stop();
+    CloseOpenLine();
+    m_bSolved = false;
     if (m_OutputText)
         m_OutputText(ThinkingLine(color, level, random));
+    m_bLineOpen = true;
     m_ThinkWatch.Restart();
     m_Engine.m_nTimeUsed = timeUsed;
     m_Engine.m_nBookMode = m_Doc.m_nMode == MODE_COMPUTERS ? 5 : m_Doc.m_nBookMode;
@@ -57,6 +61,32 @@ void CEngineDriver::StartThinking(int color, int level, int random, int timeUsed
 void CEngineDriver::StopEngine()
 {
     m_Engine.Stop();
+    // Stop retires the search: its result is never shown.
+    CloseOpenLine();
+    m_bSolving = false;
+}
+
+void CEngineDriver::CloseOpenLine() {
+    if (!m_bLineOpen)
+        return;
+    m_bLineOpen = false;
+    if (m_OutputText)
+        m_OutputText("\r\n");
+}
+
+void CEngineDriver::ClearMoveValues() {
+    for (int32_t& value : m_Engine.m_nMoveEval)
+        value = EVAL_UNKNOWN;
+    m_bSolved = false;
+}
+
+std::string CEngineDriver::SolvedText() const {
+    return m_bSolved ? CValueText::Solved(m_bSolvedWinLoss, m_nSolvedMove, m_nSolvedValue)
+                     : std::string();
+}
+
+std::string CEngineDriver::MoveValueText(int square) const {
+    return CValueText::Move(m_Engine.m_nMoveEval[square], m_Engine.m_bWinLoss != 0);
 }
 
 void CEngineDriver::ResetEngine()
@@ -110,24 +140,35 @@ void CEngineDriver::OnEngineResult(int square)
     // 1.
     const double t = m_ThinkWatch.GetSeconds();
     // 2. A game that ended meanwhile takes no result.
-    if (m_Doc.m_nState == STATE_END)
+    if (m_Doc.m_nState == STATE_END || square < 0 || square >= 64) {
+        CloseOpenLine();
+        m_bSolving = false;
         return;
-    if (square < 0 || square >= 64)
-        return;
+    }
     // 3.
     m_nWinner = m_Engine.m_bBlackWin ? 1 : m_Engine.m_bWhiteWin ? 2 : 0;
     // 4.
     if (m_OutputText)
         m_OutputText(ResultLine(square, t));
+    m_bLineOpen = false;
     // 5. Ahead by more than 8 discs; the only move has no value.
     if (m_Engine.m_nResult == EVAL_ONLY_MOVE)
         m_nAdvantage = 0;
     else
         m_nAdvantage = m_Engine.m_nResult > 8 ? 1 : m_Engine.m_nResult < -8 ? 2 : 0;
-    // 6. The computer's move, or the end of an analysis.
+    // 6. The computer's move, or the end of an analysis; a solve's result
+    // stays in the status bar.
     if (m_Doc.m_nState == STATE_THINK) {
+        m_bSolving = false;
         ApplyMove(square);
         return;
+    }
+    if (m_bSolving) {
+        m_bSolving = false;
+        m_bSolved = true;
+        m_bSolvedWinLoss = m_Engine.m_bWinLoss != 0;
+        m_nSolvedMove = square;
+        m_nSolvedValue = m_Engine.m_nResult;
     }
     m_Screen.DrawStatus();
     if (m_Doc.m_bShowEval && m_bRightDown && m_RedrawOverlay)
@@ -154,11 +195,13 @@ void CEngineDriver::StartSolve(bool exact)
     else
         m_Engine.m_bForceWinLoss = 1;
     StartSearch(m_Doc.m_nTurn, true);
+    m_bSolving = true;
 }
 
 void CEngineDriver::ToggleShowEval()
 {
     m_Doc.m_bShowEval = !m_Doc.m_bShowEval;
+    m_bSolved = false;
     if (m_Doc.m_nState == STATE_THINK)
         return;
     if (!m_Doc.m_bShowEval)

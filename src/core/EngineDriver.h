@@ -48,6 +48,12 @@ public:
     // engine or starts an analysis.
     void ToggleShowEval();
 
+    // The status text of the last solve ("完全読み 最善手:c3 ●+32"), shown
+    // while the game is stopped until the next command; "" when none.
+    std::string SolvedText() const;
+    // The overlay text of a square from the engine's m_nMoveEval.
+    std::string MoveValueText(int square) const;
+
     // "%2d手目●..." up to the trailing space; the result line completes it.
     std::string ThinkingLine(int color, int level, int random) const;
     // The result line of the last finished search, ending "\r\n".
@@ -63,10 +69,21 @@ protected:
     void StartThinking(int color, int level, int random, int timeUsed, int allMoves) override;
     void ResetEngine() override;
     void ClearWinFlags() override;
+    void ClearMoveValues() override;
 
-private:
+  private:
+    // Ends the output line of a search whose result will never come (it was
+    // stopped or superseded), so the next line starts on a line of its own.
+    void CloseOpenLine();
+
     CRevEngine& m_Engine;
     IMessageTarget& m_Reports;
     CStopWatch m_ThinkWatch;
     uint8_t m_cMoveLine[64];  // the move line the running search reads
+    bool m_bLineOpen = false; // a thinking line waits for its result line
+    bool m_bSolving = false;  // the running search is a solve command's
+    bool m_bSolved = false;   // a solve's result is shown until the next command
+    bool m_bSolvedWinLoss = false;
+    int m_nSolvedMove = -1;
+    int m_nSolvedValue = 0;
 };

@@ -26,6 +26,7 @@ void CGameController::StartThinking(int, int, int, int, int) {}
 void CGameController::StopEngine() {}
 void CGameController::ResetEngine() {}
 void CGameController::ClearWinFlags() {}
+void CGameController::ClearMoveValues() {}
 
 void CGameController::StartSearch(int color, bool analysis) {
     if (analysis) {
@@ -54,6 +55,7 @@ bool CGameController::ApplyMove(int square) {
     (doc.m_nTurn == BLACK ? doc.m_dBlackTime : doc.m_dWhiteTime) += m_MoveWatch.GetSeconds();
 
     CRevBoard before = doc.m_Board;
+    ClearMoveValues();
     m_Screen.DrawLastMove(false);
     doc.RecordMove(square, doc.m_nTurn);
     m_Screen.RebuildBreakdown();
@@ -159,7 +161,7 @@ void CGameController::EndGame() {
     int level = youBlack ? doc.m_nWhiteLevel : doc.m_nBlackLevel;
     int seconds = static_cast<int>(youBlack ? doc.m_dBlackTime : doc.m_dWhiteTime);
     int diff = youBlack ? doc.m_nBlack - doc.m_nWhite : doc.m_nWhite - doc.m_nBlack;
-    doc.m_Results.AddGame(doc.m_strDir + "rec.txt", "0.1", FormatLogDate(local),
+    doc.m_Results.AddGame(doc.m_strDir + "rec.txt", PELMORA_VERSION, FormatLogDate(local),
                           youBlack ? "B" : "W", level, seconds, diff, doc.GetRecordText());
 }
 
@@ -168,7 +170,9 @@ void CGameController::OnInitialUpdate() {
     m_nAdvantage = m_nWinner = m_bRightDown = m_nProgress = 0;
     StopEngine();
     ResetEngine();
-    if (doc.m_nState == STATE_THINK || doc.m_bShowEval)
+    ClearMoveValues();
+    // A finished game has no move to search.
+    if (doc.m_nState != STATE_END && (doc.m_nState == STATE_THINK || doc.m_bShowEval))
         StartSearch(doc.m_nTurn, doc.m_nState == STATE_INPUT && doc.m_bShowEval);
     m_Screen.RebuildBreakdown();
     m_MoveWatch.Restart();
@@ -180,10 +184,20 @@ void CGameController::Navigate(int kind) {
     CPelmoraDoc &doc = m_Doc;
     StopEngine();
     ClearWinFlags();
+    ClearMoveValues();
     if (doc.m_nState != STATE_STOP) {
+        // The running clock keeps the time used so far, and the position
+        // stopped at keeps those clocks for stepping back to it.
+        if (doc.m_nState == STATE_THINK || doc.m_nState == STATE_INPUT) {
+            (doc.m_nTurn == BLACK ? doc.m_dBlackTime : doc.m_dWhiteTime) +=
+                m_MoveWatch.GetSeconds();
+            m_MoveWatch.Restart();
+        }
         doc.m_nState = STATE_STOP;
         doc.m_nLast = doc.m_nCurrent = doc.m_Board.m_nMoveNo - 1;
         doc.m_cMover[doc.m_Board.m_nMoveNo] = static_cast<int8_t>(doc.m_nTurn);
+        doc.m_dBlackTimeAt[doc.m_nCurrent] = doc.m_dBlackTime;
+        doc.m_dWhiteTimeAt[doc.m_nCurrent] = doc.m_dWhiteTime;
     }
     switch (kind) {
     case NAV_FORWARD:

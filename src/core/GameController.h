@@ -8,7 +8,7 @@
 // (CPelmoraDoc), the window behind IGameScreen, the engine in whoever derives
 // from this class (the board view). The engine is reached through the
 // protected virtual hooks StartThinking / StopEngine / ResetEngine /
-// ClearWinFlags, which the engine driving fills in.
+// ClearWinFlags / ClearMoveValues, which the engine driving fills in.
 //
 // Everything runs on the window thread. Nothing here changes m_Board while a
 // search runs: the callers stop the engine before a person's move, and the
@@ -84,6 +84,9 @@ class CGameController {
     virtual void ResetEngine();
     // Forgets the engine's proven-winner flags.
     virtual void ClearWinFlags();
+    // Forgets the per-move values of the last analysis: they belong to a
+    // position that is no longer shown (a move, a new game, a step).
+    virtual void ClearMoveValues();
 
     CPelmoraDoc &m_Doc;
     IGameScreen &m_Screen;

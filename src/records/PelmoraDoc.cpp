@@ -59,9 +59,9 @@ std::string Shortened(const std::string& text) {
 } // namespace
 
 CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentHost* host)
-    : m_strTitle("Pelmora"), m_strVersion("0.1"), m_nCurrent(0), m_nLast(0), m_bShowEval(0),
-      m_nState(STATE_END), m_bGameOver(0), m_nTurn(1), m_nBlack(2), m_nWhite(2), m_dBlackTime(0),
-      m_dWhiteTime(0), m_nMode(MODE_YOU_BLACK), m_nBlackLevel(1), m_nWhiteLevel(1),
+    : m_strTitle("Pelmora"), m_strVersion(PELMORA_VERSION), m_nCurrent(0), m_nLast(0),
+      m_bShowEval(0), m_nState(STATE_END), m_bGameOver(0), m_nTurn(1), m_nBlack(2), m_nWhite(2),
+      m_dBlackTime(0), m_dWhiteTime(0), m_nMode(MODE_YOU_BLACK), m_nBlackLevel(1), m_nWhiteLevel(1),
       m_bBlackRandom(0), m_bWhiteRandom(0), m_pHost(host) {
     // 1. Members: the starting position stands on the board until a game begins.
     m_Board.Init();
@@ -194,6 +194,13 @@ bool CPelmoraDoc::PasteRecord(const std::string& text) {
     if (!PlayRecordText(trial, upper)) {
         PmMessageBoxF(MB_OK, "[%s]はうまく読みこめませんでした。", Shortened(record).c_str());
         return false;
+    }
+    // A record that plays the game to its end shows the finished game, as
+    // opening its record file does: no player is left to move. Nothing is
+    // logged, since the game was not played here.
+    if (!trial.m_Board.HasMove(BLACK) && !trial.m_Board.HasMove(WHITE)) {
+        trial.m_nState = STATE_END;
+        trial.m_bGameOver = 1;
     }
     StopEngine();
     *this = trial;

@@ -25,7 +25,7 @@ enum { MODE_YOU_BLACK = 0, MODE_YOU_WHITE = 1, MODE_HUMANS = 2, MODE_COMPUTERS =
 class CPelmoraDoc {
   public:
     std::string m_strTitle;     // "Pelmora": first string of every record file
-    std::string m_strVersion;   // "0.1": second string of every record file
+    std::string m_strVersion;   // PELMORA_VERSION ("0.1"): second string of every record file
     CRevBoard m_Board;          // the position shown, played on and searched
     int8_t m_cMoveNo[64];       // by square: number (1-60) of the move that placed it, else 0
     int8_t m_cMover[64];        // by move number k >= 1: colour that made move k; [0] unused
@@ -70,8 +70,9 @@ class CPelmoraDoc {
     // The text record of the moves leading to m_Board, e.g. "F5d6C3".
     std::string GetRecordText() const;
     // Replaces the game by the moves of a text record as a game between two
-    // people. Text that is not a playable record changes nothing, shows a
-    // message and answers false.
+    // people. A record that ends the game leaves the finished game
+    // (STATE_END, m_bGameOver). Text that is not a playable record changes
+    // nothing, shows a message and answers false.
     bool PasteRecord(const std::string& text);
 
     // The record file: bytes of the whole game, and reading them back. A

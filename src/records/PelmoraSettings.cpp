@@ -21,6 +21,14 @@ std::string RecentKey(int i) {
 }
 } // namespace
 
+int CPelmoraSettings::ReadOne(ISettingsStore& store, const Key& key) {
+    return ReadSetting(store, key);
+}
+
+bool CPelmoraSettings::WriteOne(ISettingsStore& store, const Key& key, int value) {
+    return WriteSetting(store, key, value);
+}
+
 void CPelmoraSettings::Read(ISettingsStore& store) {
     m_nLevelR = ReadSetting(store, kLevelR);
     m_nRevSpeed = ReadSetting(store, kRevSpeed);

@@ -24,6 +24,8 @@ class CPelmoraSettings {
     static constexpr Key kNoCut{"NoCut", 1, 0, 1};
     static constexpr Key kBookMode{"BookMode", 2, 0, 4};
     static constexpr Key kFirstPut{"FirstPut", 2, 0, 3};
+    // Not one of the five: the window's own switch, kept beside them.
+    static constexpr Key kShowMoves{"ShowMoves", 0, 0, 1};
 
     int m_nLevelR = kLevelR.m_nDefault;     // level of analysis searches
     int m_nRevSpeed = kRevSpeed.m_nDefault; // flip animation speed: 0 fast, 1 normal, 2 slow
@@ -38,8 +40,13 @@ class CPelmoraSettings {
     // answers false when any write failed (the later ones are still tried).
     bool Write(ISettingsStore& store) const;
 
+    // One setting of the section by itself; a value outside its range reads
+    // as its default.
+    static int ReadOne(ISettingsStore& store, const Key& key);
+    static bool WriteOne(ISettingsStore& store, const Key& key, int value);
+
     // The list of the four record files opened or saved last (section
-    // "Recent File List", File1 newest ... File4); no menu shows it.
+    // "Recent File List", File1 newest ... File4), shown in the file menu.
     static void AddRecentFile(ISettingsStore& store, const std::string& path);
     static std::vector<std::string> RecentFiles(ISettingsStore& store);
 };

@@ -9,8 +9,9 @@
 #include <QPushButton>
 #include <QUrl>
 
-const char* const CAboutDlg::kVersionText = "Pelmora Ver 1.0";
-const char* const CAboutDlg::kMakerText = "Copyright (C) HALCYRA  Reversi for the desktop";
+const char* const CAboutDlg::kVersionText = "Pelmora Ver " PELMORA_VERSION;
+const char* const CAboutDlg::kMakerText = "Copyright (C) HALCYRA";
+const char* const CAboutDlg::kTagline = "Reversi for the desktop";
 const char* const CAboutDlg::kWebAddress = "https://halcyra.example.org/pelmora/";
 
 namespace {
@@ -38,18 +39,20 @@ class CLinkArea : public QWidget {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("バージョン情報"));
-    setFixedSize(380, 130);
+    setFixedSize(380, 150);
     auto* icon = new QLabel(this);
     icon->setPixmap(CCommandIcons::ProgramPixmap(32));
     icon->setGeometry(16, 16, 32, 32);
     auto* version = new QLabel(QString::fromLatin1(kVersionText), this);
     version->setGeometry(64, 14, 220, 20);
     auto* maker = new QLabel(QString::fromLatin1(kMakerText), this);
-    maker->setGeometry(64, 40, 300, 20);
+    maker->setGeometry(64, 38, 300, 20);
+    auto* tagline = new QLabel(QString::fromLatin1(kTagline), this);
+    tagline->setGeometry(64, 60, 300, 20);
     m_pLink = new CLinkArea(this);
-    m_pLink->setGeometry(64, 68, 300, 20);
+    m_pLink->setGeometry(64, 88, 300, 20);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(296, 96, 72, 26);
+    ok->setGeometry(296, 116, 72, 26);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &CAboutDlg::accept);
 }

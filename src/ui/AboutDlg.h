@@ -13,8 +13,9 @@ class CAboutDlg : public QDialog {
   public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
-    static const char* const kVersionText; // "Pelmora Ver 1.0"
-    static const char* const kMakerText;
+    static const char* const kVersionText; // "Pelmora Ver " and the program's version
+    static const char* const kMakerText;   // the copyright line
+    static const char* const kTagline;     // a line of its own under it
     static const char* const kWebAddress;
 
     QWidget* LinkArea() const { return m_pLink; }

@@ -1,10 +1,13 @@
 #include "ui/BoardPainter.h"
 
 #include "core/RevBoard.h"
+#include "core/ValueText.h"
 
 #include <QFont>
 #include <QPainter>
-#include <QPolygon>
+#include <QPolygonF>
+
+#include <algorithm>
 
 const QColor CBoardPainter::kMargin(180, 190, 220);
 const QColor CBoardPainter::kBoard(110, 130, 180);
@@ -26,12 +29,21 @@ void CBoardPainter::Ellipse(QPainter& p, int l, int t, int r, int b, const QColo
                             const QColor& brush) {
     if (r - l < 2 || b - t < 2)
         return;
-    p.setPen(QPen(pen, 0));
+    // Anti-aliased: the ellipse fills the box's pixels l ... r-1 from edge to
+    // edge; an outline of another colour is a one-pixel line inside that edge.
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
     p.setBrush(brush);
-    p.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+    p.drawEllipse(QRectF(l, t, r - l, b - t));
+    if (pen != brush) {
+        p.setPen(QPen(pen, 1.0));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(l + 0.5, t + 0.5, r - l - 1, b - t - 1));
+    }
 }
 
 void CBoardPainter::Text(QPainter& p, int x, int y, const QString& text, const QColor& color) {
+    p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setPen(color);
     p.drawText(QRect(x, y, 4000, 4000), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
 }
@@ -106,6 +118,11 @@ void CBoardPainter::DrawBoard(QPainter& p, const QRect& r, const CRevBoard& boar
     p.restore();
 }
 
+int CBoardPainter::MarkerSize(const QRect& r) {
+    // 8 pixels on the board of a window of the first size, a sixth of a cell.
+    return std::max(6, std::min(r.width(), r.height()) / 48);
+}
+
 void CBoardPainter::DrawLastMove(QPainter& p, const QRect& r, const CRevBoard& board,
                                  const int8_t* moveNo, bool on) {
     if (board.m_nMoveNo == 1)
@@ -115,12 +132,14 @@ void CBoardPainter::DrawLastMove(QPainter& p, const QRect& r, const CRevBoard& b
         return;
     const Cell c = CellOf(r, s);
     const int x = c.x0 + 2, y = c.y0 + 2;
+    const int size = MarkerSize(r);
     p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(on ? kBlack : kBoard, 0));
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(on ? kBlack : kBoard, 1.0));
     p.setBrush(on ? kLastMove : kBoard);
-    QPolygon triangle;
-    triangle << QPoint(x, y) << QPoint(x, y + 8) << QPoint(x + 8, y);
+    QPolygonF triangle;
+    triangle << QPointF(x + 0.5, y + 0.5) << QPointF(x + 0.5, y + size + 0.5)
+             << QPointF(x + size + 0.5, y + 0.5);
     p.drawPolygon(triangle);
     p.restore();
 }
@@ -146,46 +165,34 @@ void CBoardPainter::DrawMoveNumbers(QPainter& p, const QRect& r, const CRevBoard
     p.restore();
 }
 
-void CBoardPainter::DrawEvalOverlay(QPainter& p, const QRect& r, const int* values, int turn) {
+void CBoardPainter::DrawEvalOverlay(QPainter& p, const QRect& r, const int* values, int turn,
+                                    bool winLoss) {
     const int w = r.width(), h = r.height();
     p.save();
     SetArial(p, 10);
     const QColor color = turn == WHITE ? kBlack : kWhite;
     for (int s = 0; s < 64; s++) {
-        QString text;
-        switch (values[s]) {
-        case -99999999:
-            continue;
-        case -99999997:
-            text = QStringLiteral("Cut");
-            break;
-        case -99999996:
-            text = QStringLiteral("One");
-            break;
-        case -99999995:
-            text = QStringLiteral("Bad");
-            break;
-        default:
-            text = QString::number(values[s]);
-            break;
-        }
-        Text(p, r.left() + ((s % 8) * w) / 8 + 4, r.top() + ((s / 8) * h) / 8 + 1, text, color);
+        const QString text = QString::fromStdString(CValueText::Move(values[s], winLoss));
+        if (!text.isEmpty())
+            Text(p, r.left() + ((s % 8) * w) / 8 + 4, r.top() + ((s / 8) * h) / 8 + 1, text, color);
     }
     p.restore();
 }
 
-void CBoardPainter::DrawCoordinates(QPainter& p, int margin, int w, int h) {
+void CBoardPainter::DrawCoordinates(QPainter& p, const QRect& r, int margin) {
+    const int w = r.width(), h = r.height();
+    const int left = r.left() - margin, top = r.top() - margin; // the margin's outer corner
     p.save();
     SetArial(p, 10);
     for (int d = 0; d < 8; d++) {
         const QString letter = QString(QChar('a' + d));
-        const int x = margin + (d * w) / 8 + (w / 8) / 2;
-        Text(p, x + 1, 2, letter, kWhite);
-        Text(p, x, 1, letter, kBlack);
+        const int x = r.left() + (d * w) / 8 + (w / 8) / 2;
+        Text(p, x + 1, top + 2, letter, kWhite);
+        Text(p, x, top + 1, letter, kBlack);
         const QString digit = QString::number(1 + d);
-        const int y = margin + (d * h) / 8 + (h / 8) / 2 - margin / 2;
-        Text(p, 7, y + 1, digit, kWhite);
-        Text(p, 6, y, digit, kBlack);
+        const int y = r.top() + (d * h) / 8 + (h / 8) / 2 - margin / 2;
+        Text(p, left + 7, y + 1, digit, kWhite);
+        Text(p, left + 6, y, digit, kBlack);
     }
     p.restore();
 }
@@ -266,7 +273,10 @@ int CBoardPainter::DrawPrintout(QPainter& p, int width, int height, int screenDp
                 break;
             const int left = m + f * (uw / 6), right = m + (f + 1) * (uw / 6) - 1;
             const int top = 2 * m + e * (uh / 10), bottom = 2 * m + (e + 1) * (uh / 10) - 1;
-            const QRect board(QPoint(left + 24, top + 24), QPoint(right - 1, bottom - 1));
+            // A square board in the cell's top-left corner, below and right
+            // of its labels; the labels stand beside its columns and rows.
+            const int side = std::min(right - left - 24, bottom - top - 24);
+            const QRect board(left + 24, top + 24, side, side);
             DrawBoard(p, board, history[i], 0, true);
             const int s = FindMove(moveNo, i);
             if (s >= 0) {
@@ -274,11 +284,11 @@ int CBoardPainter::DrawPrintout(QPainter& p, int width, int height, int screenDp
                 const int cx = c.x0 + (c.x1 - c.x0) / 2, cy = c.y0 + (c.y1 - c.y0) / 2;
                 Ellipse(p, cx - 8, cy - 8, cx + 8, cy + 8, kWhite, kBlack);
             }
-            const int cw = right - left, ch = bottom - top;
             for (int t = 0; t < 8; t++) {
-                Text(p, left + (t * cw) / 8 + (cw / 8) / 2, top, QString(QChar('a' + t)), kBlack);
-                Text(p, left + 2, top + (t * ch) / 8 + (ch / 8) / 2, QString::number(t + 1),
-                     kBlack);
+                Text(p, board.left() + (t * side) / 8 + (side / 8) / 2 - 6, top,
+                     QString(QChar('a' + t)), kBlack);
+                Text(p, left + 2, board.top() + (t * side) / 8 + (side / 8) / 2 - 12,
+                     QString::number(t + 1), kBlack);
             }
             drawn++;
         }

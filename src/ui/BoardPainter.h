@@ -40,10 +40,16 @@ class CBoardPainter {
     static void DrawMoveNumbers(QPainter& p, const QRect& r, const CRevBoard& board,
                                 const int8_t* moveNo, const int8_t* mover, int nLast);
     // The values of the analysis, one per square (from black's side, in
-    // discs, or one of the marker codes), in the colour of the side to move.
-    static void DrawEvalOverlay(QPainter& p, const QRect& r, const int* values, int turn);
-    // The column letters and row digits in the margin of a view.
-    static void DrawCoordinates(QPainter& p, int margin, int w, int h);
+    // discs, or one of the marker codes), in the colour of the side to move;
+    // proven results as margins, or as 勝 / 負 / 引分 after a win/loss solve.
+    static void DrawEvalOverlay(QPainter& p, const QRect& r, const int* values, int turn,
+                                bool winLoss);
+    // The column letters and row digits in the margin of width margin
+    // around the board rectangle r.
+    static void DrawCoordinates(QPainter& p, const QRect& r, int margin);
+    // The side of the last-move marker's triangle: a sixth of a cell, at
+    // least 6 pixels.
+    static int MarkerSize(const QRect& r);
 
     // Flip animation: the disc just placed, and one frame (0-6) of every
     // disc that turned between 'before' and 'board'.

@@ -92,9 +92,10 @@ CDialogNewGame::CDialogNewGame(QWidget* parent) : QDialog(parent) {
 
     Place(new QLabel(QStringLiteral("レーティング："), this), 12, 116, 50, 9);
     m_pRating = Place(new QLabel(this), 64, 116, 40, 9);
-    Place(new QLabel(QStringLiteral("対コンピュータ対戦成績"), this), 12, 130, 100, 9);
-    Place(new QLabel(QStringLiteral("Level"), this), 110, 116, 30, 9);
-    Place(new QLabel(QStringLiteral("勝 / 分 / 負"), this), 140, 116, 60, 9);
+    m_pScoreHeader[0] =
+        Place(new QLabel(QStringLiteral("対コンピュータ対戦成績"), this), 12, 130, 100, 9);
+    m_pScoreHeader[1] = Place(new QLabel(QStringLiteral("Level"), this), 110, 116, 30, 9);
+    m_pScoreHeader[2] = Place(new QLabel(QStringLiteral("勝 / 分 / 負"), this), 140, 116, 60, 9);
     m_pScoreArea = Place(new CScoreArea(this, &m_pScore), 108, 126, 100, 84);
     m_pScoreArea->setMinimumHeight(13 * 11);
     m_pScoreArea->resize(m_pScoreArea->width(), 13 * 11);
@@ -131,7 +132,11 @@ void CDialogNewGame::showEvent(QShowEvent* event) {
                                                                              : 2);
     m_pWhiteLevel->setCurrentIndex(m_nWhiteLevel >= 1 && m_nWhiteLevel <= 11 ? m_nWhiteLevel - 1
                                                                              : 2);
+    // Without a results table (changing players) neither the record nor its
+    // headings are shown.
     m_pScoreArea->setVisible(m_pScore != nullptr);
+    for (QLabel* heading : m_pScoreHeader)
+        heading->setVisible(m_pScore != nullptr);
     QDialog::showEvent(event);
 }
 

@@ -60,4 +60,5 @@ class CDialogNewGame : public QDialog {
     QComboBox* m_pWhiteLevel;
     QLabel* m_pRating;
     QWidget* m_pScoreArea;
+    QLabel* m_pScoreHeader[3]; // the texts above the record, shown with it
 };

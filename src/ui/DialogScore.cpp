@@ -3,13 +3,33 @@
 #include "results/ScoreTable.h"
 #include "ui/DialogUnits.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
+
+namespace {
+QFont RowFont() {
+    QFont font(QStringLiteral("Noto Sans Mono CJK JP"));
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPixelSize(12);
+    return font;
+}
+constexpr int kFirstRow = 84; // top of the level 1 row, pixels
+} // namespace
+
+int CDialogScore::RowPitch() {
+    // 13 pixels, or the font's own line height where that is more, so that
+    // no row runs into the next and the eleventh stays inside the dialog.
+    return std::max(13, QFontMetrics(RowFont()).height());
+}
 
 CDialogScore::CDialogScore(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("対戦成績"));
-    setFixedSize(250, 84 + 13 * 11 + 20);
+    setFixedSize(250, kFirstRow + 11 * RowPitch() + 20);
     auto* title = new QLabel(QStringLiteral("対コンピュータの対戦成績"), this);
     title->setGeometry(16, 10, 180, 18);
     auto* ratingText = new QLabel(QStringLiteral("レーティング:"), this);
@@ -52,16 +72,13 @@ void CDialogScore::paintEvent(QPaintEvent* event) {
     if (!m_pScore)
         return;
     QPainter p(this);
-    QFont font(QStringLiteral("Noto Sans Mono CJK JP"));
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPixelSize(12);
-    p.setFont(font);
+    p.setFont(RowFont());
     p.setPen(Qt::black);
+    const int pitch = RowPitch();
     for (int level = 1; level <= 11; level++) {
-        const int y = 84 + 13 * (level - 1);
-        p.drawText(QRect(32, y, 40, 13), Qt::AlignLeft | Qt::AlignTop, RowLevel(level));
-        p.drawText(QRect(70, y, 170, 13), Qt::AlignLeft | Qt::AlignTop,
+        const int y = kFirstRow + pitch * (level - 1);
+        p.drawText(QRect(32, y, 40, pitch), Qt::AlignLeft | Qt::AlignTop, RowLevel(level));
+        p.drawText(QRect(70, y, 170, pitch), Qt::AlignLeft | Qt::AlignTop,
                    RowCounts(*m_pScore, level));
     }
 }

@@ -19,6 +19,8 @@ class CDialogScore : public QDialog {
     // The text of one row: "%2d" of the level and "%3d / %3d / %3d".
     static QString RowLevel(int level);
     static QString RowCounts(const CScoreTable& score, int level);
+    // The distance between two rows, pixels.
+    static int RowPitch();
 
   protected:
     void showEvent(QShowEvent* event) override;

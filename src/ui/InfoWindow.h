@@ -13,7 +13,9 @@ class QPlainTextEdit;
 class CInfoWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit CInfoWindow(const QString& title);
+    // wide: the window's lines are long (the output window); otherwise
+    // they are short and many (the board-evaluation window).
+    CInfoWindow(const QString& title, bool wide);
 
     std::string m_strText; // the whole text, UTF-8 with CR LF line ends
     int m_bVisible = 0;
@@ -21,7 +23,19 @@ class CInfoWindow : public QWidget {
     void ShowInfo();
     void HideInfo();
     void MoveInfo(int y); // to (0, y) on the screen, keeping the size
-    void SizeInfo();      // 300 x 380 at the present place
+    void SizeInfo();      // at least 300 x 380, and large enough for its text
+
+    // Puts the window beside the main window (its frame rectangle) inside
+    // the screen's available area: wide windows below or above it first,
+    // tall ones to its right or left, in the first free band that holds the
+    // window - a wide one may lose height down to kMinHeight there, a tall
+    // one width down to kMinWidth; where no band does, at the bottom-left
+    // of the area. Never outside the area.
+    void PlaceBeside(const QWidget* mainWindow);
+    static QRect PlaceBeside(const QSize& preferred, const QRect& frame, const QRect& area,
+                             bool wide);
+    static constexpr int kMinWidth = 280;  // a usable width, pixels
+    static constexpr int kMinHeight = 120; // a usable height
     void AppendInfo(const char* text);
     void SetInfo(const std::string& text);
 
@@ -35,4 +49,6 @@ class CInfoWindow : public QWidget {
 
   private:
     QPlainTextEdit* m_pEdit;
+    bool m_bWide;
+    QSize m_Preferred; // the size it takes when there is room
 };

@@ -21,6 +21,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -29,6 +31,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -50,6 +53,7 @@ CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& fi
     CreateToolBar();
     CreateStatusBar();
     PlaceWindow();
+    UpdateRecentFiles();
 
     connect(m_pView, &CPelmoraView::StateChanged, this, &CMainFrame::UpdateCommands);
     m_bClipboardText = m_Clipboard.HasText();
@@ -161,11 +165,64 @@ void CMainFrame::CreateActions() {
 
     m_pScore = make("対戦成績", "対戦成績を表示します");
     connect(m_pScore, &QAction::triggered, this, &CMainFrame::OnScore);
+    m_pShowMoves = make("置ける場所を常に表示", "打てる場所を小さな点で常に表示する");
+    m_pShowMoves->setCheckable(true);
+    m_pShowMoves->setChecked(
+        CPelmoraSettings::ReadOne(GetSettingsStore(), CPelmoraSettings::kShowMoves) != 0);
+    m_pView->SetShowLegalMoves(m_pShowMoves->isChecked());
+    connect(m_pShowMoves, &QAction::toggled, this, [this](bool on) {
+        m_pView->SetShowLegalMoves(on);
+        CPelmoraSettings::WriteOne(GetSettingsStore(), CPelmoraSettings::kShowMoves, on ? 1 : 0);
+    });
     m_pSettings = make("設定", "設定画面を開く\n設定画面を開く");
     connect(m_pSettings, &QAction::triggered, this, &CMainFrame::OnSettings);
     m_pAbout =
         make("バージョン情報(&A)...", "プログラムの情報、バージョン、著作権を表示\nバージョン情報");
     connect(m_pAbout, &QAction::triggered, this, &CMainFrame::OnAbout);
+
+    for (int i = 0; i < 4; i++) {
+        m_pRecent[i] = new QAction(this);
+        m_pRecent[i]->setVisible(false);
+        connect(m_pRecent[i], &QAction::triggered, this, [this, i]() {
+            OpenRecord(m_pRecent[i]->data().toString());
+            UpdateCommands();
+        });
+    }
+}
+
+void CMainFrame::UpdateRecentFiles() {
+    const std::vector<std::string> files = CPelmoraSettings::RecentFiles(GetSettingsStore());
+    for (int i = 0; i < 4; i++) {
+        const bool used = i < static_cast<int>(files.size());
+        m_pRecent[i]->setVisible(used);
+        if (!used)
+            continue;
+        const QString path = QString::fromStdString(files[i]);
+        m_pRecent[i]->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+        m_pRecent[i]->setStatusTip(path);
+        m_pRecent[i]->setData(path);
+    }
+    m_pRecentSeparator->setVisible(!files.empty());
+}
+
+std::string CMainFrame::LastFolder() const {
+    // The folder of the newest recent file; before the first, or when it is
+    // gone, the user's documents (or home) rather than the working directory.
+    const std::vector<std::string> files = CPelmoraSettings::RecentFiles(GetSettingsStore());
+    if (!files.empty()) {
+        const QFileInfo last(QString::fromStdString(files.front()));
+        if (last.dir().exists())
+            return last.absolutePath().toStdString();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return (QDir(documents).exists() ? documents : QDir::homePath()).toStdString();
+}
+
+void CMainFrame::SetDocumentTitle(const QString& path) {
+    if (path.isEmpty())
+        setWindowTitle(QStringLiteral("Pelmora"));
+    else
+        setWindowTitle(QFileInfo(path).fileName() + QStringLiteral(" - Pelmora"));
 }
 
 void CMainFrame::CreateMenus() {
@@ -180,7 +237,11 @@ void CMainFrame::CreateMenus() {
     file->addAction(m_pPreview);
     file->addAction(m_pPrintSetup);
     file->addSeparator();
+    for (QAction* recent : m_pRecent)
+        file->addAction(recent);
+    m_pRecentSeparator = file->addSeparator();
     file->addAction(m_pExit);
+    connect(file, &QMenu::aboutToShow, this, &CMainFrame::UpdateRecentFiles);
 
     QMenu* record = menuBar()->addMenu(QStringLiteral("棋譜(&E)"));
     record->addAction(m_pCopy);
@@ -205,6 +266,7 @@ void CMainFrame::CreateMenus() {
 
     QMenu* other = menuBar()->addMenu(QStringLiteral("その他"));
     other->addAction(m_pScore);
+    other->addAction(m_pShowMoves);
     other->addAction(m_pSettings);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
@@ -252,6 +314,9 @@ void CMainFrame::PlaceWindow() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     const int height = std::min(510, area.height());
+    // Narrower than this, the status panes run into each other; the view
+    // keeps the board large enough to read.
+    setMinimumWidth(std::min(kMinWidth, area.width()));
     resize(430, height);
     move(area.left() + area.width() / 2 - 430 / 2, area.top() + area.height() / 2 - height / 2);
 }
@@ -264,7 +329,8 @@ void CMainFrame::UpdateCommands() {
     m_pChangePlayers->setEnabled(stoppedOrEnded);
     m_pPaste->setEnabled(m_bClipboardText);
     m_pResume->setEnabled(stopped);
-    m_pStop->setEnabled(!stopped);
+    // A finished game has nothing left to stop.
+    m_pStop->setEnabled(state == STATE_THINK || state == STATE_INPUT);
     m_pFirst->setEnabled(m_Doc.m_nCurrent > 0);
     m_pBack->setEnabled(m_Doc.m_nCurrent > 0);
     m_pForward->setEnabled(canForward);
@@ -279,9 +345,10 @@ void CMainFrame::UpdateCommands() {
 // ---- file commands ----
 
 void CMainFrame::OnNewGame() {
-    if (m_Doc.OnNewDocument())
+    if (m_Doc.OnNewDocument()) {
+        SetDocumentTitle(QString());
         m_pView->OnInitialUpdate();
-    else
+    } else
         m_pView->RedrawAllViews();
     UpdateCommands();
 }
@@ -306,21 +373,26 @@ bool CMainFrame::OpenRecord(const QString& path) {
     if (!m_Doc.LoadFromFile(path.toStdString()))
         return false;
     CPelmoraSettings::AddRecentFile(GetSettingsStore(), path.toStdString());
+    UpdateRecentFiles();
+    SetDocumentTitle(path);
     m_pView->OnInitialUpdate();
     return true;
 }
 
 void CMainFrame::OnOpen() {
-    const std::string path = m_Files.GetOpenFileName("棋譜を開く", kRecordFilter);
+    const std::string path = m_Files.GetOpenFileName("棋譜を開く", kRecordFilter, LastFolder());
     if (!path.empty())
         OpenRecord(QString::fromStdString(path));
     UpdateCommands();
 }
 
 void CMainFrame::OnSave() {
-    const std::string path = m_Files.GetSaveFileName("棋譜の保存", kRecordFilter, "");
-    if (!path.empty() && m_Doc.SaveToFile(path))
+    const std::string path = m_Files.GetSaveFileName("棋譜の保存", kRecordFilter, "", LastFolder());
+    if (!path.empty() && m_Doc.SaveToFile(path)) {
         CPelmoraSettings::AddRecentFile(GetSettingsStore(), path);
+        UpdateRecentFiles();
+        SetDocumentTitle(QString::fromStdString(path));
+    }
 }
 
 // ---- printing ----
@@ -373,10 +445,14 @@ void CMainFrame::OnPaste() {
     if (PmMessageBoxF(MB_OKCANCEL | MB_ICONQUESTION, "\"%s\"を読みこみます。", text.c_str()) !=
         IDOK)
         return;
-    // As with opening a file, the document stops the engine only for good text.
-    m_Doc.PasteRecord(text);
-    m_pView->RebuildBreakdown();
-    m_pView->RedrawAllViews();
+    // As with opening a file, the document stops the engine only for good
+    // text, and the pasted game starts afresh: no judgement, values or
+    // clocks of the game before it.
+    if (m_Doc.PasteRecord(text)) {
+        SetDocumentTitle(QString());
+        m_pView->OnInitialUpdate();
+    } else
+        m_pView->RedrawAllViews();
     UpdateCommands();
 }
 

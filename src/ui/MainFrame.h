@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPrinter>
 #include <memory>
+#include <string>
 
 class CPelmoraDoc;
 class CPelmoraView;
@@ -23,6 +24,8 @@ class CMainFrame : public QMainWindow {
     CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& files,
                QWidget* parent = nullptr);
     ~CMainFrame() override;
+
+    static constexpr int kMinWidth = 400; // the narrowest the window gets, pixels
 
     CPelmoraView* View() const { return m_pView; }
     QLabel* Pane(int i) const { return m_pPane[i]; }
@@ -56,8 +59,16 @@ class CMainFrame : public QMainWindow {
     QAction* m_pBoardInfo;
     QAction* m_pOutput;
     QAction* m_pScore;
+    QAction* m_pShowMoves;
     QAction* m_pSettings;
     QAction* m_pAbout;
+    QAction* m_pRecent[4]; // the recent record files, newest first; hidden when unused
+
+    // The folder of the record file opened or saved last (the user's
+    // documents before the first), where the open and save dialogs start.
+    std::string LastFolder() const;
+    // Refills the recent-file entries of the file menu from the settings.
+    void UpdateRecentFiles();
 
   public slots:
     void UpdateCommands();
@@ -88,6 +99,8 @@ class CMainFrame : public QMainWindow {
     void CreateToolBar();
     void CreateStatusBar();
     void PlaceWindow();
+    // "name.pmv - Pelmora" for a game from a record file, else "Pelmora".
+    void SetDocumentTitle(const QString& path);
     QAction* MakeAction(const QString& text, const QString& prompt);
 
     CPelmoraDoc& m_Doc;
@@ -95,6 +108,7 @@ class CMainFrame : public QMainWindow {
     IFileDialogs& m_Files;
     CPelmoraView* m_pView;
     QToolBar* m_pToolBar;
+    QAction* m_pRecentSeparator;
     QLabel* m_pPane[3];
     std::unique_ptr<QPrinter> m_pPrinter;
     bool m_bClipboardText = false; // follows the clipboard's change notices

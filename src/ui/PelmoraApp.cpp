@@ -16,6 +16,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 CPelmoraApp::CPelmoraApp(const QString& settingsFile, IFileDialogs* files)
     : m_pStore(settingsFile.isEmpty() ? std::make_unique<CQtSettingsStore>()
@@ -76,6 +79,12 @@ bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes) {
     return true;
 }
 
+bool CPelmoraApp::LoadQtTranslations(QTranslator& translator) {
+    // qt_ja.qm gathers the catalogues of the Qt modules the program uses.
+    return translator.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qt"),
+                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
 int CPelmoraApp::Run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("HALCYRA"));
@@ -84,6 +93,10 @@ int CPelmoraApp::Run(int argc, char** argv) {
     QFont font(QStringLiteral("Noto Sans CJK JP"));
     font.setPointSize(9);
     QApplication::setFont(font);
+    // The program speaks Japanese, and so do Qt's own dialogs.
+    QTranslator qtTexts;
+    if (LoadQtTranslations(qtTexts))
+        QApplication::installTranslator(&qtTexts);
 
     CPelmoraApp pelmora{QString()};
     if (!pelmora.Start(app.arguments().mid(1)))

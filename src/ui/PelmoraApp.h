@@ -19,6 +19,7 @@ class CQtMessageHandler;
 class CQtSettingsStore;
 class IFileDialogs;
 class QString;
+class QTranslator;
 
 class CPelmoraApp : public IDocumentHost {
   public:
@@ -40,6 +41,9 @@ class CPelmoraApp : public IDocumentHost {
 
     // The whole run; answers the exit code.
     static int Run(int argc, char** argv);
+    // Loads Qt's own Japanese texts (its dialogs and buttons) into
+    // translator; false when they are not installed.
+    static bool LoadQtTranslations(QTranslator& translator);
 
   private:
     std::unique_ptr<CQtSettingsStore> m_pStore;

@@ -16,17 +16,19 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
 CPelmoraView::CPelmoraView(CPelmoraDoc& doc, QWidget* parent)
     : QWidget(parent), m_Doc(doc), m_pBridge(std::make_unique<CEngineBridge>()),
       m_pEngine(std::make_unique<CRevEngine>()) {
     setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted: no erasing, no flicker
-    setMinimumSize(2 * m_nMargin + 64, 2 * m_nMargin + 64);
+    // Room for a board whose discs and values can still be read.
+    setMinimumSize(2 * m_nMargin + kMinBoard, 2 * m_nMargin + kMinBoard);
     m_pController = std::make_unique<CEngineDriver>(doc, *this, *m_pEngine, *m_pBridge);
     m_pEngine->m_hWnd = m_pBridge.get();
 
-    m_pOutput = new CInfoWindow(QStringLiteral("アウトプット"));
-    m_pBoardInfo = new CInfoWindow(QStringLiteral("盤面評価値"));
+    m_pOutput = new CInfoWindow(QStringLiteral("アウトプット"), true);
+    m_pBoardInfo = new CInfoWindow(QStringLiteral("盤面評価値"), false);
     connect(m_pOutput, &CInfoWindow::VisibilityChanged, this, &CPelmoraView::StateChanged);
     connect(m_pBoardInfo, &CInfoWindow::VisibilityChanged, this, &CPelmoraView::StateChanged);
 
@@ -36,7 +38,7 @@ CPelmoraView::CPelmoraView(CPelmoraDoc& doc, QWidget* parent)
     m_pController->m_RedrawOverlay = [this]() { update(); };
     m_pController->m_MoveOutputHome = [this]() {
         if (m_pOutput->m_bVisible)
-            m_pOutput->MoveInfo(0);
+            m_pOutput->PlaceBeside(window());
     };
 
     connect(m_pBridge.get(), &CEngineBridge::EngineMessage, this, &CPelmoraView::OnEngineMessage);
@@ -54,9 +56,9 @@ CPelmoraView::~CPelmoraView() {
 }
 
 QRect CPelmoraView::GetBoardRect() const {
-    const int w = std::max(8, width() - 2 * m_nMargin);
-    const int h = std::max(8, height() - 2 * m_nMargin);
-    return QRect(m_nMargin, m_nMargin, w, h);
+    // The largest square that leaves the margin on every side, centred.
+    const int side = std::max(8, std::min(width(), height()) - 2 * m_nMargin);
+    return QRect((width() - side) / 2, (height() - side) / 2, side, side);
 }
 
 int CPelmoraView::SquareAt(QPoint point) const {
@@ -73,32 +75,45 @@ int CPelmoraView::SquareAt(QPoint point) const {
 // 3. numbers of a stopped game   4. coordinates   5. values   6. marker
 void CPelmoraView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    const int w = width(), h = height(), m = m_nMargin;
-    p.fillRect(0, 0, w, m, CBoardPainter::kMargin);
-    p.fillRect(0, 0, m, h, CBoardPainter::kMargin);
-    p.fillRect(w - m, 0, m, h, CBoardPainter::kMargin);
-    p.fillRect(0, h - m, w, m, CBoardPainter::kMargin);
-
     const QRect r = GetBoardRect();
+    // The margin colour around the board: the strips of the margin and
+    // whatever the square board leaves free of a window that is not square.
+    const QRegion around = QRegion(rect()) - QRegion(r);
+    for (const QRect& strip : around)
+        p.fillRect(strip, CBoardPainter::kMargin);
+
     const CRevBoard& board = m_Doc.m_Board;
     const bool rightDown = m_pController->m_bRightDown != 0;
+    const int hints = rightDown || ShowsLegalMoves() ? m_Doc.m_nTurn : 0;
     if (m_Anim.m_bActive && m_Anim.m_nFrame < 0) {
         CBoardPainter::DrawBoard(p, r, *m_Anim.m_pBefore, 0, false);
         CBoardPainter::DrawPlacedDisc(p, r, board, m_Anim.m_nSquare);
     } else {
-        CBoardPainter::DrawBoard(p, r, board, rightDown ? m_Doc.m_nTurn : 0, false);
+        CBoardPainter::DrawBoard(p, r, board, hints, false);
         if (m_Anim.m_bActive)
             CBoardPainter::DrawFlipFrame(p, r, m_Anim.m_nFrame, board, *m_Anim.m_pBefore);
     }
     if (m_Doc.m_nState == STATE_STOP && !m_Anim.m_bActive)
         CBoardPainter::DrawMoveNumbers(p, r, board, m_Doc.m_cMoveNo, m_Doc.m_cMover, m_Doc.m_nLast);
-    CBoardPainter::DrawCoordinates(p, m, r.width(), r.height());
+    CBoardPainter::DrawCoordinates(p, r, m_nMargin);
     if (rightDown && m_Doc.m_bShowEval)
-        CBoardPainter::DrawEvalOverlay(p, r, m_pEngine->m_nMoveEval, m_Doc.m_nTurn);
+        CBoardPainter::DrawEvalOverlay(p, r, m_pEngine->m_nMoveEval, m_Doc.m_nTurn,
+                                       m_pEngine->m_bWinLoss != 0);
     if (!m_Anim.m_bActive)
         SetStatusPanes();
     if (m_bMarkerOn && !m_Anim.m_bActive)
         CBoardPainter::DrawLastMove(p, r, board, m_Doc.m_cMoveNo, true);
+}
+
+bool CPelmoraView::ShowsLegalMoves() const {
+    // While a person is to move, or the game is stopped; not while the
+    // computer thinks or after the end.
+    return m_bShowMoves && (m_Doc.m_nState == STATE_INPUT || m_Doc.m_nState == STATE_STOP);
+}
+
+void CPelmoraView::SetShowLegalMoves(bool on) {
+    m_bShowMoves = on;
+    update();
 }
 
 void CPelmoraView::mousePressEvent(QMouseEvent* event) {
@@ -152,7 +167,7 @@ void CPelmoraView::ToggleOutputWindow() {
         m_pOutput->HideInfo();
         return;
     }
-    m_pOutput->MoveInfo(0);
+    m_pOutput->PlaceBeside(window());
     m_pOutput->ShowInfo();
 }
 
@@ -161,10 +176,10 @@ void CPelmoraView::ToggleBoardInfoWindow() {
         m_pBoardInfo->HideInfo();
         return;
     }
-    m_pBoardInfo->MoveInfo(mapToGlobal(QPoint(0, 0)).y());
-    m_pBoardInfo->ShowInfo();
-    m_pBoardInfo->SizeInfo();
     RebuildBreakdown();
+    m_pBoardInfo->SizeInfo();
+    m_pBoardInfo->PlaceBeside(window());
+    m_pBoardInfo->ShowInfo();
 }
 
 // ---- the flip animation ----
@@ -261,7 +276,7 @@ void CPelmoraView::SetStatusPanes() {
     const bool searching = m_pEngine->m_bBusy.load() != 0;
     SetPane(0, QString::fromStdString(CStatusText::StatePane(
                    m_Doc, m_pController->m_nWinner, m_pController->m_nAdvantage,
-                   m_pController->m_nProgress, searching)));
+                   m_pController->m_nProgress, searching, m_pController->SolvedText())));
     SetPane(1, QString::fromStdString(CStatusText::MovePane(m_Doc)));
     DrawClock();
 }

@@ -28,6 +28,7 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     ~CPelmoraView() override;
 
     int m_nMargin = 20;
+    static constexpr int kMinBoard = 240; // the smallest board side, pixels
     CInfoWindow* m_pOutput;
     CInfoWindow* m_pBoardInfo;
 
@@ -35,8 +36,13 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     CEngineDriver& Controller() { return *m_pController; }
     CRevEngine& Engine() { return *m_pEngine; }
 
-    // The client area less the margin on every side.
+    // The board: the largest square that leaves the margin on every side of
+    // the client area, centred in it.
     QRect GetBoardRect() const;
+    // The legal moves of the side to move always shown as small dots
+    // (a setting); the right button shows them in any case.
+    void SetShowLegalMoves(bool on);
+    bool ShowsLegalMoves() const;
     // The square under a client point, or -1 outside the board (the right
     // and bottom edges are outside).
     int SquareAt(QPoint point) const;
@@ -94,6 +100,7 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     QTimer m_ClockTimer;
     bool m_bAnimate = true;
     bool m_bMarkerOn = true;
+    bool m_bShowMoves = false;
     bool m_bCutAnimation = false;
     int m_nFramesDrawn = 0;
     std::array<QString, 3> m_strPane;

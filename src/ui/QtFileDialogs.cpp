@@ -13,15 +13,18 @@ QString QtFilter(const std::string& filter) {
 }
 } // namespace
 
-std::string CQtFileDialogs::GetOpenFileName(const std::string& title, const std::string& filter) {
-    QString path = QFileDialog::getOpenFileName(m_pParent, QString::fromStdString(title), QString(),
-                                                QtFilter(filter));
+std::string CQtFileDialogs::GetOpenFileName(const std::string& title, const std::string& filter,
+                                            const std::string& folder) {
+    QString path = QFileDialog::getOpenFileName(m_pParent, QString::fromStdString(title),
+                                                QString::fromStdString(folder), QtFilter(filter));
     return path.toStdString();
 }
 
 std::string CQtFileDialogs::GetSaveFileName(const std::string& title, const std::string& filter,
-                                            const std::string& defaultName) {
-    QFileDialog dialog(m_pParent, QString::fromStdString(title), QString(), QtFilter(filter));
+                                            const std::string& defaultName,
+                                            const std::string& folder) {
+    QFileDialog dialog(m_pParent, QString::fromStdString(title), QString::fromStdString(folder),
+                       QtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pmv"));
     if (!defaultName.empty())

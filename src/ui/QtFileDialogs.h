@@ -11,9 +11,11 @@ class CQtFileDialogs : public IFileDialogs {
   public:
     explicit CQtFileDialogs(QWidget* parent = nullptr) : m_pParent(parent) {}
     void SetParent(QWidget* parent) { m_pParent = parent; }
-    std::string GetOpenFileName(const std::string& title, const std::string& filter) override;
+    std::string GetOpenFileName(const std::string& title, const std::string& filter,
+                                const std::string& folder = "") override;
     std::string GetSaveFileName(const std::string& title, const std::string& filter,
-                                const std::string& defaultName) override;
+                                const std::string& defaultName,
+                                const std::string& folder = "") override;
 
   private:
     QWidget* m_pParent;

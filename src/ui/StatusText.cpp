@@ -32,7 +32,7 @@ std::string CStatusText::Judgement(int winner, int advantage) {
 }
 
 std::string CStatusText::StatePane(const CPelmoraDoc& doc, int winner, int advantage, int progress,
-                                   bool searching) {
+                                   bool searching, const std::string& solved) {
     switch (doc.m_nState) {
     case STATE_INPUT:
         return std::string(doc.m_nTurn == BLACK ? "●の入力待ち" : "○の入力待ち") +
@@ -53,6 +53,8 @@ std::string CStatusText::StatePane(const CPelmoraDoc& doc, int winner, int advan
     case STATE_STOP:
         if (searching)
             return Format("停止中 (解析中 %3d%%)", progress);
+        if (!solved.empty())
+            return solved;
         return "停止中 再開を選択してください";
     default:
         return "";

@@ -467,6 +467,24 @@ TEST_F(GameControllerTest, TwoStepsBackFromMove20ThenResume) {
     EXPECT_EQ(Ctl().m_Searches[0].timeUsed, int(Doc().m_dBlackTimeAt[17]));
 }
 
+// Stopping keeps the time the side to move has already used, also when the
+// stopped position is shown again after stepping away from it.
+TEST_F(GameControllerTest, StoppingKeepsTheRunningClock) {
+    NewGame(MODE_HUMANS);
+    ASSERT_TRUE(Play("f5d6"));
+    Elapse(54.0);
+    Ctl().Navigate(NAV_STOP);
+    EXPECT_NEAR(Doc().m_dBlackTime, 54.0, 0.5);
+    Ctl().Navigate(NAV_BACK);
+    Ctl().Navigate(NAV_LAST);
+    EXPECT_NEAR(Doc().m_dBlackTime, 54.0, 0.5);
+    EXPECT_EQ(Doc().m_dWhiteTime, Doc().m_dWhiteTimeAt[2]);
+    // Stopped, the clocks stand still.
+    Elapse(10.0);
+    Ctl().OnClockTick();
+    EXPECT_NEAR(Doc().m_dBlackTime, 54.0, 0.5);
+}
+
 TEST_F(GameControllerTest, NavigationStaysInsideTheRecord) {
     NewGame(MODE_HUMANS);
     ASSERT_TRUE(Play(WHITE_40_24, 6));

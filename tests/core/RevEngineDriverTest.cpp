@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +257,25 @@ TEST_P(RevEngineSolveCommandTest, ShowsTheProvenValueAndKeepsThePosition)
     }
     EXPECT_EQ(m_pDriver->m_nWinner, margin > 0 ? 1 : margin < 0 ? 2 : 0);
 
+    // The status bar and the overlay read the proven result as the margin,
+    // or as win / loss / draw, until the next command.
+    const size_t at = line.find("推奨手:");
+    ASSERT_NE(at, std::string::npos);
+    const std::string best = line.substr(at + std::string("推奨手:").size(), 2);
+    std::string result;
+    if (c.exact)
+        result = margin > 0   ? "●+" + std::to_string(margin)
+                 : margin < 0 ? "●" + std::to_string(margin)
+                              : "0";
+    else
+        result = margin > 0 ? "●勝" : margin < 0 ? "●負" : "引分";
+    EXPECT_EQ(m_pDriver->SolvedText(),
+              std::string(c.exact ? "完全読み" : "必勝読み") + " 最善手:" + best + " " + result);
+    EXPECT_EQ("●" + m_pDriver->MoveValueText(ParseSquare(best.c_str())),
+              margin == 0 ? "●" + result : result);
+    m_pDriver->Navigate(NAV_STOP);
+    EXPECT_EQ(m_pDriver->SolvedText(), "");
+
     EXPECT_EQ(m_pDoc->m_nState, STATE_STOP);
     EXPECT_EQ(std::memcmp(m_pDoc->m_Board.m_cCell, before.m_cCell, 64), 0) << "an analysis plays nothing";
     EXPECT_EQ(s_pEngine->m_bForceExact, 0);
@@ -266,6 +286,65 @@ INSTANTIATE_TEST_SUITE_P(RevEngine, RevEngineSolveCommandTest,
                          ::testing::Values(SolveCase{"Exact50", 50, true}, SolveCase{"WinLoss50", 50, false},
                                            SolveCase{"Exact47", 47, true}, SolveCase{"WinLoss46", 46, false}),
                          [](const ::testing::TestParamInfo<SolveCase>& info) { return std::string(info.param.name); });
+
+// An analysis cut short leaves its line ended: each line of the output
+// window holds the heading of one search at most, at its start.
+TEST_F(RevEngineDriverTest, CutAnalysisEndsItsLine) {
+    m_pDoc->m_nLevelR = 11;
+    StopAfter(20);
+    m_pDriver->ToggleShowEval(); // an analysis of move 21
+    ASSERT_EQ(s_pEngine->m_bBusy.load(), 1);
+    m_pDriver->Navigate(NAV_BACK); // cut; an analysis of move 20
+    ASSERT_EQ(s_pEngine->m_bBusy.load(), 1);
+    m_pDriver->ToggleShowEval(); // cut again
+    m_pDoc->m_nLevelR = 1;
+    m_pDriver->ToggleShowEval();
+    ASSERT_TRUE(PumpResult());
+
+    std::string text;
+    for (const std::string& piece : m_Output)
+        text += piece;
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; start < text.size(); start = end + 2) {
+        end = text.find("\r\n", start);
+        ASSERT_NE(end, std::string::npos) << "every line is ended: " << text;
+        lines.push_back(text.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 3u) << text;
+    EXPECT_TRUE(StartsWith(lines[0], "21手目")) << lines[0];
+    EXPECT_TRUE(StartsWith(lines[1], "20手目")) << lines[1];
+    EXPECT_TRUE(StartsWith(lines[2], "20手目")) << lines[2];
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("手目", line.find("手目") + 1), std::string::npos) << line;
+    EXPECT_NE(lines[2].find("推奨手:"), std::string::npos);
+}
+
+// Values of the last analysis belong to its position: a step, a new game or
+// a pasted record forgets them, so none is drawn on a square they no longer fit.
+TEST_F(RevEngineDriverTest, NewPositionsForgetTheMoveValues) {
+    m_pDoc->m_nLevelR = 1;
+    const std::function<void()> newPositions[] = {
+        [this] { m_pDriver->Navigate(NAV_FIRST); },
+        [this] { NewGame(MODE_HUMANS, 1, 1); },
+        [this] {
+            ASSERT_TRUE(m_pDoc->PasteRecord("f5d6c3"));
+            m_pDriver->OnInitialUpdate();
+        },
+    };
+    for (const auto& change : newPositions) {
+        StopAfter(20);
+        m_pDriver->ToggleShowEval();
+        ASSERT_TRUE(PumpResult());
+        int valued = 0;
+        for (int s = 0; s < 64; s++)
+            valued += s_pEngine->m_nMoveEval[s] != EVAL_UNKNOWN;
+        ASSERT_GT(valued, 0);
+        m_pDriver->ToggleShowEval();
+        change();
+        for (int s = 0; s < 64; s++)
+            EXPECT_EQ(s_pEngine->m_nMoveEval[s], EVAL_UNKNOWN) << SquareName(s);
+    }
+}
 
 // A solve asked for while another search runs is still a solve.
 TEST_F(RevEngineDriverTest, SolveDuringASearchKeepsItsMode)

@@ -172,6 +172,8 @@ TEST_F(TextRecordTest, FullBoardEndsTheReadingAndIgnoresTheRest) {
     EXPECT_EQ(doc.m_nCurrent, 60);
     EXPECT_EQ(doc.m_nLast, 60);
     EXPECT_EQ(doc.m_History[60].m_nMoveNo, 61);
+    EXPECT_EQ(doc.m_nState, STATE_END);
+    EXPECT_EQ(doc.m_bGameOver, 1);
     EXPECT_TRUE(m_Log.m_Texts.empty());
 }
 
@@ -183,7 +185,10 @@ TEST_F(TextRecordTest, GameOverBeforeTheBoardIsFullEndsTheReading) {
     CPelmoraDoc doc;
     EXPECT_TRUE(doc.PasteRecord(record + "H8H8"));
     EXPECT_EQ(doc.GetRecordText(), record);
-    EXPECT_EQ(doc.m_nState, STATE_INPUT); // no end-of-game routine runs
+    // The finished game is shown as finished, and nothing is logged.
+    EXPECT_EQ(doc.m_nState, STATE_END);
+    EXPECT_EQ(doc.m_bGameOver, 1);
+    EXPECT_TRUE(m_Log.m_Texts.empty());
 }
 
 } // namespace

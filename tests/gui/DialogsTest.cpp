@@ -16,13 +16,23 @@
 #include "ui/QtSettingsStore.h"
 #include "ui/StatusText.h"
 
+#include "ui/AboutDlg.h"
+#include "ui/PelmoraApp.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +79,30 @@ TEST(ScoreDialogTest, RowsShowLevelAndCounts) {
     EXPECT_EQ(CDialogScore::RowLevel(3), QStringLiteral(" 3"));
     EXPECT_EQ(CDialogScore::RowCounts(table, 3), QStringLiteral("  1 /   0 /   0"));
     EXPECT_EQ(CDialogScore::RowCounts(table, 11), QStringLiteral("  0 /   0 /  12"));
+}
+
+// All eleven rows are painted inside the dialog, the last with room below it.
+TEST(ScoreDialogTest, EleventhRowIsInsideTheDialog) {
+    CScoreTable table;
+    CDialogScore dialog;
+    dialog.m_pScore = &table;
+    dialog.show();
+    QTest::qWait(20);
+    const QImage image = dialog.grab().toImage();
+    int lowest = -1, rows = 0;
+    bool inRow = false;
+    for (int y = 80; y < image.height(); y++) {
+        bool ink = false;
+        for (int x = 30; x < 240 && !ink; x++)
+            ink = qGray(image.pixel(x, y)) < 100;
+        if (ink)
+            lowest = y;
+        rows += ink && !inRow;
+        inRow = ink;
+    }
+    EXPECT_EQ(rows, 11);
+    EXPECT_LT(lowest, image.height() - 8);
+    dialog.hide();
 }
 
 class SettingsTest : public ::testing::Test {
@@ -181,6 +215,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "停止中 (解析中   7%)"}),
     [](const auto& info) { return std::string(info.param.m_szName); });
 
+// After a solve the stopped game names its result until the next command;
+// a running analysis still shows its progress.
+TEST(StatusTextSolvedTest, StoppedGameShowsTheSolveResult) {
+    CPelmoraDoc doc;
+    doc.ResetGame();
+    doc.m_nState = STATE_STOP;
+    const std::string solved = "完全読み 最善手:c3 ●+32";
+    EXPECT_EQ(CStatusText::StatePane(doc, 1, 1, 100, false, solved), solved);
+    EXPECT_EQ(CStatusText::StatePane(doc, 0, 0, 5, true, solved), "停止中 (解析中   5%)");
+    EXPECT_EQ(CStatusText::StatePane(doc, 0, 0, 0, false, ""), "停止中 再開を選択してください");
+}
+
 TEST(StatusTextMoveAndClockTest, MoveNumberCountsAndClocks) {
     CPelmoraDoc doc;
     doc.ResetGame();
@@ -196,7 +242,7 @@ TEST(StatusTextMoveAndClockTest, MoveNumberCountsAndClocks) {
 }
 
 TEST(InfoWindowTest, AppendKeepsAllTextAndSetReplacesIt) {
-    CInfoWindow window(QStringLiteral("アウトプット"));
+    CInfoWindow window(QStringLiteral("アウトプット"), true);
     window.AppendInfo(" 1手目● ");
     window.AppendInfo(nullptr);
     window.AppendInfo("推奨手:f5\r\n");
@@ -210,6 +256,99 @@ TEST(InfoWindowTest, AppendKeepsAllTextAndSetReplacesIt) {
     EXPECT_EQ(window.size(), QSize(300, 380));
     EXPECT_EQ(window.pos(), QPoint(0, 40));
     EXPECT_EQ(window.m_bVisible, 1);
+}
+
+// The breakdown fits its window: the board-evaluation window grows to its
+// text, so no scroll bar is needed.
+TEST(InfoWindowTest, BoardEvaluationWindowFitsItsText) {
+    CInfoWindow window(QStringLiteral("盤面評価値"), false);
+    std::string text;
+    for (int i = 0; i < 30; i++)
+        text += "要素名  : パターン評価値の一行 " + std::to_string(i) + "\r\n";
+    window.SetInfo(text);
+    window.SizeInfo();
+    window.ShowInfo();
+    QTest::qWait(20);
+    EXPECT_FALSE(window.TextArea()->verticalScrollBar()->isVisible())
+        << window.width() << "x" << window.height() << " "
+        << window.TextArea()->verticalScrollBar()->maximum();
+    EXPECT_FALSE(window.TextArea()->horizontalScrollBar()->isVisible());
+}
+
+struct PlaceCase {
+    const char* m_szName;
+    QRect m_Area;  // the screen's available area
+    QRect m_Frame; // the main window
+    bool m_bWide;
+    QSize m_Preferred;
+    QRect m_Expected;
+};
+
+class InfoWindowPlaceTest : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(InfoWindowPlaceTest, BesideTheMainWindowInsideTheScreen) {
+    const PlaceCase& c = GetParam();
+    const QRect place = CInfoWindow::PlaceBeside(c.m_Preferred, c.m_Frame, c.m_Area, c.m_bWide);
+    EXPECT_EQ(place, c.m_Expected);
+    EXPECT_TRUE(c.m_Area.contains(place));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, InfoWindowPlaceTest,
+    ::testing::Values(
+        // 1024 x 768 with the window centred: the output window below it,
+        // as high as the room there; the breakdown to its right, as wide.
+        PlaceCase{"OutputBelowAt1024", QRect(0, 0, 1024, 768), QRect(297, 129, 430, 510), true,
+                  QSize(720, 160), QRect(297, 639, 720, 129)},
+        PlaceCase{"BreakdownRightAt1024", QRect(0, 0, 1024, 768), QRect(297, 129, 430, 510), false,
+                  QSize(300, 400), QRect(727, 129, 297, 400)},
+        // 1280 x 1024: both fit whole.
+        PlaceCase{"OutputBelowAt1280", QRect(0, 0, 1280, 1024), QRect(425, 257, 430, 510), true,
+                  QSize(720, 160), QRect(425, 767, 720, 160)},
+        PlaceCase{"BreakdownRightAt1280", QRect(0, 0, 1280, 1024), QRect(425, 257, 430, 510), false,
+                  QSize(300, 400), QRect(855, 257, 300, 400)},
+        // The main window at the right edge: the breakdown goes to its left.
+        PlaceCase{"BreakdownLeft", QRect(0, 0, 1280, 1024), QRect(850, 100, 430, 510), false,
+                  QSize(300, 400), QRect(550, 100, 300, 400)},
+        // Above or below it the breakdown would lose its rows: it is not
+        // squeezed in there but goes to the bottom of the screen.
+        PlaceCase{"BreakdownNotSquashed", QRect(0, 0, 800, 800), QRect(185, 145, 430, 510), false,
+                  QSize(300, 560), QRect(0, 240, 300, 560)},
+        // A maximised main window leaves no room: the bottom of the screen.
+        PlaceCase{"NoRoom", QRect(0, 24, 1024, 744), QRect(0, 24, 1024, 744), true, QSize(720, 160),
+                  QRect(0, 608, 720, 160)},
+        // A window larger than the screen is cut to it.
+        PlaceCase{"TinyScreen", QRect(0, 0, 640, 480), QRect(0, 0, 640, 480), false,
+                  QSize(300, 700), QRect(0, 0, 300, 480)}),
+    [](const auto& info) { return std::string(info.param.m_szName); });
+
+// Qt's own dialogs and buttons speak Japanese.
+TEST(TranslationTest, QtTextsAreJapanese) {
+    QTranslator translator;
+    ASSERT_TRUE(CPelmoraApp::LoadQtTranslations(translator));
+    QCoreApplication::installTranslator(&translator);
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Open);
+    const QString cancel = buttons.button(QDialogButtonBox::Cancel)->text();
+    const QString open = buttons.button(QDialogButtonBox::Open)->text();
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(cancel, QStringLiteral("キャンセル"));
+    EXPECT_NE(open, QStringLiteral("&Open"));
+}
+
+// One version: the about box names the one the record files carry; the
+// copyright and the tagline stand on lines of their own.
+TEST(AboutDialogTest, VersionIsTheRecordFilesAndLinesStayApart) {
+    CAboutDlg about;
+    CPelmoraDoc doc;
+    QStringList texts;
+    for (QLabel* label : about.findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("Pelmora Ver ") + QString::fromStdString(doc.m_strVersion)))
+        << texts.join(QLatin1Char('|')).toStdString();
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.contains(QStringLiteral("Copyright")) &&
+                     text.contains(QStringLiteral("Reversi")));
 }
 
 } // namespace

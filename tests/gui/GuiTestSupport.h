@@ -37,12 +37,16 @@ class CRecordingMessageHandler : public IMessageHandler {
 
 class CFakeFileDialogs : public IFileDialogs {
   public:
-    std::string m_strPath; // answered by both dialogs; empty = cancelled
-    std::string GetOpenFileName(const std::string&, const std::string&) override {
+    std::string m_strPath;   // answered by both dialogs; empty = cancelled
+    std::string m_strFolder; // the folder the last dialog was asked to start in
+    std::string GetOpenFileName(const std::string&, const std::string&,
+                                const std::string& folder) override {
+        m_strFolder = folder;
         return m_strPath;
     }
-    std::string GetSaveFileName(const std::string&, const std::string&,
-                                const std::string&) override {
+    std::string GetSaveFileName(const std::string&, const std::string&, const std::string&,
+                                const std::string& folder) override {
+        m_strFolder = folder;
         return m_strPath;
     }
 };

@@ -24,13 +24,17 @@
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -116,7 +120,8 @@ TEST_F(MainWindowTest, WindowIsPelmoraWithThreeStatusPanes) {
     EXPECT_EQ(Frame().Pane(1)->width(), 90);
     EXPECT_EQ(Frame().Pane(2)->width(), 100);
     const QRect board = View().GetBoardRect();
-    EXPECT_EQ(board, View().rect().adjusted(20, 20, -20, -20));
+    EXPECT_EQ(board.width(), board.height());
+    EXPECT_EQ(std::min(board.left(), board.top()), 20);
     EXPECT_EQ(Frame().m_pStop->toolTip(), QStringLiteral("停止"));
     EXPECT_EQ(Frame().m_pStop->statusTip(), QStringLiteral("対局を停止する"));
     EXPECT_FALSE(Frame().m_pResume->icon().isNull());
@@ -343,17 +348,34 @@ TEST_F(MainWindowTest, SaveAndOpenARecordFile) {
     m_Files.m_strPath = m_Dir.filePath("game.pmv").toStdString();
     QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(QFile::exists(m_Dir.filePath("game.pmv")));
+    EXPECT_NE(m_Files.m_strFolder,
+              QDir::currentPath().toStdString()); // never the working directory
+
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("game.pmv - Pelmora"));
 
     Paste("e6");
     EXPECT_EQ(Doc().m_Board.m_nMoveNo, 2);
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Pelmora"));
+    m_Files.m_strFolder = "unset";
     QTest::keyClick(&Frame(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(m_Files.m_strFolder, m_Dir.path().toStdString()); // the folder used last
     EXPECT_EQ(Doc().m_Board.m_nMoveNo, 5);
     EXPECT_EQ(Doc().GetRecordText(), "F5d6C3d3");
-    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Pelmora"));
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("game.pmv - Pelmora"));
     EXPECT_EQ(Pane(1), QStringLiteral("5手 ●04 ○04"));
 
     QSettings ini(m_Dir.filePath("settings.ini"), QSettings::IniFormat);
     EXPECT_EQ(ini.value("Recent File List/File1").toString(), m_Dir.filePath("game.pmv"));
+
+    // The file menu lists it; choosing it opens it again.
+    ASSERT_TRUE(Frame().m_pRecent[0]->isVisible());
+    EXPECT_TRUE(Frame().m_pRecent[0]->text().endsWith(QStringLiteral("game.pmv")));
+    EXPECT_FALSE(Frame().m_pRecent[1]->isVisible());
+    Paste("e6");
+    Frame().m_pRecent[0]->trigger();
+    EXPECT_EQ(Doc().GetRecordText(), "F5d6C3d3");
+    QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(m_Files.m_strFolder, m_Dir.path().toStdString());
 }
 
 // A damaged file or bad text must not touch the game the computer is
@@ -459,6 +481,92 @@ TEST_F(MainWindowTest, GamePlayedToTheEndShowsTheResult) {
     EXPECT_EQ(box.m_nType & MB_ICON_MASK, static_cast<unsigned>(MB_ICONINFORMATION));
     EXPECT_TRUE(Frame().m_pExact->isEnabled());
     EXPECT_TRUE(Frame().m_pChangePlayers->isEnabled());
+    EXPECT_FALSE(Frame().m_pStop->isEnabled()); // nothing left to stop
+}
+
+// A pasted record of a whole game shows the finished game as opening its
+// record file does: the result, no running clock, no judgement left over
+// from the game before, nothing to stop, and no line in the results log.
+TEST_F(MainWindowTest, PastingAFinishedGameShowsItsResult) {
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    for (int k = 0; k < 60 && Doc().m_nState == STATE_INPUT; k++)
+        PlayFirstLegal(1);
+    ASSERT_EQ(Doc().m_nState, STATE_END);
+    const std::string record = Doc().GetRecordText();
+    const QString result = Pane(0);
+    const QString counts = Pane(1);
+
+    WhenModal<CDialogNewGame>([](CDialogNewGame* dialog) {
+        dialog->ModeGroup()->button(MODE_YOU_BLACK)->click();
+        dialog->WhiteLevelBox()->setCurrentIndex(0);
+        dialog->accept();
+    });
+    Frame().m_pNew->trigger();
+    Play("f5");                        // the computer thinks, its clock runs
+    View().Controller().m_nWinner = 2; // a proven win of the game before
+    Paste(record);
+    EXPECT_EQ(Doc().GetRecordText(), record);
+    EXPECT_EQ(Doc().m_nMode, MODE_HUMANS);
+    EXPECT_EQ(Doc().m_nState, STATE_END);
+    EXPECT_EQ(Pane(0), result);
+    EXPECT_EQ(Pane(1), counts);
+    EXPECT_EQ(View().Controller().m_nWinner, 0);
+    EXPECT_FALSE(Frame().m_pStop->isEnabled());
+    const double black = Doc().m_dBlackTime, white = Doc().m_dWhiteTime;
+    QTest::qWait(1100); // a tick of the clock timer
+    EXPECT_EQ(Doc().m_dBlackTime, black);
+    EXPECT_EQ(Doc().m_dWhiteTime, white);
+    EXPECT_FALSE(QFile::exists(m_Dir.filePath("rec.txt")));
+}
+
+// The board is square and centred at any window size, and the window does
+// not shrink below a size at which the board and the status bar fit.
+TEST_F(MainWindowTest, BoardStaysSquareAndCentred) {
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    for (const QSize size : {QSize(1000, 420), QSize(430, 900), QSize(200, 200)}) {
+        Frame().resize(size);
+        QTest::qWait(20);
+        const QRect board = View().GetBoardRect();
+        const QRect view = View().rect();
+        EXPECT_EQ(board.width(), board.height()) << size.width() << "x" << size.height();
+        EXPECT_EQ(board.center(), view.center());
+        EXPECT_GE(std::min(board.left(), board.top()), View().m_nMargin);
+        EXPECT_GE(board.width(), CPelmoraView::kMinBoard);
+        EXPECT_GE(Frame().width(), 400);
+        // The disc on d4 is as wide as it is high.
+        const QImage image = View().grab().toImage();
+        const CBoardPainter::Cell d4 = CBoardPainter::CellOf(board, ParseSquare("d4"));
+        const int cx = (d4.x0 + d4.x1) / 2, cy = (d4.y0 + d4.y1) / 2;
+        auto extent = [&](int dx, int dy) {
+            int n = 0;
+            while (QColor(image.pixel(cx + (n + 1) * dx, cy + (n + 1) * dy)) == QColor(Qt::white))
+                n++;
+            return n;
+        };
+        EXPECT_NEAR(extent(1, 0), extent(0, 1), 1);
+    }
+}
+
+// The legal moves as small dots all the time, when the setting is on: not
+// while the computer thinks; the setting is kept.
+TEST_F(MainWindowTest, LegalMovesCanBeShownAllTheTime) {
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    const CBoardPainter::Cell d3 = CBoardPainter::CellOf(View().GetBoardRect(), ParseSquare("d3"));
+    auto dotAtD3 = [&]() {
+        return QColor(View().grab().toImage().pixel(
+                   d3.x0 + (d3.x1 - d3.x0) / 2, d3.y0 + (d3.y1 - d3.y0) / 2)) == QColor(Qt::black);
+    };
+    EXPECT_FALSE(Frame().m_pShowMoves->isChecked()); // off by default
+    EXPECT_FALSE(dotAtD3());
+    Frame().m_pShowMoves->trigger();
+    EXPECT_TRUE(dotAtD3());
+    QSettings ini(m_Dir.filePath("settings.ini"), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("Settings/ShowMoves").toInt(), 1);
+    Doc().m_nState = STATE_THINK; // the computer's turn shows none
+    EXPECT_FALSE(dotAtD3());
+    Doc().m_nState = STATE_INPUT;
+    Frame().m_pShowMoves->trigger();
+    EXPECT_FALSE(dotAtD3());
 }
 
 TEST_F(MainWindowTest, PrintingToPdfGivesOnePageWithADiagramPerMove) {
@@ -541,14 +649,23 @@ TEST_F(MainWindowTest, OutputWindowsShowHideAndCheckTheirCommands) {
     f.m_pOutput->trigger();
     EXPECT_TRUE(View().m_pOutput->isVisible());
     EXPECT_TRUE(f.m_pOutput->isChecked());
-    EXPECT_EQ(View().m_pOutput->pos(), QPoint(0, 0));
+    // Inside the screen, and never over the main window's menu bar.
+    const QRect area = f.screen()->availableGeometry();
+    const QRect menu(f.menuBar()->mapToGlobal(QPoint(0, 0)), f.menuBar()->size());
+    EXPECT_TRUE(area.contains(View().m_pOutput->frameGeometry()))
+        << area.x() << "," << area.y() << " " << area.width() << "x" << area.height() << " / "
+        << View().m_pOutput->frameGeometry().x() << "," << View().m_pOutput->frameGeometry().y()
+        << " " << View().m_pOutput->frameGeometry().width() << "x"
+        << View().m_pOutput->frameGeometry().height();
+    EXPECT_FALSE(View().m_pOutput->frameGeometry().intersects(menu));
     View().m_pOutput->close(); // the close button only hides it
     EXPECT_FALSE(View().m_pOutput->isVisible());
     EXPECT_FALSE(f.m_pOutput->isChecked());
 
     f.m_pBoardInfo->trigger();
     EXPECT_TRUE(f.m_pBoardInfo->isChecked());
-    EXPECT_EQ(View().m_pBoardInfo->size(), QSize(300, 380));
+    EXPECT_TRUE(area.contains(View().m_pBoardInfo->frameGeometry()));
+    EXPECT_GE(View().m_pBoardInfo->width(), 300);
     EXPECT_NE(View().m_pBoardInfo->m_strText.find("要素名"), std::string::npos);
     f.m_pBoardInfo->trigger();
     EXPECT_FALSE(View().m_pBoardInfo->isVisible());
@@ -561,6 +678,8 @@ TEST_F(MainWindowTest, ChangePlayersKeepsThePosition) {
     Frame().m_pStop->trigger();
     WhenModal<CDialogNewGame>([](CDialogNewGame* dialog) {
         EXPECT_FALSE(dialog->ScoreArea()->isVisible());
+        for (QLabel* label : dialog->findChildren<QLabel*>()) // no headings without rows
+            EXPECT_FALSE(label->isVisible() && label->text().contains(QStringLiteral("勝")));
         dialog->ModeGroup()->button(MODE_YOU_WHITE)->click();
         dialog->BlackLevelBox()->setCurrentIndex(6);
         dialog->accept();

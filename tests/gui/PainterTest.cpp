@@ -80,6 +80,40 @@ TEST_F(PainterTest, LastMoveMarkerSitsInTheTopLeftCorner) {
     EXPECT_EQ(At(c.x0 + 4, c.y0 + 4), CBoardPainter::kBoard);
 }
 
+// On a large board the marker grows with the cells: a sixth of a cell.
+TEST_F(PainterTest, LastMoveMarkerScalesWithTheBoard) {
+    m_Image = QImage(800, 800, QImage::Format_RGB32);
+    const QRect large(20, 20, 760, 760);
+    const int f5 = ParseSquare("f5");
+    m_Board.Put(f5, BLACK);
+    m_cMoveNo[f5] = 1;
+    QPainter p(&m_Image);
+    CBoardPainter::DrawBoard(p, large, m_Board, 0, false);
+    CBoardPainter::DrawLastMove(p, large, m_Board, m_cMoveNo, true);
+    p.end();
+    const CBoardPainter::Cell c = CBoardPainter::CellOf(large, f5);
+    const int size = CBoardPainter::MarkerSize(large);
+    EXPECT_EQ(size, (c.x1 - c.x0 + 1) / 6);
+    EXPECT_EQ(At(c.x0 + 2 + size / 2, c.y0 + 4), CBoardPainter::kLastMove);
+    EXPECT_EQ(At(c.x0 + 4, c.y0 + 2 + size / 2), CBoardPainter::kLastMove);
+}
+
+// Disc edges are smoothed: between the board and a black disc lie pixels
+// of colours in between.
+TEST_F(PainterTest, DiscEdgesAreAntiAliased) {
+    Draw(0);
+    const CBoardPainter::Cell c = CBoardPainter::CellOf(m_Rect, ParseSquare("e4")); // black
+    const int cy = c.y0 + (c.y1 - c.y0) / 3; // off the middle row, where the edge is slanted
+    int blends = 0;
+    for (int x = c.x0 + 1; x < c.x0 + (c.x1 - c.x0) / 2; x++) {
+        const QColor colour = At(x, cy);
+        if (colour != CBoardPainter::kBoard && colour != QColor(Qt::black) &&
+            colour != QColor(Qt::white))
+            blends++;
+    }
+    EXPECT_GT(blends, 0);
+}
+
 TEST_F(PainterTest, EdgeOnFrameIsHalfBlackHalfWhite) {
     const CRevBoard before = m_Board;
     const int f5 = ParseSquare("f5"), e5 = ParseSquare("e5");
@@ -135,6 +169,20 @@ TEST_F(PainterTest, PrintedPageHasOneDiagramPerMoveInRowsOfSix) {
     EXPECT_TRUE(inked(3, 1));
     EXPECT_FALSE(inked(3, 2));
     EXPECT_FALSE(inked(4, 0));
+
+    // Each diagram is square: along the row just under its top frame line
+    // and the column just right of its left frame line, the ink of the first
+    // diagram spans as far across as down.
+    const int left = m + 24, top = 2 * m + 24;
+    int right = -1, bottom = -1;
+    for (int x = left; x < m + uw / 6; x++)
+        if (QColor(page.pixel(x, top + 1)) != QColor(Qt::white))
+            right = x;
+    for (int y = top; y < 2 * m + uh / 10; y++)
+        if (QColor(page.pixel(left + 1, y)) != QColor(Qt::white))
+            bottom = y;
+    ASSERT_GT(right, left);
+    EXPECT_EQ(right - left, bottom - top);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "ui/DialogConfig.h"
 #include "ui/DialogNewGame.h"
 #include "ui/DialogScore.h"
+#include "ui/InfoWindow.h"
 #include "ui/MainFrame.h"
 #include "ui/PelmoraApp.h"
 #include "ui/PelmoraView.h"
@@ -74,6 +75,19 @@ TEST(ScreenshotTest, WindowAfterAFewMoves) {
             app.Frame()->grab().save(QString::fromLocal8Bit(shots) + "/stopped.png", "PNG");
         QTest::mouseRelease(&view, Qt::RightButton, {}, QPoint(5, 5));
         EXPECT_EQ(app.Doc()->m_nState, STATE_STOP);
+        // The two text windows; then a wide, low window keeps the board
+        // square, in the middle.
+        if (!shots.isEmpty()) {
+            app.Frame()->m_pBoardInfo->trigger();
+            QTest::qWait(50);
+            view.m_pBoardInfo->grab().save(QString::fromLocal8Bit(shots) + "/breakdown.png", "PNG");
+            app.Frame()->m_pOutput->trigger();
+            QTest::qWait(50);
+            view.m_pOutput->grab().save(QString::fromLocal8Bit(shots) + "/output.png", "PNG");
+            app.Frame()->resize(1000, 420);
+            QTest::qWait(50);
+            app.Frame()->grab().save(QString::fromLocal8Bit(shots) + "/wide.png", "PNG");
+        }
     }
     QApplication::setFont(previous);
     SetMessageHandler(nullptr);

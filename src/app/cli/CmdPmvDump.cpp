@@ -106,7 +106,7 @@ static int RunPmvDump(const std::vector<std::string>& args) {
         return 1;
     }
     Dump(file);
-    if (!file.Validate(Utf8ToCp932("Pelmora"), Utf8ToCp932("0.1"))) {
+    if (!file.Validate(Utf8ToCp932("Pelmora"), Utf8ToCp932(PELMORA_VERSION))) {
         PmMessageBox("予期しないファイル形式です。");
         std::fprintf(stderr, "pmv-dump: %s\n", file.m_strError.c_str());
         return 1;
