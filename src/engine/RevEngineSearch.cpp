@@ -100,7 +100,9 @@ int CRevEngine::Think() {
     in.m_pMoveLine = m_pMoveLine;
     in.m_pMoves = moves;
     in.m_nMoves = n;
-    in.m_nBookMode = m_nBookMode;
+    // A requested solve proves the position, and an analysis of every move
+    // values every move: neither takes the book's word.
+    in.m_nBookMode = (m_bForceExact || m_bForceWinLoss || m_bAllMoves) ? 0 : m_nBookMode;
     in.m_nFirstPut = m_nFirstPut;
     in.m_bStudy = m_bStudy;
     const SOpeningAnswer opening = COpeningSteps::Decide(m_Book, in, m_nMoveEval);

@@ -402,6 +402,76 @@ TEST(SolverExactTest, ClockCutsASolve) {
     EXPECT_EQ(e.m_nMoveEval[chosen], e.m_nResult);
 }
 
+// A book position: a solve asked for proves it instead of playing the book
+// move, and an analysis of every move values every move; an ordinary search
+// there plays the book move.
+TEST(SolverExactTest, RequestedSolveAndAllMovesLeaveTheBook) {
+    // A game of random moves to 14 empty squares, without passes.
+    std::mt19937 rng(8);
+    CRevBoard board;
+    std::vector<uint8_t> line;
+    int colour = BLACK;
+    for (bool done = false; !done;) {
+        board.Init();
+        line.clear();
+        colour = BLACK;
+        while (board.m_nMoveNo < 47) {
+            int moves[64];
+            const int n = board.ListMoves(moves, colour, -1, -1);
+            if (n == 0)
+                break;
+            const int m = moves[rng() % n];
+            board.Put(m, colour);
+            line.push_back(static_cast<uint8_t>(m));
+            colour = 3 - colour;
+        }
+        done = board.m_nMoveNo == 47 && board.CountMoves(colour) >= 2;
+    }
+    std::vector<uint8_t> bookLine = line;
+    int moves[64];
+    board.ListMoves(moves, colour, -1, -1);
+    bookLine.push_back(static_cast<uint8_t>(moves[0]));
+    bookLine.push_back(0xFF);
+    line.push_back(0xFF);
+
+    CRevEngine e;
+    e.m_Book.Add(bookLine.data(), 10);
+    e.m_Book.CalcValue();
+    auto decide = [&](int forceExact, int allMoves) {
+        e.m_pBoard = &board;
+        e.m_nColor = colour;
+        e.m_pMoveLine = line.data();
+        e.m_nLevel = 1;
+        e.m_bRandom = 0;
+        e.m_nBookMode = 1;
+        e.m_bStudy = 0;
+        e.m_nTimeUsed = -1;
+        e.m_bAllMoves = allMoves;
+        e.m_bForceExact = forceExact;
+        e.m_bForceWinLoss = 0;
+        e.m_nLastMode = 0;
+        const int move = e.Think();
+        e.m_bForceExact = e.m_bAllMoves = 0;
+        return move;
+    };
+    EXPECT_EQ(decide(0, 0), moves[0]);
+    EXPECT_EQ(e.m_bBookMove, 1);
+
+    decide(1, 0);
+    EXPECT_EQ(e.m_bBookMove, 0);
+    CPlainSolver plain;
+    EXPECT_EQ(e.m_nResult, EngineScale(plain.Solve(board.Bits(colour), board.Bits(3 - colour)), colour));
+
+    decide(0, 1);
+    EXPECT_EQ(e.m_bBookMove, 0);
+    for (int s = 0; s < 64; s++) {
+        if (board.CanPut(s, colour)) {
+            EXPECT_NE(e.m_nMoveEval[s], EVAL_NOT_IN_BOOK) << s;
+            EXPECT_NE(e.m_nMoveEval[s], EVAL_UNKNOWN) << s;
+        }
+    }
+}
+
 // The bitboard shortcuts of the iterations that order the root moves against
 // the plain node-by-node search, the same solver behind both: the same
 // moves, values and counters.
