@@ -279,7 +279,7 @@ inline uint64_t HashOf(uint64_t own, uint64_t opp) {
 const SEndEntry* Probe(const SEndState& S, uint64_t own, uint64_t opp) {
     const SEndBucket& bucket = S.m_pTable[HashOf(own, opp) & S.m_nMask];
     for (const SEndEntry& e : bucket.m_Entry)
-        if (e.m_nOwn == own && e.m_nOpp == opp && e.m_cEmpties)
+        if (e.m_nOwn == own && e.m_nOpp == opp && e.m_cDate == S.m_nDate)
             return &e;
     return nullptr;
 }
@@ -296,7 +296,7 @@ void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int
     SEndBucket& bucket = S.m_pTable[HashOf(own, opp) & S.m_nMask];
     SEndEntry* slot = nullptr;
     for (SEndEntry& e : bucket.m_Entry) {
-        if (e.m_nOwn == own && e.m_nOpp == opp && e.m_cEmpties) {
+        if (e.m_nOwn == own && e.m_nOpp == opp && e.m_cDate == S.m_nDate) {
             // The same position: both bounds hold, keep the tighter ones.
             if (e.m_cLower > lower)
                 lower = e.m_cLower;
@@ -309,10 +309,13 @@ void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int
         }
     }
     if (!slot) {
-        // The entry with fewer empty squares (a free one has none) goes.
+        // The entry with fewer empty squares goes; one of an earlier solve
+        // counts as free.
         SEndEntry* a = &bucket.m_Entry[0];
         SEndEntry* b = &bucket.m_Entry[1];
-        slot = a->m_cEmpties <= b->m_cEmpties ? a : b;
+        const int depthA = a->m_cDate == S.m_nDate ? a->m_cEmpties : 0;
+        const int depthB = b->m_cDate == S.m_nDate ? b->m_cEmpties : 0;
+        slot = depthA <= depthB ? a : b;
         if (score <= alpha)
             move = kNoMove;
     }
@@ -322,6 +325,7 @@ void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int
     slot->m_cUpper = static_cast<int8_t>(upper);
     slot->m_cMove = static_cast<uint8_t>(move);
     slot->m_cEmpties = static_cast<uint8_t>(empties);
+    slot->m_cDate = S.m_nDate;
 }
 
 // ---- counters and the stop ----
@@ -422,6 +426,9 @@ int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int em
             m.m_nKey -= EndSolverEval(*S.m_pEngine, m.m_nOwn, m.m_nOpp) * kEvalWeight;
         }
     }
+    if (empties > kTableEmpties)
+        for (int i = 0; i < n; i++)
+            __builtin_prefetch(&S.m_pTable[HashOf(list[i].m_nOwn, list[i].m_nOpp) & S.m_nMask]);
     int best = kNoScore, bestMove = kNoMove;
     int a = alpha;
     for (int i = 0; i < n; i++) {
@@ -513,8 +520,7 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
         hashMove = e->m_cMove;
     }
 
-    // 3. The children; a child whose stored bound already proves a cut ends
-    //    the node (enhanced transposition cut).
+    // 3. The children.
     SMove list[32];
     int n = 0;
     for (; moves; moves &= moves - 1) {
@@ -524,9 +530,20 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
         m.m_nOwn = opp & ~f;
         m.m_nOpp = own | f | Bit(m.m_nSquare);
     }
-    if (empties >= kEtcEmpties) {
+    // The children's entries are fetched from memory while the moves are
+    // ordered; those with a table probe them.
+    if (empties > kTableEmpties)
         for (int i = 0; i < n; i++)
             __builtin_prefetch(&S.m_pTable[HashOf(list[i].m_nOwn, list[i].m_nOpp) & S.m_nMask]);
+
+    // 4. The moves, best first.
+    const uint64_t odd = OddQuadrants(~(own | opp));
+    for (int i = 0; i < n; i++)
+        list[i].m_nKey = list[i].m_nSquare == hashMove ? 1 << 30 : OrderKey(list[i], odd);
+
+    // 5. A child whose stored bound already proves a cut ends the node
+    //    (enhanced transposition cut).
+    if (empties >= kEtcEmpties) {
         for (int i = 0; i < n; i++) {
             const SEndEntry* e = Probe(S, list[i].m_nOwn, list[i].m_nOpp);
             if (e && -e->m_cUpper > alpha) {
@@ -535,11 +552,6 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
             }
         }
     }
-
-    // 4. The moves, best first.
-    const uint64_t odd = OddQuadrants(~(own | opp));
-    for (int i = 0; i < n; i++)
-        list[i].m_nKey = list[i].m_nSquare == hashMove ? 1 << 30 : OrderKey(list[i], odd);
     if (empties >= kEvalEmpties)
         for (int i = 0; i < n; i++) {
             list[i].m_nKey -= EndSolverEval(*S.m_pEngine, list[i].m_nOwn, list[i].m_nOpp) *
@@ -564,7 +576,7 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
         }
     }
 
-    // 5. The store.
+    // 6. The store.
     Store(S, own, opp, empties, alpha, alpha + 1, best, bestMove);
     return best;
 }

@@ -48,7 +48,7 @@ void CEndSolver::SetKernel(EKernel kernel) {
 }
 
 void CEndSolver::SFree::operator()(SEndBucket* p) const {
-    std::free(p);
+    munmap(p, m_nBytes);
 }
 
 CEndSolver::CEndSolver(int tableBits) : m_nTableBits(tableBits) {}
@@ -59,21 +59,27 @@ void CEndSolver::Allocate() {
         return;
     const size_t buckets = size_t{1} << m_nTableBits;
     const size_t bytes = buckets * sizeof(SEndBucket);
-    void* memory = std::aligned_alloc(64, bytes);
-    if (!memory)
+    // Fresh pages are zero (every entry free) and are only touched as the
+    // search reaches them; large pages where the system offers them, since
+    // the table is read at random.
+    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
         throw std::bad_alloc();
-    // Large pages where the system offers them: the table is read at random.
     madvise(memory, bytes, MADV_HUGEPAGE);
-    std::memset(memory, 0, bytes);
-    m_pTable.reset(static_cast<SEndBucket*>(memory));
+    m_pTable = std::unique_ptr<SEndBucket, SFree>(static_cast<SEndBucket*>(memory), SFree{bytes});
+    m_State.m_nDate = 1;
     m_State.m_pTable = m_pTable.get();
     m_State.m_nMask = buckets - 1;
 }
 
 void CEndSolver::Clear() {
-    if (m_pTable && m_bUsed)
-        std::memset(static_cast<void*>(m_pTable.get()), 0, (m_State.m_nMask + 1) * sizeof(SEndBucket));
+    if (!m_pTable || !m_bUsed)
+        return;
     m_bUsed = false;
+    if (++m_State.m_nDate == 0) {
+        std::memset(static_cast<void*>(m_pTable.get()), 0, (m_State.m_nMask + 1) * sizeof(SEndBucket));
+        m_State.m_nDate = 1;
+    }
 }
 
 int64_t CEndSolver::CountEntries() const {
@@ -82,7 +88,7 @@ int64_t CEndSolver::CountEntries() const {
     int64_t n = 0;
     for (uint64_t i = 0; i <= m_State.m_nMask; i++)
         for (const SEndEntry& e : m_pTable.get()[i].m_Entry)
-            n += e.m_cEmpties != 0;
+            n += e.m_cDate == m_State.m_nDate;
     return n;
 }
 

@@ -33,6 +33,7 @@
 // and BMI2 (EndSearchKernel.h); the solver picks one copy once, at start-up.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -49,7 +50,8 @@ constexpr int kEvalWeight = 32768;
 
 // One table entry, 32 bytes: the position (both bitboards, 16 bytes), the
 // bounds of its score for the side to move (-64 ... 64), the best move (0xFF
-// none) and the empty squares (0: the entry is free), then padding.
+// none), the empty squares and the date of the solve that wrote it (an entry
+// of another date counts as free; 0 is never a solve's date), then padding.
 struct SEndEntry {
     uint64_t m_nOwn;
     uint64_t m_nOpp;
@@ -57,7 +59,8 @@ struct SEndEntry {
     int8_t m_cUpper;
     uint8_t m_cMove;
     uint8_t m_cEmpties;
-    uint8_t m_cPad[12];
+    uint8_t m_cDate;
+    uint8_t m_cPad[11];
 };
 static_assert(sizeof(SEndEntry) == 32, "a table entry is 32 bytes");
 
@@ -70,6 +73,7 @@ struct alignas(64) SEndBucket {
 struct SEndState {
     SEndBucket* m_pTable = nullptr;
     uint64_t m_nMask = 0;         // buckets - 1
+    uint8_t m_nDate = 1;          // entries of other dates are free
     CRevEngine* m_pEngine = nullptr;
     bool m_bStopped = false;      // the engine asked for a stop
     int64_t m_nLeaves = 0;        // positions scored at the end of the game
@@ -113,7 +117,8 @@ class CEndSolver {
     CEndSolver(const CEndSolver&) = delete;
     CEndSolver& operator=(const CEndSolver&) = delete;
 
-    // Forgets every stored bound (the table is kept allocated).
+    // Forgets every stored bound (the table is kept allocated): a new date,
+    // and the memory cleared only when the dates wrap around.
     void Clear();
 
     // The score of the position (own to move) within alpha < beta, fail-soft.
@@ -140,6 +145,7 @@ class CEndSolver {
     void Allocate();
 
     struct SFree {
+        size_t m_nBytes;
         void operator()(SEndBucket* p) const;
     };
     std::unique_ptr<SEndBucket, SFree> m_pTable;
