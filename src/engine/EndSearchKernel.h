@@ -552,11 +552,34 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
             }
         }
     }
-    if (empties >= kEvalEmpties)
+    if (empties >= kReplyEmpties) {
+        // Deep nodes: the evaluation after the opponent's best reply (the
+        // least the mover keeps), then fewest replies.
         for (int i = 0; i < n; i++) {
+            if (list[i].m_nSquare == hashMove)
+                continue;
+            const uint64_t co = list[i].m_nOwn, cp = list[i].m_nOpp;
+            uint64_t replies = Moves(co, cp);
+            int worst = 0;
+            if (!replies) {
+                worst = EndSolverEval(*S.m_pEngine, cp, co);
+            } else {
+                worst = 1000;
+                for (; replies; replies &= replies - 1) {
+                    const int y = LowBit(replies);
+                    const uint64_t f = Flips(y, co, cp);
+                    const int v = EndSolverEval(*S.m_pEngine, cp & ~f, co | f | Bit(y));
+                    if (v < worst)
+                        worst = v;
+                }
+            }
+            list[i].m_nKey = (1 << 26) + worst * kReplyWeight - (Count(Moves(co, cp)) << 16);
+        }
+    } else if (empties >= kEvalEmpties) {
+        for (int i = 0; i < n; i++)
             list[i].m_nKey -= EndSolverEval(*S.m_pEngine, list[i].m_nOwn, list[i].m_nOpp) *
                               kEvalWeight;
-        }
+    }
     int best = kNoScore, bestMove = kNoMove;
     for (int i = 0; i < n; i++) {
         int k = i;

@@ -20,7 +20,8 @@
 //     the table's move first, then fewest replies for the opponent, then
 //     fewest empty squares next to the mover's discs, with parity and corner
 //     terms; from kEvalEmpties on the engine's pattern evaluation of each
-//     child weighs in too;
+//     child weighs in too, and from kReplyEmpties on the evaluation after
+//     the opponent's best reply leads;
 //   - smaller nodes keep no table and take their moves by the parity of the
 //     board's quadrants, then by a fixed square priority;
 //   - the last four empty squares are searched by hand-written code without
@@ -47,6 +48,11 @@ constexpr int kEtcEmpties = 10;
 // its weight: half a reply per disc of evaluation.
 constexpr int kEvalEmpties = 12;
 constexpr int kEvalWeight = 32768;
+// Empty squares from which the order follows the evaluation after the
+// opponent's best reply instead (a quarter of a reply per disc), with fewest
+// replies second.
+constexpr int kReplyEmpties = 15;
+constexpr int kReplyWeight = 16384;
 
 // One table entry, 32 bytes: the position (both bitboards, 16 bytes), the
 // bounds of its score for the side to move (-64 ... 64), the best move (0xFF
