@@ -130,7 +130,7 @@ std::string CEngineDriver::FormatResultLine(const CRevEngine& e, int square, dou
     return Format("推奨手:%c%d 評価値:%3s Leaf:%5lld 仮評価Leaf:%5lld Node:%5lld 時間:%0.1f(%d/%d) Cache:%2d%% 読Lv:%s %s %s %s %s\r\n",
                   'a' + square % 8, square / 8 + 1, value.c_str(), static_cast<long long>(e.m_nLeaf),
                   static_cast<long long>(e.m_nTempLeaf), static_cast<long long>(e.m_nNode), seconds,
-                  static_cast<int>(e.m_nTimeUsed + seconds), schedule, e.m_Hash.GetFillRate(), depth.c_str(),
+                  static_cast<int>(e.m_nTimeUsed + seconds), schedule, e.IsSolving() ? e.m_Solver.GetFillRate() : e.m_Hash.GetFillRate(), depth.c_str(),
                   e.m_bTimeOut ? "LvDown" : "", e.m_bBookMove ? "[定石]" : "", winnerText,
                   e.m_bWinStop ? "必勝停止" : "");
 }

@@ -316,6 +316,8 @@ void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int
         const int depthA = a->m_cDate == S.m_nDate ? a->m_cEmpties : 0;
         const int depthB = b->m_cDate == S.m_nDate ? b->m_cEmpties : 0;
         slot = depthA <= depthB ? a : b;
+        if (slot->m_cDate != S.m_nDate)
+            S.m_nEntries++;
         if (score <= alpha)
             move = kNoMove;
     }

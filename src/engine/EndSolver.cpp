@@ -76,6 +76,7 @@ void CEndSolver::Clear() {
     if (!m_pTable || !m_bUsed)
         return;
     m_bUsed = false;
+    m_State.m_nEntries = 0;
     if (++m_State.m_nDate == 0) {
         std::memset(static_cast<void*>(m_pTable.get()), 0, (m_State.m_nMask + 1) * sizeof(SEndBucket));
         m_State.m_nDate = 1;
@@ -90,6 +91,12 @@ int64_t CEndSolver::CountEntries() const {
         for (const SEndEntry& e : m_pTable.get()[i].m_Entry)
             n += e.m_cDate == m_State.m_nDate;
     return n;
+}
+
+int CEndSolver::GetFillRate() const {
+    if (!m_pTable)
+        return 0;
+    return static_cast<int>(m_State.m_nEntries * 100 / (2 * static_cast<int64_t>(m_State.m_nMask + 1)));
 }
 
 int64_t CEndSolver::TakeLeaves() {

@@ -80,6 +80,7 @@ struct SEndState {
     SEndBucket* m_pTable = nullptr;
     uint64_t m_nMask = 0;         // buckets - 1
     uint8_t m_nDate = 1;          // entries of other dates are free
+    int64_t m_nEntries = 0;       // entries of this date
     CRevEngine* m_pEngine = nullptr;
     bool m_bStopped = false;      // the engine asked for a stop
     int64_t m_nLeaves = 0;        // positions scored at the end of the game
@@ -141,8 +142,10 @@ class CEndSolver {
     int64_t TakeLeaves();
     int64_t TakeNodes();
 
-    // Entries in use, for tests.
+    // Entries in use, counted one by one (for tests), and in percent of the
+    // table as the search kept count (the result line's "Cache").
     int64_t CountEntries() const;
+    int GetFillRate() const;
 
     // Stable discs of own (discs no sequence of moves can turn), for tests.
     static uint64_t StableDiscs(uint64_t own, uint64_t opp);

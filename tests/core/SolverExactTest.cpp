@@ -260,8 +260,12 @@ TEST(SolverExactTest, SolverWindowsAgreeWithPlainSolver) {
         EXPECT_EQ(solver.Search(e, p.Own(), p.Opp(), v - 2, v + 2), v);
         EXPECT_LE(solver.Search(e, p.Own(), p.Opp(), v + 1, v + 5), v + 1);
         EXPECT_GE(solver.Search(e, p.Own(), p.Opp(), v - 5, v - 1), v - 1);
+        // The running count of entries is the one the table holds.
+        EXPECT_EQ(solver.GetFillRate(), solver.CountEntries() * 100 / (2 << kSmallTable));
         // Again from a fresh table: the bounds stored above change nothing.
         solver.Clear();
+        EXPECT_EQ(solver.CountEntries(), 0);
+        EXPECT_EQ(solver.GetFillRate(), 0);
         EXPECT_EQ(solver.Search(e, p.Own(), p.Opp(), -64, 64), v);
         draws += v == 0;
         rootPasses += !CPlainSolver::CanMove(p.Own(), p.Opp());
