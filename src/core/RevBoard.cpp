@@ -1,16 +1,14 @@
 // The rules of Reversi on CRevBoard.
 //
 // Method. The cells (m_cCell) are the position the rest of the program reads;
-// two bitboards beside them answer the rules. A move's flips come from eight
-// ray masks per square: along each ray the first square that is not an
-// opponent disc is found with one bit scan, and when it holds an own disc the
-// ray squares before it turn. The legal-move mask is the shift-and-mask fill
-// of RevBoard.h. Move lists are then read out in the square
+// two bitboards beside them answer the rules. A move's flips and the
+// legal-move mask come from the bitboard kernel (BitKernel.h), the one every
+// part of the program uses. Move lists are then read out in the square
 // order (or the empty-list order) from the mask, so every answer equals the
-// plain cell scan: the same squares, the same order, the same m_nFound.
-// The rays are built from the run-length table (cells from a square to the
-// edge in a direction, the square itself included), so no scan wraps from one
-// row to the next.
+// plain cell scan: the same squares, the same order, the same m_nFound. The
+// make-and-unmake benchmark (PutRecorded) walks the cells along the
+// run-length table (cells from a square to the edge in a direction, the
+// square itself included), so no walk wraps from one row to the next.
 #include "core/RevBoard.h"
 
 #include <cassert>
@@ -35,10 +33,8 @@ constexpr uint64_t Bit(int s) {
 }
 
 struct Tables {
-    int8_t run[8][64];   // cells from the square to the edge, itself included
-    uint64_t ray[8][64]; // the squares 1 .. run-1 steps away
-    uint64_t around[64]; // the up to 8 neighbours
-    int pos[64];         // position in the square order
+    int8_t run[8][64]; // cells from the square to the edge, itself included
+    int pos[64];       // position in the square order
 };
 
 constexpr Tables MakeTables() {
@@ -50,17 +46,7 @@ constexpr Tables MakeTables() {
             int freeCol = kDirCol[d] < 0 ? col : kDirCol[d] > 0 ? 7 - col : 8;
             int n = 1 + (freeRow < freeCol ? freeRow : freeCol);
             t.run[d][s] = static_cast<int8_t>(n);
-            uint64_t ray = 0;
-            for (int k = 1; k < n; k++)
-                ray |= Bit(s + k * kDirOffset[d]);
-            t.ray[d][s] = ray;
         }
-        uint64_t around = 0;
-        for (int r = row - 1; r <= row + 1; r++)
-            for (int c = col - 1; c <= col + 1; c++)
-                if (r >= 0 && r < 8 && c >= 0 && c < 8 && (r != row || c != col))
-                    around |= Bit(r * 8 + c);
-        t.around[s] = around;
     }
     for (int p = 0; p < 64; p++)
         t.pos[g_SquareOrder[p]] = p;
@@ -72,36 +58,8 @@ constexpr Tables g_T = MakeTables();
 inline int LowBit(uint64_t b) {
     return __builtin_ctzll(b);
 }
-inline int HighBit(uint64_t b) {
-    return 63 - __builtin_clzll(b);
-}
-
-// Flips of a move on empty square s for the side owning p against o.
-inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
-    uint64_t flips = 0;
-    // Directions towards lower indices: the bracketing square is the highest
-    // non-opponent square of the ray.
-    for (int d = 0; d < 4; d++) {
-        const uint64_t ray = g_T.ray[d][s];
-        const uint64_t stop = ray & ~o;
-        if (stop) {
-            const uint64_t first = Bit(HighBit(stop));
-            if (first & p)
-                flips |= ray & (0 - (first << 1));
-        }
-    }
-    // Directions towards higher indices: the lowest non-opponent square.
-    for (int d = 4; d < 8; d++) {
-        const uint64_t ray = g_T.ray[d][s];
-        const uint64_t stop = ray & ~o;
-        if (stop) {
-            const uint64_t first = stop & (0 - stop);
-            if (first & p)
-                flips |= ray & (first - 1);
-        }
-    }
-    return flips;
-}
+// The discs a move turns: the one bitboard kernel of the program.
+using BitKernel::Flips;
 
 // The squares of b as a mask over square-order positions (bit p = square
 // g_SquareOrder[p]).
@@ -308,7 +266,7 @@ int CRevBoard::CountAround(const int *moves, int n, uint8_t *out) const {
         listed |= Bit(m_cEmpty[i]);
     for (int i = 0; i < n; i++) {
         const int m = moves[i];
-        out[m] = static_cast<uint8_t>(1 + PopCount(g_T.around[m] & listed));
+        out[m] = static_cast<uint8_t>(1 + PopCount(BitKernel::Neighbours(m) & listed));
     }
     return 1;
 }

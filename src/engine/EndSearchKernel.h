@@ -791,4 +791,12 @@ uint64_t Stable(uint64_t own, uint64_t opp) {
     return StableDiscs(own, opp);
 }
 
+uint64_t FlipsAt(int s, uint64_t own, uint64_t opp) {
+    return Flips(s, own, opp);
+}
+
+uint64_t LegalMoves(uint64_t own, uint64_t opp) {
+    return Moves(own, opp);
+}
+
 } // namespace PM_END_NS

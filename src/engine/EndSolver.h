@@ -97,11 +97,16 @@ namespace EndSearchV2 {
 int Search(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta);
 int Test(SEndState& state, uint64_t own, uint64_t opp, int alpha);
 uint64_t Stable(uint64_t own, uint64_t opp);
+// The kernel's flips and legal moves as this copy computes them, for tests.
+uint64_t FlipsAt(int s, uint64_t own, uint64_t opp);
+uint64_t LegalMoves(uint64_t own, uint64_t opp);
 } // namespace EndSearchV2
 namespace EndSearchAvx2 {
 int Search(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta);
 int Test(SEndState& state, uint64_t own, uint64_t opp, int alpha);
 uint64_t Stable(uint64_t own, uint64_t opp);
+uint64_t FlipsAt(int s, uint64_t own, uint64_t opp);
+uint64_t LegalMoves(uint64_t own, uint64_t opp);
 } // namespace EndSearchAvx2
 
 class CEndSolver {

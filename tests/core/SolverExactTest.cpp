@@ -307,6 +307,32 @@ TEST(SolverExactTest, BothProcessorCopiesAgree) {
     CEndSolver::SetKernel(before);
 }
 
+// The AVX2 copy's flips and legal moves against the board's, on random
+// positions of every stage, every square.
+TEST(SolverExactTest, ProcessorCopiesTurnTheSameDiscs) {
+    if (!CEndSolver::HasAvx2())
+        GTEST_SKIP() << "this processor runs only the x86-64-v2 copy";
+    std::mt19937 rng(31);
+    for (int k = 0; k < 400; k++) {
+        CPlainPosition p;
+        RandomPosition(rng, 2 + k % 58, p);
+        CRevBoard board;
+        int colour = 0;
+        ASSERT_TRUE(CRevBench::ParseBoard(ToText(p), board, colour));
+        ASSERT_EQ(EndSearchAvx2::LegalMoves(p.Own(), p.Opp()), board.LegalMask(colour));
+        ASSERT_EQ(EndSearchV2::LegalMoves(p.Own(), p.Opp()), board.LegalMask(colour));
+        for (int s = 0; s < 64; s++) {
+            if (((p.Own() | p.Opp()) >> s) & 1)
+                continue;
+            ASSERT_EQ(EndSearchAvx2::FlipsAt(s, p.Own(), p.Opp()), board.FlipMask(s, colour)) << s;
+            ASSERT_EQ(EndSearchV2::FlipsAt(s, p.Own(), p.Opp()), board.FlipMask(s, colour)) << s;
+            ASSERT_EQ(EndSearchAvx2::FlipsAt(s, p.Own(), p.Opp()),
+                      CPlainSolver::Flips(p.Own(), p.Opp(), s))
+                << s;
+        }
+    }
+}
+
 // Stable discs are never turned: from random positions, random games to the
 // end never take one of them from its owner.
 TEST(SolverExactTest, StableDiscsStayPut) {
