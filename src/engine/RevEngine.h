@@ -127,12 +127,6 @@ public:
     static void SortMoves(int* moves, int* scores, int n, int highestFirst);
 
     // ---- additions by the search files (keep below this line) ----
-    // Search's node on CRevBoard copies, step by step; keyA / keyB are the
-    // table keys without the colour to move (SearchBits::KeySum). The search
-    // itself runs on bitboards (NodeBits) and uses this one only
-    // with m_bNoShortcuts, as the reference the tests compare it with.
-    int SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB, int a, int v, int b, int depth,
-                   int final);
     // CheckAbort with its common case (no poll due, no clock) handled inline.
     bool PollAbort()
     {
@@ -154,10 +148,12 @@ public:
             return diff > 0 ? 60 : -60;
         return diff > 0 ? diff + 60 : diff - 60;
     }
-    // Tests only: when set, every node goes through SearchNode on CRevBoard
-    // copies, without the bitboard shortcuts of the search. The
-    // answers and counters must not change.
-    int32_t m_bNoShortcuts = 0;
+    // Tests only: a search that runs instead of the bitboard one, node by
+    // node on CRevBoard copies (tests/core/ReferenceSearch.h); the answers and
+    // counters must not change. Arguments as Search's.
+    using SearchFunction = int (*)(CRevEngine& engine, CRevBoard& board, int a, int m, int v, int b,
+                                   int depth, int final);
+    SearchFunction m_pReferenceSearch = nullptr;
     static void CountOne(int64_t& counter) { counter++; }
     void CountLeaf(int final) { CountOne(final ? m_nLeaf : m_nTempLeaf); }
 

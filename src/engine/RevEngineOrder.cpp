@@ -24,7 +24,7 @@ void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, in
         for (int i = 0; i < n; i++) {
             const uint64_t flips = SearchBits::Flips(moves[i], own, opp);
             CRevBoard copy;
-            if (m_bNoShortcuts) {
+            if (m_pReferenceSearch) {
                 copy = board;
                 SearchBits::PlayOn(copy, moves[i], d, flips);
             } else {

@@ -45,9 +45,9 @@
 // Speed: the search runs on bitboards (NodeBits) with the table
 // keys carried down and updated by the changed cells, moves read out of the
 // legal-move mask in the square order, positions evaluated as light
-// positions, and the table entries of the children fetched ahead. SearchNode
-// is the same search on CRevBoard copies, step by step as written above; it
-// runs when m_bNoShortcuts is set, and the tests hold the two equal.
+// positions, and the table entries of the children fetched ahead. The tests
+// hold it equal, answers and counters, to their step-by-step reference on
+// CRevBoard copies (tests/core/ReferenceSearch.h).
 #include <cstring>
 
 #include "book/OpeningSteps.h"
@@ -314,9 +314,10 @@ inline CRevBoard Light(uint64_t black, uint64_t white) {
 }
 
 // Search's node on bitboards, for every iteration but the final one of a
-// solving search (RevEngineSolve.cpp) - the same steps, counts, orderings and
-// table use as CRevEngine::SearchNode on CRevBoard copies. Positions are
-// evaluated as light positions (bitboards, counts, move number).
+// solve (that one is the endgame solver's): the steps of the search as
+// written above, with the counts, orderings and table use of the tests'
+// step-by-step reference on CRevBoard copies. Positions are evaluated as
+// light positions (bitboards, counts, move number).
 int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint32_t keyB, int a,
              int v, int b, int depth, int final) {
     // 1.
@@ -486,138 +487,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
 int CRevEngine::Search(CRevBoard& board, int a, int m, int v, int b, int depth, int final) {
     const uint32_t keyA = KeySum(m_Hash.m_nKeyA, board.m_bbBlack, board.m_bbWhite);
     const uint32_t keyB = KeySum(m_Hash.m_nKeyB, board.m_bbBlack, board.m_bbWhite);
-    if (m_bNoShortcuts)
-        return SearchNode(board, keyA, keyB, a, v, b, depth, final);
+    if (m_pReferenceSearch)
+        return m_pReferenceSearch(*this, board, a, m, v, b, depth, final);
     return NodeBits(*this, board.m_bbBlack, board.m_bbWhite, keyA, keyB, a, v, b, depth, final);
-}
-
-int CRevEngine::SearchNode(const CRevBoard& board, uint32_t keyA, uint32_t keyB, int a, int v,
-                           int b, int depth, int final) {
-    // 1.
-    if (PollAbort())
-        return EVAL_NO_MOVE;
-
-    // 2. A full board; the depth limit.
-    const int moveNo = board.m_nMoveNo;
-    if (moveNo > 60) {
-        CountLeaf(final);
-        return Clamp(FinalScore(board), v, b);
-    }
-    int d = 3 - a;
-    if (depth <= 0) {
-        CountLeaf(final);
-        return Clamp(Evaluate(board, d), v, b);
-    }
-
-    // 3. Side to move: d, or a after d's pass, or nobody.
-    const uint64_t blackBits = board.m_bbBlack, whiteBits = board.m_bbWhite;
-    uint64_t legal = d == BLACK ? Moves(blackBits, whiteBits) : Moves(whiteBits, blackBits);
-    int x, c;
-    if (legal) {
-        x = b;
-        c = v;
-    } else {
-        legal = a == BLACK ? Moves(blackBits, whiteBits) : Moves(whiteBits, blackBits);
-        if (!legal) {
-            CountLeaf(final);
-            return Clamp(FinalScore(board), v, b);
-        }
-        d = a;
-        x = v;
-        c = b;
-    }
-
-    // 4. The table probe.
-    const uint32_t hash = keyA + static_cast<uint32_t>(d);
-    const uint32_t check = keyB + static_cast<uint32_t>(d);
-    const bool probed = moveNo <= 55;
-    int slot = -1;
-    int h1 = -1, h2 = -1;
-    if (probed) {
-        slot = LookupSlot(m_Hash, hash, check);
-        if (m_Hash.Probe(slot, d, x, c, final, h1, h2))
-            return x;
-    } else {
-        // Looked up only for the store, after the moves: fetched meanwhile.
-        __builtin_prefetch(&m_Hash.m_pEntry[hash & static_cast<uint32_t>(m_Hash.m_nSize - 1)]);
-    }
-    if (final)
-        CountOne(m_nNode);
-
-    // 5. The moves.
-    int moves[64];
-    const int n = ListTableFirst(legal, h1, h2, moves);
-    if (h1 == -1)
-        OrderMoves(board, moves, n, a, d, final);
-
-    // 6. Each move on a copy. Children that probe the table (move numbers
-    //    up to 55) have their entries fetched from memory together first.
-    const bool isBlack = d == BLACK;
-    const uint64_t own = isBlack ? blackBits : whiteBits, opp = isBlack ? whiteBits : blackBits;
-    uint64_t flips[64];
-    uint32_t childKeyA[64], childKeyB[64];
-    const bool early = depth > 1 && moveNo + 1 <= 55;
-    if (early) {
-        const uint32_t mask = static_cast<uint32_t>(m_Hash.m_nSize - 1);
-        for (int i = 0; i < n; i++) {
-            flips[i] = Flips(moves[i], own, opp);
-            childKeyA[i] = flips[i] ? KeyAfter(m_Hash.m_nKeyA, keyA, moves[i], d, flips[i]) : keyA;
-            childKeyB[i] = flips[i] ? KeyAfter(m_Hash.m_nKeyB, keyB, moves[i], d, flips[i]) : keyB;
-            __builtin_prefetch(
-                &m_Hash.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(3 - d)) & mask]);
-        }
-    }
-    int w = moves[0];
-    const int x0 = x;
-    for (int i = 0; i < n; i++) {
-        const int mv = moves[i];
-        int r;
-        if (moveNo == 60) {
-            CountLeaf(final);
-            r = LastSquareScore(board, mv, d);
-        } else if (depth <= 1) {
-            const uint64_t turned = Flips(mv, own, opp);
-            CountLeaf(final);
-            CRevBoard copy;
-            if (m_bNoShortcuts) {
-                copy = board;
-                if (turned)
-                    PlayOn(copy, mv, d, turned);
-            } else if (turned) {
-                const uint64_t nextOwn = own | turned | Bit(mv), nextOpp = opp & ~turned;
-                MakeLight(copy, isBlack ? nextOwn : nextOpp, isBlack ? nextOpp : nextOwn);
-            } else {
-                MakeLight(copy, blackBits, whiteBits);
-            }
-            r = Evaluate(copy, a);
-        } else {
-            const uint64_t turned = early ? flips[i] : Flips(mv, own, opp);
-            CRevBoard copy = board;
-            uint32_t childA = keyA, childB = keyB;
-            if (turned) {
-                PlayOn(copy, mv, d, turned);
-                childA = early ? childKeyA[i] : KeyAfter(m_Hash.m_nKeyA, keyA, mv, d, turned);
-                childB = early ? childKeyB[i] : KeyAfter(m_Hash.m_nKeyB, keyB, mv, d, turned);
-            }
-            r = SearchNode(copy, childA, childB, d, x, c, depth - 1, final);
-            if (m_nAbort)
-                return EVAL_NO_MOVE;
-        }
-        if (TakeAnswer(isBlack, r, mv, x, w, c))
-            break;
-    }
-
-    // A leaf beyond the cut answers the cut.
-    if (isBlack ? x > c : x < c)
-        x = c;
-
-    // 7. The store.
-    if (IsSolving() && moveNo > 56)
-        return x;
-    if (!probed)
-        slot = TableFull(m_Hash) ? -1 : LookupSlot(m_Hash, hash, check);
-    if (slot < 0 && TableFull(m_Hash))
-        return x;
-    m_Hash.Store(board, d, x, c, x0, w, final, slot, check, 1);
-    return x;
 }

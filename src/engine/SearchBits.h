@@ -169,7 +169,7 @@ inline void PlayOn(CRevBoard& board, int s, int c, uint64_t flips) {
 // A position for the evaluation only: the bitboards, the disc counts and the
 // move number, which are all the evaluation reads; the cells and the empty
 // list are not filled in. (The search tests compare every answer and counter
-// with the search on full copies, m_bNoShortcuts.)
+// with the search on full copies, tests/core/ReferenceSearch.h.)
 inline void MakeLight(CRevBoard& board, uint64_t black, uint64_t white) {
     board.m_bbBlack = black;
     board.m_bbWhite = white;

@@ -4,6 +4,8 @@
 // solves, the stop and the time limit.
 #include <gtest/gtest.h>
 
+#include "ReferenceSearch.h"
+
 #include <random>
 #include <vector>
 
@@ -242,11 +244,11 @@ TEST_F(SearchTest, ShortcutsChangeNothing) {
         for (int plain = 0; plain < 2; plain++) {
             Prepare(board, colour, level);
             e.m_bRandom = k % 2;
-            e.m_bNoShortcuts = plain;
+            e.m_pReferenceSearch = plain ? &reference_search::ReferenceSearch : nullptr;
             e.m_Hash.Clear();
             SetRandomState(1234);
             result[plain][0] = e.Think();
-            e.m_bNoShortcuts = 0;
+            e.m_pReferenceSearch = nullptr;
             e.m_bRandom = 0;
             result[plain][1] = e.m_nResult;
             result[plain][2] = e.m_nLeaf;

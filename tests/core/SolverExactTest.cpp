@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "PlainSolver.h"
+#include "ReferenceSearch.h"
 #include "core/RevBoard.h"
 #include "engine/EndSolver.h"
 #include "engine/RevBench.h"
@@ -81,10 +82,10 @@ SRun Decide(const CPlainPosition& p, int mode, bool noShortcuts = false) {
     CRevBoard board;
     int colour = 0;
     EXPECT_TRUE(CRevBench::ParseBoard(ToText(p), board, colour));
-    e.m_bNoShortcuts = noShortcuts;
+    e.m_pReferenceSearch = noShortcuts ? &reference_search::ReferenceSearch : nullptr;
     SRun run;
     run.m_Result = CRevBench::Run(e, board, colour, mode);
-    e.m_bNoShortcuts = 0;
+    e.m_pReferenceSearch = nullptr;
     run.m_nMoveEval.assign(e.m_nMoveEval, e.m_nMoveEval + 64);
     return run;
 }
