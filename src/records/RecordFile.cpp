@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/Cp932.h"
+#include "platform/FileAccess.h"
 #include "records/PelmoraDoc.h"
 
 namespace {
@@ -485,99 +483,26 @@ bool CRecordFile::Validate(const std::string& title, const std::string& version)
 
 bool CRecordFile::ReadFileBytes(const std::string& path, std::vector<uint8_t>& out,
                                 std::string& error) {
-    // Nothing this large is a record file; reading stops after it and the decoder rejects it.
+    // Nothing this large is a record file: reading stops after it and the decoder rejects it.
     constexpr size_t kLimit = 1 << 20;
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "not a regular file";
-        ::close(fd);
+    std::FILE* file = OpenRegularFile(path);
+    if (file == nullptr) {
+        error = errno == EINVAL ? "not a regular file" : std::strerror(errno);
         return false;
     }
     uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
+    size_t n;
+    while (out.size() <= kLimit && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         out.insert(out.end(), buffer, buffer + n);
-        if (out.size() > kLimit)
-            break;
-    }
-    ::close(fd);
-    return true;
+    bool ok = std::ferror(file) == 0;
+    if (!ok)
+        error = std::strerror(errno);
+    std::fclose(file);
+    return ok;
 }
 
 bool CRecordFile::WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes,
                                   std::string& error) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) {
-        error = "no file name";
-        return false;
-    }
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = "the target is a directory";
-        return false;
-    }
-    std::string temp = (dir.empty() ? std::string("/") : dir + "/") + "." + name + ".XXXXXX";
-    std::vector<char> pattern(temp.begin(), temp.end());
-    pattern.push_back('\0');
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::string tempPath(pattern.data());
-    auto fail = [&](const char* why) {
-        error = why;
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-        return false;
-    };
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(std::strerror(errno));
-        }
-        done += static_cast<size_t>(n);
-    }
-    // The new file takes the old one's permissions, or the usual ones for a new file.
-    mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-        return fail(std::strerror(errno));
-    if (::close(fd) != 0) {
-        error = std::strerror(errno);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFile(path, std::string(bytes.begin(), bytes.end()), &error);
 }

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "engine/RevEngine.h"
 #include "eval/PatternShape.h"
+#include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
 
@@ -178,11 +179,12 @@ bool CEngineMatch::ParseOpening(const std::string& text, SMatchOpening& out, std
 
 bool CEngineMatch::ReadOpenings(const std::string& path, std::vector<SMatchOpening>& out,
                                 std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
+    std::string text;
+    if (!ReadRegularFile(path, text)) {
         error = "cannot open the openings file " + path;
         return false;
     }
+    std::istringstream file(text);
     std::vector<SMatchOpening> openings;
     std::string line;
     int number = 0;

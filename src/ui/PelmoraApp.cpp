@@ -7,6 +7,7 @@
 #include "ui/CommandIcons.h"
 #include "ui/DialogNewGame.h"
 #include "ui/DialogStudy.h"
+#include "ui/GuardedApplication.h"
 #include "ui/MainFrame.h"
 #include "ui/PelmoraView.h"
 #include "ui/QtClipboard.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <new>
 
 CPelmoraApp::CPelmoraApp(const QString& settingsFile, IFileDialogs* files)
     : m_pStore(settingsFile.isEmpty() ? std::make_unique<CQtSettingsStore>()
@@ -77,7 +79,7 @@ bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes) {
 }
 
 int CPelmoraApp::Run(int argc, char** argv) {
-    QApplication app(argc, argv);
+    CGuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("HALCYRA"));
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setWindowIcon(CCommandIcons::ProgramIcon());
@@ -86,7 +88,13 @@ int CPelmoraApp::Run(int argc, char** argv) {
     QApplication::setFont(font);
 
     CPelmoraApp pelmora{QString()};
-    if (!pelmora.Start(app.arguments().mid(1)))
+    bool started = false;
+    try {
+        started = pelmora.Start(app.arguments().mid(1));
+    } catch (const std::bad_alloc&) {
+        CGuardedApplication::ReportOutOfMemory();
+    }
+    if (!started)
         return 0;
     return app.exec();
 }
