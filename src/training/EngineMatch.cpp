@@ -388,8 +388,13 @@ void CEngineMatch::Play(const std::vector<SMatchOpening>& openings) {
     work(0);
     for (std::thread& thread : threads)
         thread.join();
-    for (std::unique_ptr<CRevEngine>& engine : m_Engines)
+    // A worker may still be inside PostMessage on its queue after its result
+    // was taken (it notifies after releasing the lock): join every worker
+    // before the queues are freed.
+    for (std::unique_ptr<CRevEngine>& engine : m_Engines) {
+        engine->Stop();
         engine->m_hWnd = nullptr;
+    }
 }
 
 bool CEngineMatch::Run(const std::vector<SMatchOpening>& openings, int jobs, std::string& error) {
