@@ -1,13 +1,12 @@
 #include "book/Book.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <utility>
 #include <vector>
 
 #include "core/RevBoard.h"
 #include "platform/Cp932.h"
+#include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 
@@ -19,6 +18,26 @@ constexpr size_t kMaxTextLine = 2047;
 
 const char* const kOpenFailed = "定石ファイル(%s)がオープンできませんでした。";
 const char* const kCannotOpen = "%sが開けません。";
+
+// The next line of a text file without its '\n'. Only its first
+// kMaxTextLine + 1 characters are kept (enough to tell that it was cut), so a
+// line of any length costs no more memory. False at the end of the file.
+bool ReadTextLine(std::FILE* file, std::string& line, bool& hadLineEnd)
+{
+    line.clear();
+    hadLineEnd = false;
+    bool any = false;
+    for (int c; (c = std::getc(file)) != EOF;) {
+        any = true;
+        if (c == '\n') {
+            hadLineEnd = true;
+            return true;
+        }
+        if (line.size() <= kMaxTextLine)
+            line.push_back(static_cast<char>(c));
+    }
+    return any;
+}
 
 CBookCell* FindChild(const CBookCell* cell, int move)
 {
@@ -381,13 +400,13 @@ const CBookCell* CBook::Choose(const CBookCell* cell, int color, int mode) const
 // followed by the subtrees of the children in order. No header, no checksum.
 bool CBook::Load()
 {
-    std::ifstream file(m_strFile, std::ios::binary);
-    if (!file) {
+    std::string bytes;
+    if (!ReadRegularFile(m_strFile, bytes)) {
         PmMessageBoxF(MB_OK, kOpenFailed, m_strFile.c_str());
         return false;
     }
-    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad() || !IsWholeTree(data.data(), data.size())) {
+    const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+    if (!IsWholeTree(data.data(), data.size())) {
         PmMessageBoxF(MB_OK, kOpenFailed, m_strFile.c_str());
         return false;
     }
@@ -491,23 +510,9 @@ bool CBook::Save() const
             stack.push_back({child, 0});
     }
 
-    const std::string temp = m_strFile + ".tmp";
-    bool ok;
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-        ok = static_cast<bool>(file);
-        if (ok) {
-            file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            file.close();
-            ok = !file.fail();
-        }
-    }
-    if (ok)
-        ok = std::rename(temp.c_str(), m_strFile.c_str()) == 0;
-    if (!ok) {
-        std::remove(temp.c_str());
+    const bool ok = ReplaceFile(m_strFile, bytes);
+    if (!ok)
         PmMessageBoxF(MB_OK, kOpenFailed, m_strFile.c_str());
-    }
     return ok;
 }
 
@@ -545,13 +550,8 @@ bool CBook::WriteText() const
         enter(child, stack, top.pathLength);
     }
 
-    std::ofstream file(m_strTextFile, std::ios::binary | std::ios::trunc);
-    bool ok = static_cast<bool>(file);
-    if (ok) {
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.close();
-        ok = !file.fail();
-    }
+    // Through a temporary file: a failed export keeps the old text whole.
+    const bool ok = ReplaceFile(m_strTextFile, text);
     if (!ok)
         PmMessageBoxF(MB_OK, kCannotOpen, m_strTextFile.c_str());
     return ok;
@@ -564,14 +564,14 @@ bool CBook::WriteText() const
 // the disc difference reached as the result.
 bool CBook::ReadText(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::FILE* file = OpenRegularFile(path);
+    if (file == nullptr) {
         PmMessageBoxF(MB_OK, kCannotOpen, path.c_str());
         return false;
     }
     std::string raw;
-    while (std::getline(file, raw)) {
-        const bool hadLineEnd = !file.eof();
+    bool hadLineEnd = false;
+    while (ReadTextLine(file, raw, hadLineEnd)) {
         if (!raw.empty() && raw.back() == '\r')
             raw.pop_back();
         const bool cut = raw.size() > kMaxTextLine;
@@ -620,6 +620,7 @@ bool CBook::ReadText(const std::string& path)
         if (!Add(moves.data(), board.m_nBlack - board.m_nWhite))
             break;
     }
+    std::fclose(file);
     CalcValue();
     return true;
 }

@@ -85,7 +85,12 @@ inline void CRevBoard::LegalMasks(uint64_t &black, uint64_t &white) const {
 }
 
 // The fixed order in which moves are generated: corners first, centre last.
-extern const int g_SquareOrder[64];
+// A constant expression, so the board's tables can be built from it at compile time.
+inline constexpr int g_SquareOrder[64] = {
+    0,  7,  56, 63, 2,  5,  16, 23, 40, 47, 58, 61, 18, 21, 42, 45, 3,  4,  24, 31, 32, 39,
+    59, 60, 19, 20, 26, 29, 34, 37, 43, 44, 11, 12, 25, 30, 33, 38, 51, 52, 10, 13, 17, 22,
+    41, 46, 50, 53, 1,  6,  8,  15, 48, 55, 57, 62, 9,  14, 49, 54, 27, 28, 35, 36,
+};
 // g_SquarePos[s] is the position of square s in g_SquareOrder.
 extern const int (&g_SquarePos)[64];
 

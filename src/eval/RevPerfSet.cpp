@@ -4,6 +4,8 @@
 
 #include "eval/PatternShape.h"
 #include "platform/Cp932.h"
+#include "platform/FileAccess.h"
+#include "platform/FileReplacement.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 
@@ -39,7 +41,7 @@ bool CRevPerfSet::WriteText() const {
 }
 
 bool CRevPerfSet::LoadFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (!file) {
         ReportOpenFailure(path);
         return false;
@@ -62,30 +64,27 @@ bool CRevPerfSet::LoadFile(const std::string& path) {
 bool CRevPerfSet::SaveFile(const std::string& path) const {
     // Written beside the file and renamed over it only when complete, so a
     // failed save leaves the old statistics intact.
-    std::string temp = path + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    CFileReplacement replacement;
+    std::FILE* file = replacement.Open(path);
     if (!file) {
         ReportOpenFailure(path);
         return false;
     }
-    char buffer[4096];
-    std::setvbuf(file, buffer, _IOFBF, sizeof(buffer));
     bool ok = true;
     for (int t = 0; t < PATTERN_TYPES && ok; t++)
         ok = m_aPart[t]->Save(file);
-    if (std::fclose(file) != 0)
-        ok = false;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
-        ok = false;
-    if (!ok) {
-        std::remove(temp.c_str());
+    if (!ok || !replacement.Commit()) {
+        replacement.Discard();
         ReportOpenFailure(path);
+        return false;
     }
-    return ok;
+    return true;
 }
 
 bool CRevPerfSet::WriteTextFile(const std::string& path) const {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // Through a temporary file: a failed export keeps the old text whole.
+    CFileReplacement replacement;
+    std::FILE* file = replacement.Open(path);
     if (!file) {
         PmMessageBoxF(MB_OK, "評価値テキストファイル(%s)がオープンできませんでした。",
                       path.c_str());
@@ -98,8 +97,10 @@ bool CRevPerfSet::WriteTextFile(const std::string& path) const {
         std::string bytes = Utf8ToCp932(text);
         ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     }
-    if (std::fclose(file) != 0)
+    if (!ok || !replacement.Commit()) {
+        replacement.Discard();
         ok = false;
+    }
     if (!ok)
         PmMessageBoxF(MB_OK, "評価値テキストファイル(%s)がオープンできませんでした。",
                       path.c_str());

@@ -4,6 +4,7 @@
 
 #include "eval/PatternIndex.h"
 #include "eval/PatternShape.h"
+#include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 
@@ -18,7 +19,7 @@ bool CRevPerfSet2::Load() {
 }
 
 bool CRevPerfSet2::LoadFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path);
     if (!file) {
         PmMessageBoxF(MB_OK, "評価値ファイル(%s)がオープンできませんでした。", path.c_str());
         return false;

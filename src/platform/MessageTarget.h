@@ -23,10 +23,20 @@ public:
     virtual void PostMessage(unsigned message, intptr_t wParam, intptr_t lParam) = 0;
 };
 
+// The queue ends only after its waiters: its destruction wakes every thread
+// waiting in GetMessage (which then answers false) and waits until they have
+// left, and a poster signals before it lets go of the lock, so no thread
+// touches the queue once its destructor has taken the lock.
 class CMessageQueue : public IMessageTarget {
 public:
+    CMessageQueue() = default;
+    CMessageQueue(const CMessageQueue&) = delete;
+    CMessageQueue& operator=(const CMessageQueue&) = delete;
+    ~CMessageQueue() override;
+
     void PostMessage(unsigned message, intptr_t wParam, intptr_t lParam) override;
-    // Takes the oldest message; false when none arrives within timeoutMs (-1: wait for ever).
+    // Takes the oldest message; false when none arrives within timeoutMs (-1:
+    // wait for ever) or the queue is being destroyed.
     bool GetMessage(PostedMessage& out, int timeoutMs = -1);
     bool PeekMessage(PostedMessage& out) { return GetMessage(out, 0); }
     size_t Size() const;
@@ -34,5 +44,8 @@ public:
 private:
     mutable std::mutex m_Mutex;
     std::condition_variable m_Ready;
+    std::condition_variable m_Left;  // a waiter has left GetMessage
     std::deque<PostedMessage> m_Queue;
+    int m_nWaiters = 0;
+    bool m_bClosing = false;
 };

@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/Cp932.h"
+#include "platform/FileAccess.h"
 #include "records/PelmoraDoc.h"
 
 namespace {
@@ -218,8 +216,25 @@ bool SamePosition(const CRevBoard& a, const CRevBoard& b) {
            std::memcmp(a.m_cCell, b.m_cCell, 64) == 0;
 }
 
+// A player's clock, in seconds. No game is played for a week, and anything
+// larger (or not a number) would overflow the whole seconds the program
+// hands to the engine, the status bar and the results log.
+constexpr double kMaxClockSeconds = 7 * 24 * 3600.0;
+
 bool IsTime(double t) {
-    return std::isfinite(t) && t >= 0.0;
+    return std::isfinite(t) && t >= 0.0 && t <= kMaxClockSeconds;
+}
+
+// The colour to move in a position after a move of mover: the opponent when
+// it has a move, else the mover again, 0 when neither can move (game over).
+int ColourToMove(const CRevBoard& position, int mover) {
+    CRevBoard board = position;
+    FinishReadBoard(board);
+    if (board.HasMove(3 - mover))
+        return 3 - mover;
+    if (board.HasMove(mover))
+        return mover;
+    return 0;
 }
 
 } // namespace
@@ -416,10 +431,11 @@ bool CRecordFile::Validate(const std::string& title, const std::string& version)
     if (m_nBlackLevel < 1 || m_nBlackLevel > 11 || m_nWhiteLevel < 1 || m_nWhiteLevel > 11)
         return Fail("computer level out of 1-11");
     if (!IsTime(m_dBlackTime) || !IsTime(m_dWhiteTime))
-        return Fail("a clock is negative or not a number");
+        return Fail("a clock is negative, not a number or above a week");
     for (int i = 0; i < 64; i++)
         if (!IsTime(m_dBlackTimeAt[i]) || !IsTime(m_dWhiteTimeAt[i]))
-            return Fail("clock snapshot " + std::to_string(i) + " is negative or not a number");
+            return Fail("clock snapshot " + std::to_string(i) +
+                        " is negative, not a number or above a week");
 
     // Positions: the board, and every recorded history entry (later entries are never used).
     if (!CheckPosition(m_Board, "board"))
@@ -466,12 +482,31 @@ bool CRecordFile::Validate(const std::string& title, const std::string& version)
             return Fail("the square of later move " + std::to_string(k) + " is not empty");
     }
 
-    // The moves up to the board replay the history.
-    for (int k = 1; k <= m_nCurrent; k++) {
+    // The recorded moves run without a gap from move 1: up to the board at
+    // least, and in a stopped game up to the last position, which "forward"
+    // shows. Past the board a game that runs on may have forgotten them
+    // (resuming erases them), and then its later positions are never used.
+    int recorded = m_nCurrent;
+    while (recorded < m_nLast && squareOf[recorded + 1] >= 0)
+        recorded++;
+    for (int k = recorded + 1; k <= m_nLast; k++)
+        if (squareOf[k] >= 0)
+            return Fail("move " + std::to_string(k) + " follows a move with no square");
+    if (m_nState == STATE_STOP && recorded < m_nLast)
+        return Fail("stopped game: later position " + std::to_string(recorded + 1) +
+                    " has no move");
+
+    // Every recorded move is made by the colour the rules give and leads to
+    // the next history position.
+    for (int k = 1; k <= recorded; k++) {
         std::string what = "move " + std::to_string(k);
         int s = squareOf[k];
         if (s < 0)
             return Fail(what + " has no square");
+        int turn = k == 1 ? BLACK : ColourToMove(m_History[k - 1], m_cMover[k - 1]);
+        if (m_cMover[k] != turn)
+            return Fail(what + " is made by colour " + std::to_string(m_cMover[k]) +
+                        ", the rules give " + std::to_string(turn));
         CRevBoard board = m_History[k - 1];
         FinishReadBoard(board);
         if (!board.CanPut(s, m_cMover[k]))
@@ -480,104 +515,46 @@ bool CRecordFile::Validate(const std::string& title, const std::string& version)
         if (!SamePosition(board, m_History[k]))
             return Fail(what + " does not lead to history " + std::to_string(k));
     }
+
+    // The side to move is the rules' one; a game that runs needs a move for it.
+    int turn = m_nCurrent == 0 ? BLACK : ColourToMove(m_Board, m_cMover[m_nCurrent]);
+    if (turn != 0 && m_nTurn != turn)
+        return Fail("colour to move " + std::to_string(m_nTurn) + ", the rules give " +
+                    std::to_string(turn));
+    if (turn == 0 && (m_nState == STATE_THINK || m_nState == STATE_INPUT))
+        return Fail("the game runs at a position where neither colour can move");
+    // "Last" in a stopped game takes the colour to move from the entry after it.
+    if (m_nState == STATE_STOP) {
+        int last = m_nLast == 0 ? BLACK : ColourToMove(m_History[m_nLast], m_cMover[m_nLast]);
+        if (last != 0 && m_cMover[m_nLast + 1] != last)
+            return Fail("stopped game: colour to move after the last move is " +
+                        std::to_string(m_cMover[m_nLast + 1]));
+    }
     return true;
 }
 
 bool CRecordFile::ReadFileBytes(const std::string& path, std::vector<uint8_t>& out,
                                 std::string& error) {
-    // Nothing this large is a record file; reading stops after it and the decoder rejects it.
+    // Nothing this large is a record file: reading stops after it and the decoder rejects it.
     constexpr size_t kLimit = 1 << 20;
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "not a regular file";
-        ::close(fd);
+    std::FILE* file = OpenRegularFile(path);
+    if (file == nullptr) {
+        error = errno == EINVAL ? "not a regular file" : std::strerror(errno);
         return false;
     }
     uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
+    size_t n;
+    while (out.size() <= kLimit && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
         out.insert(out.end(), buffer, buffer + n);
-        if (out.size() > kLimit)
-            break;
-    }
-    ::close(fd);
-    return true;
+    bool ok = std::ferror(file) == 0;
+    if (!ok)
+        error = std::strerror(errno);
+    std::fclose(file);
+    return ok;
 }
 
 bool CRecordFile::WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes,
                                   std::string& error) {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) {
-        error = "no file name";
-        return false;
-    }
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = "the target is a directory";
-        return false;
-    }
-    std::string temp = (dir.empty() ? std::string("/") : dir + "/") + "." + name + ".XXXXXX";
-    std::vector<char> pattern(temp.begin(), temp.end());
-    pattern.push_back('\0');
-    int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    std::string tempPath(pattern.data());
-    auto fail = [&](const char* why) {
-        error = why;
-        ::close(fd);
-        ::unlink(tempPath.c_str());
-        return false;
-    };
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return fail(std::strerror(errno));
-        }
-        done += static_cast<size_t>(n);
-    }
-    // The new file takes the old one's permissions, or the usual ones for a new file.
-    mode_t mode;
-    if (::stat(path.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
-        return fail(std::strerror(errno));
-    if (::close(fd) != 0) {
-        error = std::strerror(errno);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceFile(path, std::string(bytes.begin(), bytes.end()), &error);
 }

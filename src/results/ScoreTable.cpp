@@ -1,13 +1,13 @@
 #include "results/ScoreTable.h"
 
 #include "platform/Cp932.h"
+#include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -97,17 +97,18 @@ void CScoreTable::UpdateRating(int level, int diff) {
 
 bool CScoreTable::ReadLog(const std::string &path) {
     Clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadRegularFile(path, text))
         return false;
     // A line ends at LF, CR LF or a lone CR.
     std::string line;
-    char ch;
+    size_t at = 0;
     bool more = true;
     while (more) {
         line.clear();
-        while ((more = static_cast<bool>(in.get(ch))) && ch != '\n' && ch != '\r')
-            line += ch;
+        while ((more = at < text.size()) && text[at] != '\n' && text[at] != '\r')
+            line += text[at++];
+        at++;
         if (line.empty() || line[0] == '#')
             continue;
         std::vector<std::string> fields = SplitFields(line);
@@ -135,26 +136,10 @@ bool CScoreTable::AddGame(const std::string &path, const std::string &version,
                        std::to_string(seconds) + "," + std::to_string(diff) + "," + record;
     line = Utf8ToCp932(line) + "\r\n";
 
-    // "a+" so that a last line left without its line end (an edited log) can be
-    // closed first instead of being glued to the new one.
-    std::FILE *file = std::fopen(path.c_str(), "a+b");
-    if (!file) {
-        PmMessageBoxF(MB_OK, "%sが開けません。", path.c_str());
-        return false;
-    }
-    bool ok = true;
-    if (std::fseek(file, 0, SEEK_END) == 0 && std::ftell(file) > 0 &&
-        std::fseek(file, -1, SEEK_END) == 0) {
-        int last = std::fgetc(file);
-        if (last != '\n' && last != EOF) {
-            std::fseek(file, 0, SEEK_END);
-            ok = std::fwrite("\r\n", 1, 2, file) == 2;
-        }
-    }
-    std::fseek(file, 0, SEEK_END);
-    ok = ok && std::fwrite(line.data(), 1, line.size(), file) == line.size();
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok) {
+    // In one piece, so that a failed write (a full disk) leaves no fragment;
+    // a last line left without its line end (an edited log) is closed first
+    // instead of being glued to the new one.
+    if (!AppendWhole(path, line, "\r\n")) {
         PmMessageBoxF(MB_OK, "%sが開けません。", path.c_str());
         return false;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Cp932.h"
+#include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/PerfCounter.h"
 #include "platform/ProgramDir.h"
@@ -167,7 +168,7 @@ bool CBookStudy::RegisterPerf(const std::string& path) {
     if (m_pView != nullptr && !m_pView->TakeControls(*this))
         return false;
     // 2.
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = OpenRegularFile(path);
     if (file == nullptr) {
         PmMessageBoxF(MB_OK, "%sが開けません。", path.c_str());
         return false;

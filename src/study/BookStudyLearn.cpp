@@ -8,17 +8,14 @@
 #include <ctime>
 
 #include "platform/Cp932.h"
+#include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "study/BookStudy.h"
 #include "study/StudyView.h"
 
 bool CBookStudy::AppendRecordLine(const std::string& line) {
-    FILE* file = std::fopen(m_strRecordFile.c_str(), "ab");
-    if (file == nullptr)
-        return false;
-    const std::string text = line + "\r\n";
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    // In one piece: a failed write (a full disk) leaves no fragment of a line.
+    return AppendWhole(m_strRecordFile, line + "\r\n");
 }
 
 bool CBookStudy::StartLearning() {

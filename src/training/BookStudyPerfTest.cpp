@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "platform/Cp932.h"
+#include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "study/BookStudy.h"
 #include "study/StudyView.h"
@@ -60,7 +61,7 @@ bool CBookStudy::RunPerformanceTest(int mode) {
     // 3.
     CloseTestFile();
     const std::string& testFile = mode == RUN_END_TEST ? m_strEndPatFile : m_strMidPatFile;
-    m_pTestFile = std::fopen(testFile.c_str(), "rb");
+    m_pTestFile = OpenRegularFile(testFile);
     if (m_pTestFile == nullptr) {
         PmMessageBoxF(MB_OK, "%sが開けません。", testFile.c_str());
         LeaveRunning();
@@ -149,17 +150,10 @@ void CBookStudy::NextTest() {
         CloseTestFile();
         const std::string& resultFile =
             m_nRunMode == RUN_END_TEST ? m_strEndResultFile : m_strMidResultFile;
-        FILE* file = std::fopen(resultFile.c_str(), "ab");
-        if (file == nullptr) {
-            PmMessageBoxF(MB_OK, "%sが開けません。", resultFile.c_str());
-            LeaveRunning();
-            return;
-        }
         const std::string text = m_strTestLine + Utf8ToCp932(m_strChange) + "\r\n";
-        const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        const bool closed = std::fclose(file) == 0;
+        const bool written = AppendWhole(resultFile, text);
         LeaveRunning();
-        if (!written || !closed) {
+        if (!written) {
             PmMessageBoxF(MB_OK, "%sが開けません。", resultFile.c_str());
             return;
         }

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "platform/Cp932.h"
+#include "platform/FileAccess.h"
+#include "platform/FileReplacement.h"
 #include "platform/MessageBox.h"
 #include "study/BookStudy.h"
 #include "training/LeastSquares.h"
@@ -50,36 +52,23 @@ bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::st
     // 1.-2.
     if (inputPath.empty())
         return false;
-    FILE* input = std::fopen(inputPath.c_str(), "rb");
+    FILE* input = OpenRegularFile(inputPath);
     if (input == nullptr) {
         PmMessageBoxF(MB_OK, "%sが開けません。", inputPath.c_str());
         return false;
     }
 
-    // 3. Create or empty the 80 files, A then B for each stage.
-    FILE* files[2][kStages] = {};
-    std::string paths[2][kStages];
-    auto closeAll = [&]() {
-        bool ok = true;
-        for (auto& mode : files) {
-            for (FILE*& file : mode) {
-                if (file != nullptr && std::fclose(file) != 0)
-                    ok = false;
-                file = nullptr;
-            }
-        }
-        return ok;
-    };
+    // 3. The 80 files, A then B for each stage, each written beside its old
+    //    file and put in its place only when all of them are complete, so a
+    //    failure (a full disk) leaves the old data as they were.
+    CFileReplacement files[2][kStages];
     for (int k = kFirstStage; k <= kLastStage; k++) {
         for (int mode = 0; mode < 2; mode++) {
             char name[16];
             std::snprintf(name, sizeof name, "%c%02d.txt", mode == 0 ? 'A' : 'B', k);
-            std::string& path = paths[mode][k - kFirstStage];
-            path = dir + name;
-            files[mode][k - kFirstStage] = std::fopen(path.c_str(), "wb");
-            if (files[mode][k - kFirstStage] == nullptr) {
+            const std::string path = dir + name;
+            if (files[mode][k - kFirstStage].Open(path) == nullptr) {
                 PmMessageBoxF(MB_OK, "%sが書き込みオープンできません", path.c_str());
-                closeAll();
                 std::fclose(input);
                 return false;
             }
@@ -108,16 +97,24 @@ bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::st
             const CRevBoard& board = m_BoardBefore[k];
             const int side = m_cMover[k];
             m_engine.EvalDetail(board, side, terms, 0);
-            written &= WriteObservation(files[0][k - kFirstStage], terms, kPatternTerms, margin);
+            written &=
+                WriteObservation(files[0][k - kFirstStage].GetFile(), terms, kPatternTerms, margin);
             m_engine.EvalDetail(board, side, terms, 1);
-            written &= WriteObservation(files[1][k - kFirstStage], terms, kSimpleTerms, margin);
+            written &=
+                WriteObservation(files[1][k - kFirstStage].GetFile(), terms, kSimpleTerms, margin);
         }
     }
 
     // 6.
     std::fclose(input);
-    if (!closeAll() || !written) {
-        // A full disk: the files are incomplete, and saying so beats the closing message.
+    for (auto& mode : files)
+        for (CFileReplacement& file : mode)
+            written = written && file.Finish();
+    for (auto& mode : files)
+        for (CFileReplacement& file : mode)
+            written = written && file.Commit();
+    if (!written) {
+        // A full disk: the new files are incomplete, and saying so beats the closing message.
         PmMessageBoxF(MB_OK, "%sが書き込みオープンできません", dir.c_str());
         return false;
     }

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "engine/RevEngine.h"
 #include "eval/PatternShape.h"
+#include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
 
@@ -178,11 +179,12 @@ bool CEngineMatch::ParseOpening(const std::string& text, SMatchOpening& out, std
 
 bool CEngineMatch::ReadOpenings(const std::string& path, std::vector<SMatchOpening>& out,
                                 std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
+    std::string text;
+    if (!ReadRegularFile(path, text)) {
         error = "cannot open the openings file " + path;
         return false;
     }
+    std::istringstream file(text);
     std::vector<SMatchOpening> openings;
     std::string line;
     int number = 0;
@@ -386,8 +388,13 @@ void CEngineMatch::Play(const std::vector<SMatchOpening>& openings) {
     work(0);
     for (std::thread& thread : threads)
         thread.join();
-    for (std::unique_ptr<CRevEngine>& engine : m_Engines)
+    // A worker may still be inside PostMessage on its queue after its result
+    // was taken (it notifies after releasing the lock): join every worker
+    // before the queues are freed.
+    for (std::unique_ptr<CRevEngine>& engine : m_Engines) {
+        engine->Stop();
         engine->m_hWnd = nullptr;
+    }
 }
 
 bool CEngineMatch::Run(const std::vector<SMatchOpening>& openings, int jobs, std::string& error) {

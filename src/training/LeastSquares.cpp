@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "platform/FileAccess.h"
+#include "platform/FileReplacement.h"
 #include "platform/MessageBox.h"
 
 namespace {
 
 constexpr int kLineBytes = 2048;    // a read of up to 2,047 bytes counts as one line
 constexpr int kTokenLooked = 81;    // characters of a token that are looked at
+constexpr long long kMaxValues = 1LL << 26; // values one fit may hold: 512 MiB of doubles
 constexpr double kLargest = 9.7e36; // the largest absolute value accepted
 constexpr double kDependent =
     1e-12; // remainder / sum of squares below which a column is passed over
@@ -87,15 +91,29 @@ int CLeastSquares::ReadToken(const char* token, double& value) {
 }
 
 int CLeastSquares::ReadColumns(FILE* file, std::vector<std::vector<double>>& columns) {
-    // 1. m from the first line, n over all the lines.
+    // 1. m from the first line, n over the data rows: blank lines (an empty
+    //    line at the end, a CR left alone) hold no observation.
     char line[kLineBytes];
     if (std::fgets(line, sizeof line, file) == nullptr)
         return 0;
     const int m = CountNumbers(line);
     long n = 1;
-    while (std::fgets(line, sizeof line, file) != nullptr)
-        n++;
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+        bool blank = true;
+        for (const char* p = line; *p != '\0' && blank; p++)
+            blank = IsBlank(static_cast<unsigned char>(*p));
+        if (!blank)
+            n++;
+    }
     if (m < 1)
+        return -1;
+
+    // Every value takes at least a character and a separator, so a file too
+    // short for n x m of them is bad before anything is allocated; and no fit
+    // takes more than kMaxValues values, however large the file.
+    const long bytes = std::ftell(file);
+    const long long values = static_cast<long long>(n) * m;
+    if (bytes < 0 || values > (static_cast<long long>(bytes) + 1) / 2 || values > kMaxValues)
         return -1;
 
     // 2. n x m values, observation by observation.
@@ -203,14 +221,19 @@ std::string CLeastSquares::FormatLine(const std::vector<double>& coefficients,
 bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resultPath,
                             const std::string& comment) {
     // 1.-2. The data.
-    FILE* data = std::fopen(dataPath.c_str(), "rb");
+    FILE* data = OpenRegularFile(dataPath);
     if (data == nullptr) {
         PmMessageBox("データファイルが開きません.", MB_OK);
         PmMessageBox("データ不良", MB_OK);
         return false;
     }
     std::vector<std::vector<double>> columns;
-    const int read = ReadColumns(data, columns);
+    int read;
+    try {
+        read = ReadColumns(data, columns);
+    } catch (const std::bad_alloc&) {
+        read = -1; // the columns of a file within the bounds do not fit in memory
+    }
     std::fclose(data);
     if (read == 0)
         PmMessageBox("データが一行も無い", MB_OK);
@@ -219,8 +242,14 @@ bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resu
         return false;
     }
 
-    // 3. The fit.
-    const std::vector<double> coefficients = Solve(columns);
+    // 3. The fit (its working copies are small beside the columns).
+    std::vector<double> coefficients;
+    try {
+        coefficients = Solve(columns);
+    } catch (const std::bad_alloc&) {
+        PmMessageBox("データ不良", MB_OK);
+        return false;
+    }
     columns.clear();
 
     // 4.-6. One line appended to the result file.
@@ -241,24 +270,29 @@ bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resu
 bool CLeastSquares::RunRegression(const std::string& dir) {
     static const char kModes[2] = {'A', 'B'};
     for (char mode : kModes) {
-        // 1. Create or empty the result file of the mode.
+        // 1. The result file of the mode starts empty: its lines are appended
+        //    to a temporary file beside it, which replaces it only when every
+        //    stage has been fitted, so a failed run leaves the old results.
         const std::string resultPath = dir + mode + "_Result.txt";
-        FILE* result = std::fopen(resultPath.c_str(), "wb");
-        if (result == nullptr) {
+        CFileReplacement result;
+        if (result.Open(resultPath) == nullptr) {
             PmMessageBoxF(MB_OK, "%sが書き込みオープンできません", resultPath.c_str());
             return false;
         }
-        std::fclose(result);
         // 2. One line per stage.
         for (int k = 20; k <= 59; k++) {
             char name[16], comment[16];
             std::snprintf(name, sizeof name, "%c%02d.txt", mode, k);
             std::snprintf(comment, sizeof comment, " // %2d", k);
             const std::string dataPath = dir + name;
-            if (!FitFile(dataPath, resultPath, comment)) {
+            if (!FitFile(dataPath, result.GetTempPath(), comment)) {
                 PmMessageBoxF(MB_OK, "%s -> %sがエラー", dataPath.c_str(), resultPath.c_str());
                 return false;
             }
+        }
+        if (!result.Commit()) {
+            PmMessageBoxF(MB_OK, "%sが書き込みオープンできません", resultPath.c_str());
+            return false;
         }
     }
     PmMessageBox("回帰分析終了", MB_OK | MB_ICONINFORMATION);

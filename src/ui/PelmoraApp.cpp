@@ -7,6 +7,7 @@
 #include "ui/CommandIcons.h"
 #include "ui/DialogNewGame.h"
 #include "ui/DialogStudy.h"
+#include "ui/GuardedApplication.h"
 #include "ui/MainFrame.h"
 #include "ui/PelmoraView.h"
 #include "ui/QtClipboard.h"
@@ -19,6 +20,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <new>
 
 CPelmoraApp::CPelmoraApp(const QString& settingsFile, IFileDialogs* files)
     : m_pStore(settingsFile.isEmpty() ? std::make_unique<CQtSettingsStore>()
@@ -86,7 +88,7 @@ bool CPelmoraApp::LoadQtTranslations(QTranslator& translator) {
 }
 
 int CPelmoraApp::Run(int argc, char** argv) {
-    QApplication app(argc, argv);
+    CGuardedApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("HALCYRA"));
     QApplication::setApplicationName(QStringLiteral("Pelmora"));
     QApplication::setWindowIcon(CCommandIcons::ProgramIcon());
@@ -99,7 +101,13 @@ int CPelmoraApp::Run(int argc, char** argv) {
         QApplication::installTranslator(&qtTexts);
 
     CPelmoraApp pelmora{QString()};
-    if (!pelmora.Start(app.arguments().mid(1)))
+    bool started = false;
+    try {
+        started = pelmora.Start(app.arguments().mid(1));
+    } catch (const std::bad_alloc&) {
+        CGuardedApplication::ReportOutOfMemory();
+    }
+    if (!started)
         return 0;
     return app.exec();
 }

@@ -273,6 +273,7 @@ TEST_F(EngineThreadTest, ResultOfAFinishedSearchIsRetiredByStopAndStart)
     m_Engine.Start(&b, nullptr, BLACK, 1, 0);
     EXPECT_FALSE(m_Engine.IsCurrent(serial));
     EXPECT_TRUE(m_Engine.IsCurrent(m_Engine.GetSerial()));
+    m_Engine.Stop(); // the search reads b, which ends with this test
 }
 
 TEST_F(EngineThreadTest, DestroyingARunningEngineStopsIt)

@@ -5,7 +5,11 @@
 #include "platform/ProgramDir.h"
 
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <thread>
+#include <vector>
 
 TEST(Cp932, RoundTripsJapaneseAndMarksUnconvertible)
 {
@@ -34,6 +38,31 @@ TEST(MessageTargetTest, DeliversInOrderAcrossThreads)
     worker.join();
     PostedMessage m;
     EXPECT_FALSE(queue.PeekMessage(m));
+}
+
+// A queue destroyed while threads wait on it wakes them (they answer false)
+// and ends only after they have left it.
+TEST(MessageTargetTest, DestructionWakesItsWaitersAndWaitsForThem)
+{
+    auto queue = std::make_unique<CMessageQueue>();
+    CMessageQueue* target = queue.get();
+    std::atomic<int> waiting{0}, answeredFalse{0};
+    std::vector<std::thread> waiters;
+    for (int timeout : {-1, 60000}) {
+        waiters.emplace_back([&, timeout] {
+            PostedMessage m;
+            waiting++;
+            if (!target->GetMessage(m, timeout))
+                answeredFalse++;
+        });
+    }
+    while (waiting < 2)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // both inside GetMessage
+    queue.reset();
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(answeredFalse, 2);
 }
 
 TEST(AutoResetEventTest, ASignalIsConsumedOnce)

@@ -469,6 +469,182 @@ INSTANTIATE_TEST_SUITE_P(Fields, RecordFileDamageTest, ::testing::ValuesIn(kDama
                              return name;
                          });
 
+// Games that pass every field check and still break the game: clocks that
+// overflow whole seconds, later positions that do not follow from their
+// moves, a colour to move other than the rules', a running game whose colour
+// to move has no move. Each is built from a small game on the document.
+
+// Plays a seeded game until a move leaves the opponent without a move while
+// the mover still has one; the rules then give the mover the next move.
+void PlayToPass(CPelmoraDoc& doc) {
+    for (uint32_t seed = 1;; seed++) {
+        doc.ResetGame();
+        uint32_t state = seed;
+        for (;;) {
+            int moves[64], n = 0;
+            for (int s = 0; s < 64; s++)
+                if (doc.m_Board.CanPut(s, doc.m_nTurn))
+                    moves[n++] = s;
+            if (n == 0)
+                break;
+            state = state * 1103515245u + 12345u;
+            int mover = doc.m_nTurn;
+            doc.RecordMove(moves[(state >> 16) % n], mover);
+            if (!doc.m_Board.HasMove(3 - mover) && doc.m_Board.HasMove(mover))
+                return; // m_nTurn stays the mover's
+            doc.m_nTurn = 3 - mover;
+        }
+    }
+}
+
+// A later recorded position replaced by the position after another legal
+// move of the same colour, the move table left as it was.
+void OtherLaterPosition(CPelmoraDoc& doc, int k) {
+    int recorded = -1;
+    for (int s = 0; s < 64; s++)
+        if (doc.m_cMoveNo[s] == k)
+            recorded = s;
+    CRevBoard before = doc.m_History[k - 1];
+    for (int s = 0; s < 64; s++) {
+        if (s != recorded && before.CanPut(s, doc.m_cMover[k])) {
+            before.Put(s, doc.m_cMover[k]);
+            doc.m_History[k] = before;
+            return;
+        }
+    }
+    FAIL() << "no second legal move before history " << k;
+}
+
+struct BrokenGame {
+    const char* name;
+    void (*build)(CPelmoraDoc& doc);
+};
+
+const BrokenGame kBrokenGames[] = {
+    {"clock 1e300", [](CPelmoraDoc& doc) { doc.m_dBlackTime = 1e300; }},
+    {"clock just above INT_MAX", [](CPelmoraDoc& doc) { doc.m_dWhiteTime = 2147483648.0; }},
+    {"clock of eight days", [](CPelmoraDoc& doc) { doc.m_dBlackTime = 8 * 86400.0; }},
+    {"time at a later move 1e300",
+     [](CPelmoraDoc& doc) {
+         StepBackTo(doc, 20);
+         doc.m_dWhiteTimeAt[25] = 1e300;
+     }},
+    {"later position after another move",
+     [](CPelmoraDoc& doc) {
+         StepBackTo(doc, 20);
+         OtherLaterPosition(doc, 21);
+     }},
+    {"last position after another move",
+     [](CPelmoraDoc& doc) {
+         StepBackTo(doc, 20);
+         OtherLaterPosition(doc, 30);
+     }},
+    {"stopped game with a later move forgotten",
+     [](CPelmoraDoc& doc) {
+         StepBackTo(doc, 20);
+         for (int s = 0; s < 64; s++)
+             if (doc.m_cMoveNo[s] == 30)
+                 doc.m_cMoveNo[s] = 0;
+     }},
+    {"white to move at the start",
+     [](CPelmoraDoc& doc) {
+         doc.m_nMode = MODE_HUMANS;
+         doc.ResetGame();
+         doc.m_nTurn = WHITE;
+     }},
+    {"black twice though white can move",
+     [](CPelmoraDoc& doc) {
+         doc.m_nMode = MODE_HUMANS;
+         doc.ResetGame();
+         doc.RecordMove(ParseSquare("f5"), BLACK);
+         ASSERT_TRUE(doc.m_Board.HasMove(WHITE));
+         doc.RecordMove(ParseSquare("d3"), BLACK);
+         doc.m_nTurn = WHITE;
+     }},
+    {"colour to move of the last position in a stopped game",
+     [](CPelmoraDoc& doc) {
+         StepBackTo(doc, 20);
+         doc.m_cMover[31] = static_cast<int8_t>(3 - doc.m_cMover[31]);
+     }},
+    {"computers: the side without a move to move",
+     [](CPelmoraDoc& doc) {
+         doc.m_nMode = MODE_COMPUTERS;
+         PlayToPass(doc);
+         doc.m_nState = STATE_THINK;
+         doc.m_nTurn = 3 - doc.m_nTurn;
+     }},
+    {"two people: the side without a move to move",
+     [](CPelmoraDoc& doc) {
+         doc.m_nMode = MODE_HUMANS;
+         PlayToPass(doc);
+         doc.m_nState = STATE_INPUT;
+         doc.m_nTurn = 3 - doc.m_nTurn;
+     }},
+    {"a running game where neither side can move",
+     [](CPelmoraDoc& doc) {
+         doc.m_nMode = MODE_HUMANS;
+         for (uint32_t seed = 1; doc.m_Board.m_nMoveNo != 61 || seed == 1; seed++) {
+             doc.ResetGame();
+             PlayGame(doc, seed);
+         }
+         doc.m_nState = STATE_INPUT;
+     }},
+};
+
+class RecordFileBrokenGameTest : public RecordFileTest,
+                                 public ::testing::WithParamInterface<BrokenGame> {};
+
+TEST_P(RecordFileBrokenGameTest, IsRefusedAndTheGameKept) {
+    CStopCounter host;
+    CPelmoraDoc source;
+    MidGame(source);
+    GetParam().build(source);
+    std::vector<uint8_t> bytes = source.SaveToBytes();
+
+    CPelmoraDoc doc({}, &host);
+    doc.m_nMode = MODE_YOU_BLACK;
+    doc.ResetGame();
+    PlayTimedGame(doc, 77, 8);
+    std::vector<uint8_t> before = doc.SaveToBytes();
+    EXPECT_FALSE(doc.LoadFromBytes(bytes));
+    EXPECT_EQ(m_Log.m_Texts, std::vector<std::string>{kBadFormat});
+    EXPECT_EQ(doc.SaveToBytes(), before);
+    EXPECT_EQ(host.m_nStops, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, RecordFileBrokenGameTest, ::testing::ValuesIn(kBrokenGames),
+                         [](const ::testing::TestParamInfo<BrokenGame>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; p++)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// The same checks let through what play makes: a pass with the mover to move
+// again, long clocks below the limit, a stopped game at its final position.
+TEST_F(RecordFileTest, PassesLongClocksAndEndedGamesStillLoad) {
+    std::vector<CPelmoraDoc> games(4);
+    games[0].m_nMode = MODE_COMPUTERS;
+    PlayToPass(games[0]);
+    games[0].m_nState = STATE_THINK;
+    MidGame(games[1]);
+    games[1].m_dBlackTime = games[1].m_dWhiteTimeAt[30] = 6 * 86400.0;
+    games[2].m_nMode = MODE_HUMANS;
+    for (uint32_t seed = 1; games[2].m_Board.m_nMoveNo != 61 || seed == 1; seed++) {
+        games[2].ResetGame();
+        PlayGame(games[2], seed);
+    }
+    games[2].m_nState = STATE_END;
+    games[3] = games[2];
+    StepBackTo(games[3], 60);
+    for (const CPelmoraDoc& game : games) {
+        CPelmoraDoc doc;
+        EXPECT_TRUE(doc.LoadFromBytes(game.SaveToBytes())) << &game - games.data();
+        EXPECT_EQ(doc.SaveToBytes(), game.SaveToBytes());
+    }
+    EXPECT_TRUE(m_Log.m_Texts.empty());
+}
+
 TEST_F(RecordFileTest, ReservedFieldIsSkippedOnReading) {
     CPelmoraDoc source;
     MidGame(source);

@@ -68,7 +68,10 @@ const FitCase kFitCases[] = {
     {"HexadecimalNumber", "1 1 3\n2 1 0x4\n4 1 6\n", "FAILED"},
     {"OutOfRange", "1 1 3\n2 1 1e999\n4 1 6\n", "FAILED"},
     {"TooLarge", "1 1 3\n2 1 9.8e36\n4 1 6\n", "FAILED"},
-    {"TrailingEmptyLine", "1 1 3\n2 1 4\n4 1 6\n\n", "FAILED"},
+    // Only lines with something on them are observations.
+    {"BlankLinesHoldNoObservation", "1 1 3\n\n2 1 4\r\n\r\n4 1 6\n \t\n\n",
+     " 1.00000   , 2.00000   , // 20\r\n"},
+    {"LineOfAWordIsARow", "1 1 3\n2 1 4\n4 1 6\nx\n", "FAILED"},
 };
 
 } // namespace
@@ -83,6 +86,27 @@ TEST_F(RegressionFit, FitsTheExamplesAndRejectsBadData) {
         else
             EXPECT_TRUE(m_Messages.m_Texts.empty());
     }
+}
+
+// One line of 1,023 numbers and a million more lines: empty ones hold no
+// observation, so the file is a fit of one row; lines of a word would ask for
+// a million rows of 1,023 values (8 GB), which the file is far too short to
+// hold, so it is bad at once.
+TEST_F(RegressionFit, ManyLinesAfterAWideFirstLine) {
+    std::string first;
+    for (int i = 0; i < 1023; i++)
+        first += i == 1022 ? "2\n" : i == 0 ? "1 " : "0 ";
+    std::string fit = " 2.00000   ,";
+    for (int i = 1; i < 1022; i++)
+        fit += " 0.00000   ,";
+    EXPECT_EQ(Fit(first + std::string(1000000, '\n')), fit + " // 20\r\n");
+    EXPECT_TRUE(m_Messages.m_Texts.empty());
+
+    std::string words;
+    for (int i = 0; i < 1000000; i++)
+        words += "x\n";
+    EXPECT_EQ(Fit(first + words), "FAILED");
+    EXPECT_EQ(m_Messages.m_Texts, std::vector<std::string>{"データ不良"});
 }
 
 TEST_F(RegressionFit, TokensOf81CharactersNeverPass) {
@@ -177,22 +201,30 @@ TEST_F(RegressionFit, RegressionFitsEveryStageAndStopsAtTheFirstFailure) {
     ASSERT_EQ(b.size(), 40u);
     EXPECT_EQ(b[5], " 25.0000   , 1.00000   , 0.00000   , 0.00000   , 0.00000   , // 25");
 
-    // A damaged B file: the A lines stay, the B lines stop before it.
+    // A damaged B file: the new A results replace the old ones, the B results
+    // of the last good run stay whole.
+    const std::string oldB = ReadBytes(m_strDir + "B_Result.txt");
+    WriteBytes(m_strDir + "A20.txt", "2 40\r\n");
     WriteBytes(m_strDir + "B33.txt", "1 2 .\n");
     m_Messages.m_Texts.clear();
     EXPECT_FALSE(CLeastSquares::RunRegression(m_strDir));
     EXPECT_EQ(m_Messages.m_Texts,
               (std::vector<std::string>{"データ不良", m_strDir + "B33.txt -> " + m_strDir +
                                                           "B_Result.txt" + "がエラー"}));
-    EXPECT_EQ(ReadCrLfLines(m_strDir + "A_Result.txt").size(), 40u);
-    EXPECT_EQ(ReadCrLfLines(m_strDir + "B_Result.txt").size(), 13u);
+    const std::vector<std::string> newA = ReadCrLfLines(m_strDir + "A_Result.txt");
+    ASSERT_EQ(newA.size(), 40u);
+    EXPECT_EQ(newA[0], " 20.0000   , // 20");
+    EXPECT_EQ(ReadBytes(m_strDir + "B_Result.txt"), oldB);
 
-    // A missing A file: no B line is written, the B result file stays as it was.
+    // A missing A file: neither result file changes, and no temporary file stays.
+    const std::string oldA = ReadBytes(m_strDir + "A_Result.txt");
     std::filesystem::remove(m_strDir + "A21.txt");
     m_Messages.m_Texts.clear();
     EXPECT_FALSE(CLeastSquares::RunRegression(m_strDir));
-    EXPECT_EQ(ReadCrLfLines(m_strDir + "A_Result.txt").size(), 1u);
-    EXPECT_EQ(ReadCrLfLines(m_strDir + "B_Result.txt").size(), 13u);
+    EXPECT_EQ(ReadBytes(m_strDir + "A_Result.txt"), oldA);
+    EXPECT_EQ(ReadBytes(m_strDir + "B_Result.txt"), oldB);
+    for (const auto& entry : std::filesystem::directory_iterator(m_strDir))
+        EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
 }
 
 TEST_F(RegressionFit, StatDirComesFromTheSettingsAndIsCreated) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 namespace {
 std::vector<const CCliCommand*>& Registry()
@@ -56,5 +57,12 @@ int main(int argc, char** argv)
         return Usage();
     }
     std::vector<std::string> args(argv + 2, argv + argc);
-    return command->m_pFunction(args);
+    // The one boundary of every command: memory running out ends it with a
+    // message instead of an uncaught exception.
+    try {
+        return command->m_pFunction(args);
+    } catch (const std::bad_alloc&) {
+        PmMessageBox("メモリが足りません。", MB_OK);
+        return 1;
+    }
 }
