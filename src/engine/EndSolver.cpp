@@ -48,7 +48,8 @@ void CEndSolver::SetKernel(EKernel kernel) {
 }
 
 void CEndSolver::SFree::operator()(SEndBucket* p) const {
-    munmap(p, m_nBytes);
+    if (m_nBytes)
+        munmap(p, m_nBytes); // the solver's own fallback buckets are not mapped
 }
 
 CEndSolver::CEndSolver(int tableBits) : m_nTableBits(tableBits) {}
@@ -57,19 +58,33 @@ CEndSolver::~CEndSolver() = default;
 void CEndSolver::Allocate() {
     if (m_pTable)
         return;
-    const size_t buckets = size_t{1} << m_nTableBits;
-    const size_t bytes = buckets * sizeof(SEndBucket);
     // Fresh pages are zero (every entry free) and are only touched as the
     // search reaches them; large pages where the system offers them, since
-    // the table is read at random.
-    void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        throw std::bad_alloc();
-    madvise(memory, bytes, MADV_HUGEPAGE);
-    m_pTable = std::unique_ptr<SEndBucket, SFree>(static_cast<SEndBucket*>(memory), SFree{bytes});
+    // the table is read at random. Short of memory, a smaller table: a solve
+    // is slower with it, but never fails for want of one.
+    for (int bits = m_nTableBits; bits >= kFallbackBits; bits--) {
+        const size_t buckets = size_t{1} << bits;
+        const size_t bytes = buckets * sizeof(SEndBucket);
+        void* memory =
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            continue;
+        madvise(memory, bytes, MADV_HUGEPAGE);
+        m_pTable =
+            std::unique_ptr<SEndBucket, SFree>(static_cast<SEndBucket*>(memory), SFree{bytes});
+        m_State.m_nDate = 1;
+        m_State.m_nEntries = 0;
+        m_State.m_pTable = m_pTable.get();
+        m_State.m_nMask = buckets - 1;
+        return;
+    }
+    // Not even that: the buckets inside the solver itself.
+    std::memset(static_cast<void*>(m_Fallback), 0, sizeof(m_Fallback));
+    m_pTable = std::unique_ptr<SEndBucket, SFree>(m_Fallback, SFree{0});
     m_State.m_nDate = 1;
-    m_State.m_pTable = m_pTable.get();
-    m_State.m_nMask = buckets - 1;
+    m_State.m_nEntries = 0;
+    m_State.m_pTable = m_Fallback;
+    m_State.m_nMask = kFallbackBuckets - 1;
 }
 
 void CEndSolver::Clear() {
@@ -78,7 +93,7 @@ void CEndSolver::Clear() {
     m_bUsed = false;
     m_State.m_nEntries = 0;
     if (++m_State.m_nDate == 0) {
-        std::memset(static_cast<void*>(m_pTable.get()), 0, (m_State.m_nMask + 1) * sizeof(SEndBucket));
+        std::memset(static_cast<void*>(m_State.m_pTable), 0, (m_State.m_nMask + 1) * sizeof(SEndBucket));
         m_State.m_nDate = 1;
     }
 }
@@ -88,9 +103,13 @@ int64_t CEndSolver::CountEntries() const {
         return 0;
     int64_t n = 0;
     for (uint64_t i = 0; i <= m_State.m_nMask; i++)
-        for (const SEndEntry& e : m_pTable.get()[i].m_Entry)
+        for (const SEndEntry& e : m_State.m_pTable[i].m_Entry)
             n += e.m_cDate == m_State.m_nDate;
     return n;
+}
+
+int CEndSolver::GetTableBuckets() const {
+    return m_pTable ? static_cast<int>(m_State.m_nMask + 1) : 0;
 }
 
 int CEndSolver::GetFillRate() const {

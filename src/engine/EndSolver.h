@@ -113,6 +113,10 @@ class CEndSolver {
   public:
     // log2 of the table's buckets: 2^20 buckets of 64 bytes, 64 MB.
     static constexpr int kTableBits = 20;
+    // Short of memory the table halves down to 2^kFallbackBits buckets, and
+    // then takes kFallbackBuckets inside the solver.
+    static constexpr int kFallbackBits = 10;
+    static constexpr int kFallbackBuckets = 16;
 
     // Which copy of the search runs.
     enum EKernel { KERNEL_V2 = 0, KERNEL_AVX2 = 1 };
@@ -151,6 +155,8 @@ class CEndSolver {
     // table as the search kept count (the result line's "Cache").
     int64_t CountEntries() const;
     int GetFillRate() const;
+    // Buckets of the table in use (0 before the first solve).
+    int GetTableBuckets() const;
 
     // Stable discs of own (discs no sequence of moves can turn), for tests.
     static uint64_t StableDiscs(uint64_t own, uint64_t opp);
@@ -164,6 +170,7 @@ class CEndSolver {
     };
     std::unique_ptr<SEndBucket, SFree> m_pTable;
     SEndState m_State;
+    SEndBucket m_Fallback[kFallbackBuckets];
     int m_nTableBits;
     bool m_bUsed = false; // searched since the last Clear
 };

@@ -5,7 +5,10 @@
 // clock cuts a solve cleanly.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -332,6 +335,48 @@ TEST(SolverExactTest, ProcessorCopiesTurnTheSameDiscs) {
                 << s;
         }
     }
+}
+
+// Sanitizers reserve far more address space than a limit allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Short of memory, the solver takes a smaller table and still proves the
+// value: an address-space limit a few megabytes above what the process uses.
+TEST(SolverExactTest, ShortOfMemoryTheSolverTakesASmallerTable) {
+    if (kSanitized)
+        GTEST_SKIP() << "an address-space limit does not go with a sanitizer";
+    CRevEngine& e = Engine(); // built before the limit
+    const CPlainPosition p = SolverTable()[12]; // 14 empty squares
+    const int expected = PlainValue(p);
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    long long kb = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            kb = std::stoll(line.substr(7));
+    ASSERT_GT(kb, 0);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(kb + 12 * 1024) * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    CEndSolver solver;
+    const int value = solver.Search(e, p.Own(), p.Opp(), -64, 64);
+    const int buckets = solver.GetTableBuckets();
+    setrlimit(RLIMIT_AS, &old);
+    EXPECT_LT(buckets, 1 << CEndSolver::kTableBits);
+    EXPECT_GT(buckets, 0);
+    EXPECT_EQ(value, expected);
 }
 
 // Stable discs are never turned: from random positions, random games to the
