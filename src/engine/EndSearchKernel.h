@@ -11,7 +11,6 @@
 #error "PM_END_NS names the namespace of this copy of the search"
 #endif
 
-#include <cstdlib>
 #include <cstring>
 
 #include "core/BitKernel.h"
@@ -42,10 +41,6 @@ constexpr uint64_t kGroups[6] = {kCorners, kGroupA, kGroupB, kGroupInner, kGroup
 // The four 4 x 4 quadrants of the board.
 constexpr uint64_t kQuadrant[4] = {0x000000000F0F0F0FULL, 0x00000000F0F0F0F0ULL,
                                    0x0F0F0F0F00000000ULL, 0xF0F0F0F000000000ULL};
-
-inline int QuadrantOf(int x) {
-    return ((x >> 4) & 2) | ((x >> 2) & 1);
-}
 
 // The squares of the quadrants that hold an odd number of empty squares:
 // moves there first leave the last move of each region to the mover.
@@ -372,6 +367,39 @@ inline int OrderKey(const SMove& m, uint64_t oddQuadrants) {
     return key;
 }
 
+// The evaluation's part in the order of a node's moves (the table's move
+// keeps its place): from kReplyEmpties the evaluation after the opponent's
+// best reply (the least the mover keeps) leads, with fewest replies second;
+// from kEvalEmpties the evaluation of each child weighs in beside the keys
+// of OrderKey.
+inline void EvalKeys(SEndState& S, SMove* list, int n, int hashMove, int empties) {
+    if (empties >= kReplyEmpties) {
+        for (int i = 0; i < n; i++) {
+            if (list[i].m_nSquare == hashMove)
+                continue;
+            const uint64_t co = list[i].m_nOwn, cp = list[i].m_nOpp;
+            uint64_t replies = Moves(co, cp);
+            const int mobility = Count(replies);
+            int worst = 1000;
+            if (!replies)
+                worst = EndSolverEval(*S.m_pEngine, cp, co);
+            for (; replies; replies &= replies - 1) {
+                const int y = LowBit(replies);
+                const uint64_t f = Flips(y, co, cp);
+                const int v = EndSolverEval(*S.m_pEngine, cp & ~f, co | f | Bit(y));
+                if (v < worst)
+                    worst = v;
+            }
+            list[i].m_nKey = (1 << 26) + worst * kReplyWeight - (mobility << 16);
+        }
+    } else if (empties >= kEvalEmpties) {
+        for (int i = 0; i < n; i++)
+            if (list[i].m_nSquare != hashMove)
+                list[i].m_nKey -=
+                    EndSolverEval(*S.m_pEngine, list[i].m_nOwn, list[i].m_nOpp) * kEvalWeight;
+    }
+}
+
 int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int empties);
 int NWS(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
 int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
@@ -424,10 +452,8 @@ int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int em
         m.m_nOwn = opp & ~f;
         m.m_nOpp = own | f | Bit(m.m_nSquare);
         m.m_nKey = m.m_nSquare == hashMove ? 1 << 30 : OrderKey(m, odd);
-        if (empties >= kEvalEmpties) {
-            m.m_nKey -= EndSolverEval(*S.m_pEngine, m.m_nOwn, m.m_nOpp) * kEvalWeight;
-        }
     }
+    EvalKeys(S, list, n, hashMove, empties);
     if (empties > kTableEmpties)
         for (int i = 0; i < n; i++)
             __builtin_prefetch(&S.m_pTable[HashOf(list[i].m_nOwn, list[i].m_nOpp) & S.m_nMask]);
@@ -554,34 +580,7 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
             }
         }
     }
-    if (empties >= kReplyEmpties) {
-        // Deep nodes: the evaluation after the opponent's best reply (the
-        // least the mover keeps), then fewest replies.
-        for (int i = 0; i < n; i++) {
-            if (list[i].m_nSquare == hashMove)
-                continue;
-            const uint64_t co = list[i].m_nOwn, cp = list[i].m_nOpp;
-            uint64_t replies = Moves(co, cp);
-            int worst = 0;
-            if (!replies) {
-                worst = EndSolverEval(*S.m_pEngine, cp, co);
-            } else {
-                worst = 1000;
-                for (; replies; replies &= replies - 1) {
-                    const int y = LowBit(replies);
-                    const uint64_t f = Flips(y, co, cp);
-                    const int v = EndSolverEval(*S.m_pEngine, cp & ~f, co | f | Bit(y));
-                    if (v < worst)
-                        worst = v;
-                }
-            }
-            list[i].m_nKey = (1 << 26) + worst * kReplyWeight - (Count(Moves(co, cp)) << 16);
-        }
-    } else if (empties >= kEvalEmpties) {
-        for (int i = 0; i < n; i++)
-            list[i].m_nKey -= EndSolverEval(*S.m_pEngine, list[i].m_nOwn, list[i].m_nOpp) *
-                              kEvalWeight;
-    }
+    EvalKeys(S, list, n, hashMove, empties);
     int best = kNoScore, bestMove = kNoMove;
     for (int i = 0; i < n; i++) {
         int k = i;

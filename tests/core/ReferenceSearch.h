@@ -30,7 +30,7 @@ using namespace SearchBits;
 
 inline int ReferenceNode(CRevEngine& e, const CRevBoard& board, uint32_t keyA, uint32_t keyB, int a,
                          int v, int b, int depth, int final) {
-    // 1.
+    // 1. The stop poll.
     if (e.PollAbort())
         return EVAL_NO_MOVE;
 
