@@ -245,9 +245,38 @@ template <typename Word> __attribute__((always_inline)) inline Word MovesOf(Word
            MovesTowards<8>(p, o, empty) | MovesTowards<-8>(p, o, empty);
 }
 
+#if defined(__AVX2__)
+// The same fill with AVX2, four directions at a time: lanes for the steps 1,
+// 8, 7 and 9, each filled towards higher and towards lower indices.
+__attribute__((always_inline)) inline uint64_t Moves(uint64_t p, uint64_t o) {
+    const __m256i step = _mm256_setr_epi64x(1, 8, 7, 9);
+    const __m256i step2 = _mm256_add_epi64(step, step);
+    const __m256i edge = _mm256_setr_epi64x(0x7E7E7E7E7E7E7E7ELL, -1LL, 0x7E7E7E7E7E7E7E7ELL,
+                                            0x7E7E7E7E7E7E7E7ELL);
+    const __m256i pp = _mm256_set1_epi64x(static_cast<long long>(p));
+    const __m256i oo = _mm256_and_si256(_mm256_set1_epi64x(static_cast<long long>(o)), edge);
+    __m256i up = _mm256_and_si256(oo, _mm256_sllv_epi64(pp, step));
+    __m256i down = _mm256_and_si256(oo, _mm256_srlv_epi64(pp, step));
+    up = _mm256_or_si256(up, _mm256_and_si256(oo, _mm256_sllv_epi64(up, step)));
+    down = _mm256_or_si256(down, _mm256_and_si256(oo, _mm256_srlv_epi64(down, step)));
+    const __m256i pairsUp = _mm256_and_si256(oo, _mm256_sllv_epi64(oo, step));
+    const __m256i pairsDown = _mm256_srlv_epi64(pairsUp, step);
+    up = _mm256_or_si256(up, _mm256_and_si256(pairsUp, _mm256_sllv_epi64(up, step2)));
+    down = _mm256_or_si256(down, _mm256_and_si256(pairsDown, _mm256_srlv_epi64(down, step2)));
+    up = _mm256_or_si256(up, _mm256_and_si256(pairsUp, _mm256_sllv_epi64(up, step2)));
+    down = _mm256_or_si256(down, _mm256_and_si256(pairsDown, _mm256_srlv_epi64(down, step2)));
+    const __m256i all = _mm256_or_si256(_mm256_sllv_epi64(up, step), _mm256_srlv_epi64(down, step));
+    const __m128i half =
+        _mm_or_si128(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
+    const uint64_t moves = static_cast<uint64_t>(
+        _mm_cvtsi128_si64(_mm_or_si128(half, _mm_unpackhi_epi64(half, half))));
+    return moves & ~(p | o);
+}
+#else
 __attribute__((always_inline)) inline uint64_t Moves(uint64_t p, uint64_t o) {
     return MovesOf<uint64_t>(p, o);
 }
+#endif
 
 // The legal squares of both sides in one pass.
 __attribute__((always_inline)) inline void MovesBoth(uint64_t black, uint64_t white,

@@ -404,10 +404,14 @@ int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int em
 int NWS(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
 int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
 int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
+typedef uint64_t SquareList;
+int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties,
+                   SquareList list);
 int Solve4(SEndState& S, uint64_t own, uint64_t opp, int alpha);
+int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list);
 int Solve3(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2, int x3);
-int Solve2(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2);
-int Solve1(SEndState& S, uint64_t own, uint64_t opp, int x);
+inline int Solve2(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2);
+__attribute__((always_inline)) inline int Solve1(SEndState& S, uint64_t own, uint64_t opp, int x);
 
 int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int empties) {
     if (empties == 0) {
@@ -605,14 +609,63 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
     return best;
 }
 
+// The empty squares of a node without a table, up to eight, one a byte in
+// the priority order of kGroups (lowest byte first); each node passes its
+// list on without the square it plays.
+typedef uint64_t SquareList;
+
+inline int QuadrantOf(int x) {
+    return ((x >> 2) & 1) | ((x >> 4) & 2);
+}
+
+// The squares of the quadrants named by the four bits of a parity.
+struct SParityMasks {
+    uint64_t m_nMask[16];
+    constexpr SParityMasks() : m_nMask{} {
+        for (int p = 0; p < 16; p++)
+            for (int q = 0; q < 4; q++)
+                if ((p >> q) & 1)
+                    m_nMask[p] |= kQuadrant[q];
+    }
+};
+inline constexpr SParityMasks g_ParityMasks{};
+
+// The squares of the quadrants that hold an odd number of the listed squares.
+inline uint64_t OddQuadrantsOf(SquareList list, int n) {
+    unsigned parity = 0;
+    for (int i = 0; i < n; i++, list >>= 8)
+        parity ^= 1u << QuadrantOf(static_cast<int>(list & 0xFF));
+    return g_ParityMasks.m_nMask[parity];
+}
+
+inline SquareList ListEmpties(uint64_t empty) {
+    SquareList list = 0;
+    int shift = 0;
+    for (const uint64_t group : kGroups)
+        for (uint64_t e = empty & group; e; e &= e - 1, shift += 8)
+            list |= static_cast<uint64_t>(LowBit(e)) << shift;
+    return list;
+}
+
+// The list without its entry i.
+inline SquareList Without(SquareList list, int i) {
+    const uint64_t low = (1ULL << (8 * i)) - 1;
+    return (list & low) | ((list >> 8) & ~low);
+}
+
 int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
+    return NWSShallowList(S, own, opp, alpha, empties, ListEmpties(~(own | opp)));
+}
+
+int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties,
+                   SquareList list) {
     const uint64_t moves = Moves(own, opp);
     if (!moves) {
         if (!Moves(opp, own)) {
             S.m_nLeaves++;
             return FinalDiff(own, opp);
         }
-        return -NWSShallow(S, opp, own, -alpha - 1, empties);
+        return -NWSShallowList(S, opp, own, -alpha - 1, empties, list);
     }
     S.m_nNodes++;
     if (TryStability(alpha, empties)) {
@@ -620,22 +673,29 @@ int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties)
         if (upper <= alpha)
             return upper;
     }
-    const uint64_t odd = OddQuadrants(~(own | opp));
+    // Moves in quadrants with an odd number of empty squares first, each
+    // part in the list's order.
+    const uint64_t odd = OddQuadrantsOf(list, empties);
     int best = kNoScore;
-    for (const uint64_t parity : {odd, ~odd}) {
-        for (const uint64_t group : kGroups) {
-            for (uint64_t m = moves & parity & group; m; m &= m - 1) {
-                const int x = LowBit(m);
-                const uint64_t f = Flips(x, own, opp);
-                const uint64_t childOwn = opp & ~f, childOpp = own | f | Bit(x);
-                const int score = empties == 5 ? -Solve4(S, childOwn, childOpp, -alpha - 1)
-                                               : -NWSShallow(S, childOwn, childOpp, -alpha - 1,
-                                                             empties - 1);
-                if (score > best) {
-                    best = score;
-                    if (best > alpha)
-                        return best;
-                }
+    for (const uint64_t part : {moves & odd, moves & ~odd}) {
+        if (!part)
+            continue;
+        SquareList l = list;
+        for (int i = 0; i < empties; i++, l >>= 8) {
+            const int x = static_cast<int>(l & 0xFF);
+            if (!((part >> x) & 1))
+                continue;
+            const uint64_t f = Flips(x, own, opp);
+            const uint64_t childOwn = opp & ~f, childOpp = own | f | Bit(x);
+            const SquareList rest = Without(list, i);
+            const int score = empties == 5
+                                  ? -Solve4List(S, childOwn, childOpp, -alpha - 1, rest)
+                                  : -NWSShallowList(S, childOwn, childOpp, -alpha - 1,
+                                                    empties - 1, rest);
+            if (score > best) {
+                best = score;
+                if (best > alpha)
+                    return best;
             }
         }
     }
@@ -643,19 +703,19 @@ int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties)
 }
 
 int Solve4(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
+    return Solve4List(S, own, opp, alpha, ListEmpties(~(own | opp)));
+}
+
+int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list) {
     // The four empty squares, those alone in an odd quadrant first.
-    uint64_t empty = ~(own | opp);
-    int x[4];
-    for (int i = 0; i < 4; i++, empty &= empty - 1)
-        x[i] = LowBit(empty);
-    const uint64_t odd = OddQuadrants(~(own | opp));
+    const uint64_t odd = OddQuadrantsOf(list, 4);
     int sorted[4], k = 0;
     for (int i = 0; i < 4; i++)
-        if ((odd >> x[i]) & 1)
-            sorted[k++] = x[i];
+        if ((odd >> ((list >> (8 * i)) & 0xFF)) & 1)
+            sorted[k++] = static_cast<int>((list >> (8 * i)) & 0xFF);
     for (int i = 0; i < 4; i++)
-        if (!((odd >> x[i]) & 1))
-            sorted[k++] = x[i];
+        if (!((odd >> ((list >> (8 * i)) & 0xFF)) & 1))
+            sorted[k++] = static_cast<int>((list >> (8 * i)) & 0xFF);
 
     for (int pass = 0; pass < 2; pass++) {
         int best = kNoScore;
@@ -733,7 +793,7 @@ int Solve3(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2, 
     return 0; // not reached
 }
 
-int Solve2(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2) {
+inline int Solve2(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2) {
     for (int pass = 0; pass < 2; pass++) {
         int best = kNoScore;
         if (uint64_t f = FlipsNear(x1, own, opp)) {
@@ -764,7 +824,7 @@ int Solve2(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2) 
     return 0; // not reached
 }
 
-int Solve1(SEndState& S, uint64_t own, uint64_t opp, int x) {
+__attribute__((always_inline)) inline int Solve1(SEndState& S, uint64_t own, uint64_t opp, int x) {
     S.m_nLeaves++;
     const int diff = 2 * Count(own) - 63;
     if (const int n = LastFlipCount(x, own))

@@ -41,17 +41,17 @@
 class CRevEngine;
 
 // Empty squares from which a node uses the table and sorts its moves.
-constexpr int kTableEmpties = 8;
+constexpr int kTableEmpties = 7;
 // Empty squares from which a node tries the enhanced transposition cut.
-constexpr int kEtcEmpties = 10;
+constexpr int kEtcEmpties = 9;
 // Empty squares from which the evaluation takes part in the move order, and
-// its weight: half a reply per disc of evaluation.
+// its weight: a quarter of a reply per disc of evaluation.
 constexpr int kEvalEmpties = 12;
-constexpr int kEvalWeight = 32768;
+constexpr int kEvalWeight = 16384;
 // Empty squares from which the order follows the evaluation after the
 // opponent's best reply instead (a quarter of a reply per disc), with fewest
 // replies second.
-constexpr int kReplyEmpties = 15;
+constexpr int kReplyEmpties = 14;
 constexpr int kReplyWeight = 16384;
 
 // One table entry, 32 bytes: the position (both bitboards, 16 bytes), the
