@@ -44,8 +44,8 @@
 //
 // Speed: the search runs on bitboards (NodeBits) with the table
 // keys carried down and updated by the changed cells, moves read out of the
-// legal-move mask in the square order, positions evaluated as light
-// positions, and the table entries of the children fetched ahead. The tests
+// legal-move mask in the square order, positions evaluated from their
+// bitboards, and the table entries of the children fetched ahead. The tests
 // hold it equal, answers and counters, to their step-by-step reference on
 // CRevBoard copies (tests/core/ReferenceSearch.h).
 #include <cstring>
@@ -53,6 +53,8 @@
 #include "book/OpeningSteps.h"
 #include "engine/RevEngine.h"
 #include "engine/SearchBits.h"
+#include "eval/EvalKernel.h"
+#include "eval/RevEval.h"
 
 using namespace SearchBits;
 
@@ -306,18 +308,50 @@ int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, i
 
 namespace {
 
-// A light position for the evaluation (SearchBits::MakeLight).
-inline CRevBoard Light(uint64_t black, uint64_t white) {
-    CRevBoard board;
-    MakeLight(board, black, white);
-    return board;
+// The engine's evaluation (CRevEngine::Evaluate) of the position given by
+// its bitboards, d to move.
+inline int EvaluateBits(const CRevEngine& e, uint64_t black, uint64_t white, int d) {
+    return CRevEval::EvaluateBits(e.m_Perf, black, white, d, e.m_bWinLoss != 0, e.m_bExact != 0,
+                                  e.m_bRandom != 0);
 }
+
+// The evaluations of a node's children. In pattern mode the children's
+// pattern indices follow from the node's own by the discs each move changes;
+// the node's are worked out when its first child is evaluated.
+class CChildEvals {
+  public:
+    CChildEvals(const CRevEngine& e, uint64_t black, uint64_t white)
+        : m_bIndexed(!e.IsSolving()), m_nBlack(black), m_nWhite(white) {}
+    // The child after d played mv turning f (nextBlack, nextWhite), a to move.
+    int Evaluate(const CRevEngine& e, uint64_t nextBlack, uint64_t nextWhite, int mv, int d,
+                 uint64_t f, int a) {
+        if (!m_bIndexed)
+            return EvaluateBits(e, nextBlack, nextWhite, a);
+        const CEvalKernel::STable& kernel = CEvalKernel::Get();
+        if (!m_bHaveIndices) {
+            kernel.m_pPaddedIndices(m_nBlack, m_nWhite, m_aIndex);
+            m_bHaveIndices = true;
+        }
+        if (!f) // nothing played: the node's own position
+            return CRevEval::EvaluateOf(e.m_Perf, nextBlack, nextWhite, a, e.m_bRandom != 0,
+                                        m_aIndex);
+        alignas(32) int32_t child[CEvalKernel::kIndexWords];
+        kernel.m_pChildIndices(m_aIndex, child, mv, d, f);
+        return CRevEval::EvaluateOf(e.m_Perf, nextBlack, nextWhite, a, e.m_bRandom != 0, child);
+    }
+
+  private:
+    const bool m_bIndexed;
+    bool m_bHaveIndices = false;
+    const uint64_t m_nBlack, m_nWhite;
+    alignas(32) int32_t m_aIndex[CEvalKernel::kIndexWords];
+};
 
 // Search's node on bitboards, for every iteration but the final one of a
 // solve (that one is the endgame solver's): the steps of the search as
 // written above, with the counts, orderings and table use of the tests'
-// step-by-step reference on CRevBoard copies. Positions are evaluated as
-// light positions (bitboards, counts, move number).
+// step-by-step reference on CRevBoard copies. Positions are evaluated from
+// their bitboards alone (CRevEval::EvaluateBits).
 int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint32_t keyB, int a,
              int v, int b, int depth, int final) {
     // 1.
@@ -334,8 +368,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     int d = 3 - a;
     if (depth <= 0) {
         e.CountLeaf(final);
-        CRevBoard light = Light(black, white);
-        return Clamp(e.Evaluate(light, d), v, b);
+        return Clamp(EvaluateBits(e, black, white, d), v, b);
     }
 
     // 3. Side to move: d, or a after d's pass, or nobody.
@@ -394,8 +427,8 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
             for (int i = 0; i < n; i++) {
                 const uint64_t f = found[i] = Flips(moves[i], own, opp);
                 const uint64_t nextOwn = own | f | Bit(moves[i]), nextOpp = opp & ~f;
-                CRevBoard light = isBlack ? Light(nextOwn, nextOpp) : Light(nextOpp, nextOwn);
-                scores[i] = e.EvalSimple(light, a);
+                scores[i] = isBlack ? CRevEval::EvalSimpleBits(nextOwn, nextOpp, a)
+                                    : CRevEval::EvalSimpleBits(nextOpp, nextOwn, a);
                 order[i] = i;
             }
             CRevEngine::SortMoves(order, scores, n, isBlack);
@@ -422,8 +455,10 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     if (early) {
         for (int i = 0; i < n; i++) {
             const uint64_t f = haveFlips ? flips[i] : (flips[i] = Flips(moves[i], own, opp));
-            childKeyA[i] = f ? KeyAfter(table.m_nKeyA, keyA, moves[i], d, f) : keyA;
-            childKeyB[i] = f ? KeyAfter(table.m_nKeyB, keyB, moves[i], d, f) : keyB;
+            childKeyA[i] = keyA;
+            childKeyB[i] = keyB;
+            if (f)
+                KeysAfter(table, childKeyA[i], childKeyB[i], moves[i], d, f);
             __builtin_prefetch(
                 &table.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(3 - d)) & mask]);
         }
@@ -431,6 +466,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     }
     int w = moves[0];
     const int x0 = x;
+    CChildEvals evals(e, black, white);
     for (int i = 0; i < n; i++) {
         const int mv = moves[i];
         const uint64_t f = haveFlips ? flips[i] : Flips(mv, own, opp);
@@ -449,16 +485,14 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
             const uint64_t nextWhite = isBlack ? nextOpp : nextOwn;
             if (depth <= 1) {
                 e.CountLeaf(final);
-                CRevBoard light = Light(nextBlack, nextWhite);
-                r = e.Evaluate(light, a);
+                r = evals.Evaluate(e, nextBlack, nextWhite, mv, d, f, a);
             } else {
                 uint32_t childA = keyA, childB = keyB;
                 if (early) {
                     childA = childKeyA[i];
                     childB = childKeyB[i];
                 } else if (f) {
-                    childA = KeyAfter(table.m_nKeyA, keyA, mv, d, f);
-                    childB = KeyAfter(table.m_nKeyB, keyB, mv, d, f);
+                    KeysAfter(table, childA, childB, mv, d, f);
                 }
                 r = NodeBits(e, nextBlack, nextWhite, childA, childB, d, x, c, depth - 1, final);
                 if (e.m_nAbort)

@@ -34,6 +34,16 @@ class CRevEval {
     static int EvalPattern(const CRevPerfSet2& perf, const CRevBoard& board, int s);
     // Rounded simple-mode sum; -60 / 60 as EvalPattern.
     static int EvalSimple(const CRevBoard& board, int s);
+    // The same three for a position given by its bitboards alone (the move
+    // number and the disc counts follow from them), as the search holds it.
+    static int EvaluateBits(const CRevPerfSet2& perf, uint64_t black, uint64_t white, int s,
+                            bool bWinLoss, bool bExact, bool bRandom);
+    static int EvalPatternBits(const CRevPerfSet2& perf, uint64_t black, uint64_t white, int s);
+    static int EvalSimpleBits(uint64_t black, uint64_t white, int s);
+    // EvaluateBits in pattern mode (neither bWinLoss nor bExact) with the
+    // position's pattern indices known (pIndex: CEvalKernel::kIndexWords).
+    static int EvaluateOf(const CRevPerfSet2& perf, uint64_t black, uint64_t white, int s,
+                          bool bRandom, const int32_t* pIndex);
     // Fills pTerm (at least 15 doubles): corners, corner access, X-squares,
     // mobility, then mode 0 (pattern): the ten pattern values and
     // EVAL_TERM_END; mode 1 (simple): edge anchors and EVAL_TERM_END. Answers
