@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <sys/mman.h>
 
 namespace {
@@ -59,10 +63,23 @@ void CRevHash::Clear()
     // A free entry is told by its value byte alone: nothing reads the other
     // bytes of a free entry, and a new entry writes all of them. So every
     // entry is written whole, without reading the table first.
-    const CRevHashEntry freeEntry = {0, HASH_FREE, 0, 0, 0};
-    const int32_t size = m_nSize;
-    for (int32_t i = 0; i < size; i++)
-        m_pEntry[i] = freeEntry;
+    static_assert(offsetof(CRevHashEntry, m_cValue) == 4, "the value is byte 4 of an entry");
+    static_assert(std::endian::native == std::endian::little, "byte 4 is bits 32-39");
+    const int32_t size = m_nSize > 0 ? m_nSize : 0;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const long long freeEntry = static_cast<long long>(static_cast<uint8_t>(HASH_FREE)) << 32;
+    const __m128i two = _mm_set1_epi64x(freeEntry);
+    __m128i* out = reinterpret_cast<__m128i*>(m_pEntry); // 16-byte aligned (large pages)
+    for (; i + 8 <= size; i += 8, out += 4) {
+        _mm_store_si128(out, two);
+        _mm_store_si128(out + 1, two);
+        _mm_store_si128(out + 2, two);
+        _mm_store_si128(out + 3, two);
+    }
+#endif
+    for (; i < size; i++)
+        m_pEntry[i] = CRevHashEntry{0, HASH_FREE, 0, 0, 0};
     m_nCount = 0;
 }
 

@@ -31,12 +31,22 @@ class CEvalKernel {
         double (*m_pSimpleEval)(const double* w, uint64_t black, uint64_t white, int s);
         // Indices that follow a move: the padded indices (kIndexWords) of a
         // position; those after colour c played s turning flips, from the
-        // position's own; the pattern-mode sum with the indices known.
+        // position's own; the pattern-mode sum with the indices known (and
+        // the legal squares, black's and white's, where pLegal is given);
+        // the two at once for a child, its indices left in pIndex.
         void (*m_pPaddedIndices)(uint64_t black, uint64_t white, int32_t* pIndex);
         void (*m_pChildIndices)(const int32_t* pParent, int32_t* pChild, int s, int c,
                                 uint64_t flips);
         double (*m_pPatternEvalOf)(const int8_t* const* ppTable, const double* w, uint64_t black,
-                                   uint64_t white, int s, const int32_t* pIndex);
+                                   uint64_t white, int s, const int32_t* pIndex,
+                                   const uint64_t* pLegal);
+        double (*m_pChildPatternEval)(const int8_t* const* ppTable, const double* w,
+                                      const int32_t* pParent, int32_t* pIndex, int sq, int c,
+                                      uint64_t flips, uint64_t black, uint64_t white, int s,
+                                      const uint64_t* pLegal);
+        // SimpleEval, leaving the legal squares (black's, white's) in pLegal.
+        double (*m_pSimpleEvalKeep)(const double* w, uint64_t black, uint64_t white, int s,
+                                    uint64_t* pLegal);
     };
 
     enum EKind { KIND_V2 = 0, KIND_PEXT = 1 };

@@ -9,4 +9,5 @@ const CEvalKernel::STable g_EvalKernelPext = {
     &PatternKernel::Indices,     &PatternKernel::Index,       &PatternKernel::WeightedSum,
     &PatternKernel::PartValues,  &PatternKernel::PatternEval, &PatternKernel::SimpleEval,
     &PatternKernel::PaddedIndices, &PatternKernel::ChildIndices, &PatternKernel::PatternEvalOf,
+    &PatternKernel::ChildPatternEval, &PatternKernel::SimpleEvalKeep,
 };

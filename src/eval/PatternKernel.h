@@ -523,15 +523,22 @@ struct Features {
     int nMobility;
 };
 
-__attribute__((always_inline)) inline Features GetFeatures(uint64_t black, uint64_t white, int s) {
-    uint64_t legalBlack, legalWhite;
-    BitKernel::MovesBoth(black, white, legalBlack, legalWhite);
+// The terms from the legal squares of both sides already known.
+__attribute__((always_inline)) inline Features FeaturesWith(uint64_t black, uint64_t white, int s,
+                                                            uint64_t legalBlack,
+                                                            uint64_t legalWhite) {
     Features f;
     f.nCorners = BitKernel::Count(black & CORNERS) - BitKernel::Count(white & CORNERS);
     f.dAccess = CornerAccessFrom(legalBlack, legalWhite, s);
     f.nX = XSquaresOf(black, white);
     f.nMobility = BitKernel::Count(legalBlack) - BitKernel::Count(legalWhite);
     return f;
+}
+
+__attribute__((always_inline)) inline Features GetFeatures(uint64_t black, uint64_t white, int s) {
+    uint64_t legalBlack, legalWhite;
+    BitKernel::MovesBoth(black, white, legalBlack, legalWhite);
+    return FeaturesWith(black, white, s, legalBlack, legalWhite);
 }
 
 // w0 x corners, then w1 x access, then w2 x X-squares and w3 x mobility. The
@@ -556,17 +563,39 @@ inline double PatternEval(const int8_t* const* ppTable, const double* w, uint64_
     return FeatureSum(f, w) + WeightedSum(black, white, ppTable, w + 4);
 }
 
-// The same with the position's pattern indices already known.
+// The same with the position's pattern indices already known, and its legal
+// squares too where pLegal is given (black's, then white's).
 inline double PatternEvalOf(const int8_t* const* ppTable, const double* w, uint64_t black,
-                            uint64_t white, int s, const int32_t* pIndex) {
-    const Features f = GetFeatures(black, white, s);
+                            uint64_t white, int s, const int32_t* pIndex, const uint64_t* pLegal) {
+    const Features f = pLegal ? FeaturesWith(black, white, s, pLegal[0], pLegal[1])
+                              : GetFeatures(black, white, s);
     return FeatureSum(f, w) +
            PositiveSumOf(pIndex, ppTable, w + 4, std::make_index_sequence<PATTERN_TYPES>());
+}
+
+// The pattern-mode sum of the position after colour c played s turning
+// flips (pChild: its bitboards), from the indices of the position before
+// (pParent); the child's indices are left in pIndex.
+inline double ChildPatternEval(const int8_t* const* ppTable, const double* w,
+                               const int32_t* pParent, int32_t* pIndex, int sq, int c,
+                               uint64_t flips, uint64_t black, uint64_t white, int s,
+                               const uint64_t* pLegal) {
+    ChildIndices(pParent, pIndex, sq, c, flips);
+    return PatternEvalOf(ppTable, w, black, white, s, pIndex, pLegal);
 }
 
 // The unrounded simple-mode sum with the stage row w (5 columns).
 inline double SimpleEval(const double* w, uint64_t black, uint64_t white, int s) {
     const Features f = GetFeatures(black, white, s);
+    return SimpleSum(f, EdgeAnchorsOf(black) - EdgeAnchorsOf(white), w);
+}
+
+// The same, leaving the legal squares of both sides in pLegal (black's, then
+// white's) for a later PatternEvalOf of the same position.
+inline double SimpleEvalKeep(const double* w, uint64_t black, uint64_t white, int s,
+                             uint64_t* pLegal) {
+    BitKernel::MovesBoth(black, white, pLegal[0], pLegal[1]);
+    const Features f = FeaturesWith(black, white, s, pLegal[0], pLegal[1]);
     return SimpleSum(f, EdgeAnchorsOf(black) - EdgeAnchorsOf(white), w);
 }
 

@@ -31,31 +31,11 @@ struct Tables {
     }
 };
 
-// Evaluate's ending: the noise of the random option, then the limit to +-59.
-int Finish(int e, int m, bool bRandom) {
-    if (bRandom && m < 19) {
-        double x = (19 - m) * 0.8 / 19;
-        int r1 = NextRandom();
-        int sign = (r1 & 1) ? -1 : 1;
-        int d = static_cast<int>(e * x);
-        if (d == 0)
-            d = 1;
-        int r2 = NextRandom();
-        e += sign * (r2 % std::abs(d));
-    }
-    if (e <= -60)
-        return -59;
-    if (e >= 60)
-        return 59;
-    return e;
-}
-
 } // namespace
 
-int CRevEval::RoundHalfAway(double t) {
-    if (t > 0)
-        return static_cast<int>(t + 0.5);
-    return static_cast<int>(t - 0.5);
+void CRevEval::PatternTables(const CRevPerfSet2& perf, const int8_t** ppTable) {
+    for (int t = 0; t < PATTERN_TYPES; t++)
+        ppTable[t] = perf.m_aPart[t].m_pValue.get();
 }
 
 int CRevEval::Corners(const CRevBoard& board) {
@@ -100,7 +80,7 @@ int CRevEval::EvalSimple(const CRevBoard& board, int s) {
 int CRevEval::Evaluate(const CRevPerfSet2& perf, const CRevBoard& board, int s, bool bWinLoss,
                        bool bExact, bool bRandom) {
     int e = (bWinLoss || bExact) ? EvalSimple(board, s) : EvalPattern(perf, board, s);
-    return Finish(e, board.m_nMoveNo, bRandom);
+    return FinishScore(e, board.m_nMoveNo, bRandom);
 }
 
 int CRevEval::EvalPatternBits(const CRevPerfSet2& perf, uint64_t black, uint64_t white, int s) {
@@ -121,10 +101,10 @@ int CRevEval::EvaluateOf(const CRevPerfSet2& perf, uint64_t black, uint64_t whit
         e = 60;
     } else {
         const double* w = g_aStageWeight[StageRow(PopCount(black | white) - 3)].data();
-        e = RoundHalfAway(
-            CEvalKernel::Get().m_pPatternEvalOf(Tables(perf).m_p, w, black, white, s, pIndex));
+        e = RoundHalfAway(CEvalKernel::Get().m_pPatternEvalOf(Tables(perf).m_p, w, black, white, s,
+                                                               pIndex, nullptr));
     }
-    return Finish(e, PopCount(black | white) - 3, bRandom);
+    return FinishScore(e, PopCount(black | white) - 3, bRandom);
 }
 
 int CRevEval::EvalSimpleBits(uint64_t black, uint64_t white, int s) {
@@ -140,7 +120,7 @@ int CRevEval::EvaluateBits(const CRevPerfSet2& perf, uint64_t black, uint64_t wh
                            bool bWinLoss, bool bExact, bool bRandom) {
     int e = (bWinLoss || bExact) ? EvalSimpleBits(black, white, s)
                                  : EvalPatternBits(perf, black, white, s);
-    return Finish(e, PopCount(black | white) - 3, bRandom);
+    return FinishScore(e, PopCount(black | white) - 3, bRandom);
 }
 
 int CRevEval::EvalDetail(const CRevPerfSet2& perf, const CRevBoard& board, int s, double* pTerm,

@@ -16,6 +16,8 @@
 // The board's bitboards must be in step with its cells.
 #pragma once
 
+#include <cstdlib>
+
 #include "core/RevBoard.h"
 #include "eval/RevPerfSet2.h"
 
@@ -64,6 +66,32 @@ class CRevEval {
     // Edge anchor count of colour c (0 ... 32).
     static int EdgeAnchors(const CRevBoard& board, int c);
 
+    // Evaluate's ending for a rounded sum e of a position with move number
+    // m: the noise of bRandom (below move 19), then the limit to +-59.
+    static int FinishScore(int e, int m, bool bRandom) {
+        if (bRandom && m < 19) {
+            double x = (19 - m) * 0.8 / 19;
+            int r1 = NextRandom();
+            int sign = (r1 & 1) ? -1 : 1;
+            int d = static_cast<int>(e * x);
+            if (d == 0)
+                d = 1;
+            int r2 = NextRandom();
+            e += sign * (r2 % std::abs(d));
+        }
+        if (e <= -60)
+            return -59;
+        if (e >= 60)
+            return 59;
+        return e;
+    }
+    // The value tables of the ten pattern types (ppTable: PATTERN_TYPES).
+    static void PatternTables(const CRevPerfSet2& perf, const int8_t** ppTable);
+
     // t rounded half away from zero (2.5 -> 3, -2.5 -> -3).
-    static int RoundHalfAway(double t);
+    static int RoundHalfAway(double t) {
+        if (t > 0)
+            return static_cast<int>(t + 0.5);
+        return static_cast<int>(t - 0.5);
+    }
 };

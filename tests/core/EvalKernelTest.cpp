@@ -126,8 +126,10 @@ TEST_F(EvalKernelTest, PextCopyAnswersExactlyAsThePortableOne) {
 }
 
 // In both copies: the indices after every legal move of every position,
-// derived from the position's own, equal the child's worked out afresh, and
-// the evaluation from them equals the evaluation of the child's board.
+// derived from the position's own, equal the child's worked out afresh; the
+// sums from them (with the legal squares handed over or not) equal the sums
+// worked out afresh; and the evaluation from them equals the evaluation of
+// the child's board.
 TEST_F(EvalKernelTest, IndicesFollowEveryMove) {
     for (CEvalKernel::EKind kind : {CEvalKernel::KIND_V2, CEvalKernel::KIND_PEXT}) {
         if (kind == CEvalKernel::KIND_PEXT && !CEvalKernel::HasPext())
@@ -150,6 +152,27 @@ TEST_F(EvalKernelTest, IndicesFollowEveryMove) {
                 for (int w = 0; w < kWords; w++)
                     ASSERT_EQ(derived[w], fresh[w]) << "kind " << kind << " slot " << w;
                 const int next = 3 - p.side;
+                // The pattern sum of the child from the node's indices, with
+                // the legal squares the simple sum left behind, and without.
+                const double* stage = g_aStageWeight[StageRow(child.m_nMoveNo)].data();
+                const double* simple = g_aSimpleWeight[StageRow(child.m_nMoveNo)].data();
+                uint64_t found[2] = {~0ULL, ~0ULL};
+                ASSERT_TRUE(SameBits(k.m_pSimpleEvalKeep(simple, child.m_bbBlack, child.m_bbWhite,
+                                                         next, found),
+                                     k.m_pSimpleEval(simple, child.m_bbBlack, child.m_bbWhite, next)));
+                ASSERT_EQ(found[0], child.LegalMask(BLACK));
+                ASSERT_EQ(found[1], child.LegalMask(WHITE));
+                const double afresh =
+                    k.m_pPatternEval(Tables(), stage, child.m_bbBlack, child.m_bbWhite, next);
+                for (const uint64_t* pLegal : {static_cast<const uint64_t*>(found),
+                                               static_cast<const uint64_t*>(nullptr)}) {
+                    alignas(32) int32_t left[kWords];
+                    ASSERT_TRUE(SameBits(k.m_pChildPatternEval(Tables(), stage, parent, left, s,
+                                                               p.side, flips, child.m_bbBlack,
+                                                               child.m_bbWhite, next, pLegal),
+                                         afresh));
+                    ASSERT_EQ(std::memcmp(left, fresh, sizeof fresh), 0);
+                }
                 ASSERT_EQ(CRevEval::EvaluateOf(*s_pPerf, child.m_bbBlack, child.m_bbWhite, next,
                                                false, derived),
                           CRevEval::Evaluate(*s_pPerf, child, next, false, false, false));
