@@ -535,9 +535,47 @@ __attribute__((always_inline)) inline Features FeaturesWith(uint64_t black, uint
     return f;
 }
 
+// The legal squares of both sides (BitKernel::MovesBoth). With AVX2 two
+// directions of both sides at a time: lanes black, white, black, white.
+__attribute__((always_inline)) inline void LegalBoth(uint64_t black, uint64_t white,
+                                                     uint64_t& legalBlack, uint64_t& legalWhite) {
+#if defined(__AVX2__)
+    const __m256i p = _mm256_setr_epi64x(static_cast<long long>(black), static_cast<long long>(white),
+                                         static_cast<long long>(black), static_cast<long long>(white));
+    const __m256i o = _mm256_setr_epi64x(static_cast<long long>(white), static_cast<long long>(black),
+                                         static_cast<long long>(white), static_cast<long long>(black));
+    const __m256i inner = _mm256_and_si256(o, _mm256_set1_epi64x(0x7E7E7E7E7E7E7E7ELL));
+    // Directions 1 and 8 (a run along a column needs no edge mask), 7 and 9.
+    const __m256i o18 = _mm256_blend_epi32(inner, o, 0xF0);
+    const __m256i s18 = _mm256_setr_epi64x(1, 1, 8, 8), s79 = _mm256_setr_epi64x(7, 7, 9, 9);
+    auto towards = [](__m256i pp, __m256i oo, __m256i step, bool left) {
+        auto shift = [left](__m256i x, __m256i n) {
+            return left ? _mm256_sllv_epi64(x, n) : _mm256_srlv_epi64(x, n);
+        };
+        const __m256i step2 = _mm256_add_epi64(step, step);
+        __m256i t = _mm256_and_si256(shift(pp, step), oo);
+        t = _mm256_or_si256(t, _mm256_and_si256(shift(t, step), oo));
+        const __m256i pairs = _mm256_and_si256(shift(oo, step), oo);
+        t = _mm256_or_si256(t, _mm256_and_si256(shift(t, step2), pairs));
+        t = _mm256_or_si256(t, _mm256_and_si256(shift(t, step2), pairs));
+        return shift(t, step);
+    };
+    const __m256i all = _mm256_or_si256(
+        _mm256_or_si256(towards(p, o18, s18, true), towards(p, o18, s18, false)),
+        _mm256_or_si256(towards(p, inner, s79, true), towards(p, inner, s79, false)));
+    const __m128i both =
+        _mm_or_si128(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
+    const uint64_t empty = ~(black | white);
+    legalBlack = static_cast<uint64_t>(_mm_cvtsi128_si64(both)) & empty;
+    legalWhite = static_cast<uint64_t>(_mm_extract_epi64(both, 1)) & empty;
+#else
+    BitKernel::MovesBoth(black, white, legalBlack, legalWhite);
+#endif
+}
+
 __attribute__((always_inline)) inline Features GetFeatures(uint64_t black, uint64_t white, int s) {
     uint64_t legalBlack, legalWhite;
-    BitKernel::MovesBoth(black, white, legalBlack, legalWhite);
+    LegalBoth(black, white, legalBlack, legalWhite);
     return FeaturesWith(black, white, s, legalBlack, legalWhite);
 }
 
@@ -594,7 +632,7 @@ inline double SimpleEval(const double* w, uint64_t black, uint64_t white, int s)
 // white's) for a later PatternEvalOf of the same position.
 inline double SimpleEvalKeep(const double* w, uint64_t black, uint64_t white, int s,
                              uint64_t* pLegal) {
-    BitKernel::MovesBoth(black, white, pLegal[0], pLegal[1]);
+    LegalBoth(black, white, pLegal[0], pLegal[1]);
     const Features f = FeaturesWith(black, white, s, pLegal[0], pLegal[1]);
     return SimpleSum(f, EdgeAnchorsOf(black) - EdgeAnchorsOf(white), w);
 }
