@@ -46,16 +46,19 @@ void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, in
     }
 }
 
+namespace {
+
 // Selection sort: position i takes the first of the best scores behind it
 // when that score is strictly better than its own. Not stable.
-void CRevEngine::SortMoves(int* moves, int* scores, int n, int highestFirst) {
+template <bool HighestFirst> void SelectionSort(int* moves, int* scores, int n) {
+    auto better = [](int a, int b) { return HighestFirst ? a > b : a < b; };
     for (int i = 0; i < n - 1; i++) {
         int j = i + 1;
         for (int k = i + 2; k < n; k++) {
-            if (highestFirst ? scores[k] > scores[j] : scores[k] < scores[j])
+            if (better(scores[k], scores[j]))
                 j = k;
         }
-        if (highestFirst ? scores[j] > scores[i] : scores[j] < scores[i]) {
+        if (better(scores[j], scores[i])) {
             int t = scores[i];
             scores[i] = scores[j];
             scores[j] = t;
@@ -64,4 +67,13 @@ void CRevEngine::SortMoves(int* moves, int* scores, int n, int highestFirst) {
             moves[j] = t;
         }
     }
+}
+
+} // namespace
+
+void CRevEngine::SortMoves(int* moves, int* scores, int n, int highestFirst) {
+    if (highestFirst)
+        SelectionSort<true>(moves, scores, n);
+    else
+        SelectionSort<false>(moves, scores, n);
 }
