@@ -32,7 +32,9 @@
 #include "eval/PatternShape.h"
 #include "eval/RevPartPerf2.h"
 
+#if defined(__SSE2__)
 #include <immintrin.h>
+#endif
 #if defined(__BMI2__)
 #define PM_PATTERNKERNEL_KIND pext
 #else
@@ -371,7 +373,7 @@ inline void StoreVector(int32_t* p, IndexVector v) {
 }
 inline IndexVector AddVector(IndexVector a, IndexVector b) { return _mm256_add_epi32(a, b); }
 inline IndexVector SubVector(IndexVector a, IndexVector b) { return _mm256_sub_epi32(a, b); }
-#else
+#elif defined(__SSE2__)
 using IndexVector = __m128i;
 inline IndexVector LoadVector(const int32_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -381,6 +383,26 @@ inline void StoreVector(int32_t* p, IndexVector v) {
 }
 inline IndexVector AddVector(IndexVector a, IndexVector b) { return _mm_add_epi32(a, b); }
 inline IndexVector SubVector(IndexVector a, IndexVector b) { return _mm_sub_epi32(a, b); }
+#else
+struct IndexVector {
+    int32_t m_n[4];
+};
+inline IndexVector LoadVector(const int32_t* p) {
+    IndexVector v;
+    std::memcpy(v.m_n, p, sizeof v.m_n);
+    return v;
+}
+inline void StoreVector(int32_t* p, IndexVector v) { std::memcpy(p, v.m_n, sizeof v.m_n); }
+inline IndexVector AddVector(IndexVector a, IndexVector b) {
+    for (int k = 0; k < 4; k++)
+        a.m_n[k] += b.m_n[k];
+    return a;
+}
+inline IndexVector SubVector(IndexVector a, IndexVector b) {
+    for (int k = 0; k < 4; k++)
+        a.m_n[k] -= b.m_n[k];
+    return a;
+}
 #endif
 constexpr int kVectorWords = sizeof(IndexVector) / sizeof(int32_t);
 constexpr int kIndexVectors = kIndexWords / kVectorWords;
