@@ -3,8 +3,9 @@
 // The positions come from games of the engine corpus (the first ten plies
 // random, then strong play), taken at fixed move numbers: eight midgame
 // positions for level-9 searches (five with white to move, three with black),
-// then exact solves from 22 down to 14 empty squares. The side to move has at
-// least three legal moves in each.
+// then exact solves from 22 down to 14 empty squares; and for `bench mid` a
+// hundred more midgame positions, so that it runs long enough (seconds) for
+// a steady figure. The side to move has at least three legal moves in each.
 #include "engine/RevBench.h"
 
 #include <chrono>
@@ -46,6 +47,122 @@ const std::vector<SBenchPosition>& CRevBench::Positions() {
         {"--O-X-O--XOOOX-XXXXOOOXXXOOXOXXXOOXOXXXXOOOXXXX--OXXXX----XXXX-- O", 1}, // 15 empty
         {"--XXXX-X--XXXXXX--OOOOXX---OXXOX--OOXOOX--OXOXOX-OOOOOOX-XXXXXXX X", 1}, // 16 empty
     };
+    return positions;
+}
+
+const std::vector<SBenchPosition>& CRevBench::MidPositions() {
+    static const std::vector<SBenchPosition> positions = [] {
+        std::vector<SBenchPosition> all;
+        for (const SBenchPosition& position : Positions())
+            if (!position.m_bExact)
+                all.push_back(position);
+        // One position from each of as many more games, at move numbers 14 ... 38.
+        static const SBenchPosition more[] = {
+            {"-----------O------OO------XOOO-----XOOO---XXX-----XX--------X--- O", 0}, // move 14
+            {"----O--O---XXXO----XXXX---OOOXX----OOX----O--------------------- O", 0}, // move 16
+            {"---O------O------OOOO-X---OOXX-----XX-O---XXXXX---XO------------ O", 0}, // move 18
+            {"--------------------X-----OOXXX--OOOOX----OOXO-----XXO----XOOOO- O", 0}, // move 20
+            {"----------------OX-XOO--OXXXXX--OXOOXX---OXXOX----OX-O---------- O", 0}, // move 22
+            {"----------OOOOO---OOOXX-X-OXOX-X-XXXXXX-O-XXXX------------------ O", 0}, // move 24
+            {"-----X-O----XXO---OOXXX--OOXXOXX--XXXXXX---XXXXO-----X---------- O", 0}, // move 26
+            {"---------X---X---OOOXXX---OXXX----XXXXX--XXXOOO----XXOO-----XXOO O", 0}, // move 28
+            {"---------X-XX-----XXXX----OXXX--OOOXXXOO-OOXXOO---OXXOO----XO--O O", 0}, // move 30
+            {"--OO------OOOO--XXOOOO--XOOOOOO-XOOOOO--XXXXX----XX-----XXO----- O", 0}, // move 32
+            {"----O-------OO--XXOOOO--OXXXXXX-XXXXXXO--XXXOXOO-XXXXX--X--X---- O", 0}, // move 34
+            {"---X-O-----XXO---OOXXX--OOOXOX--OOOXXXXXOOOXOXX---XXXX---XXXX--- O", 0}, // move 36
+            {"----O-----XXXX---OXXXX-XOOOOOXXX--XXXXXX--OXXXXX--OXXOOO--OX--OO O", 0}, // move 38
+            {"---O------O------O-XXX----OOXX----OOXX----OOX------------------- O", 0}, // move 14
+            {"-------------X----OOXO----XOX----XXOOX----XX-O----X-X-----X----- O", 0}, // move 16
+            {"----------OX------XX-OX--X-XOO---OXOOO-----XOOO---X---X--------- O", 0}, // move 18
+            {"-------------------X-X-X--XOXXX--XXXOOO---XOXXO----OO-----O--O-- O", 0}, // move 20
+            {"----X-----XXX-----XOXOO---OOXXX--OOOOX-----OXX------XX------X--- O", 0}, // move 22
+            {"----------OOO---XXXXXX--XXOXX----XXOXX--OXXXX-----OOX----------- O", 0}, // move 24
+            {"---------XOO-----XXOOO---XXOXX---XXXXX--XXXXOX----OO------OOO--- O", 0}, // move 26
+            {"-----X-----XX-----XXXOO---XXOXO---XXOXX--XXXXOOO--OOOO----X-O--- O", 0}, // move 28
+            {"--XX-O-X--XXXXX-OOXOXXXX-XXXXXX-X-OOXO-----OOOO-----X----------- O", 0}, // move 30
+            {"--XXXXX----XOX-O--XXXOOO--XXOOXO--OXXOOO---XXOOO---OXO---------- O", 0}, // move 32
+            {"--XXX-----XXX---OOXXXO--XXXOXO--XXXXXXO-OXXOXX-O--XXX-----XX---- O", 0}, // move 34
+            {"--O-----X-OOOX--XXXXOX-XXXOOXXX-XXOXXXXXX-OOOOX---OOOO-----O---- O", 0}, // move 36
+            {"--OO-X----OOOO---OOOOOO-OOOOOOX--XXOXXXX-XXOXXXX--XXXX-X---OX--- O", 0}, // move 38
+            {"--------------------------XXXO-----XXXX---XX-O-----X-OOX-----O-O O", 0}, // move 14
+            {"------------------XX-----XXOOO----XOOX---OXO------XOX-----XO---- O", 0}, // move 16
+            {"------------XO----OOO-----OOXX---OOXXX----XXXX-----XXX---------- O", 0}, // move 18
+            {"--O-------XOOO--XXXXXXXX-XXXXO-O---XXO--------O----------------- O", 0}, // move 20
+            {"------------X----OXXXX----OXXXX---OOXXO---XXXO----XXOX-----X---- O", 0}, // move 22
+            {"-----------XO-----XXXOOO-XXXOOOX--XXOOOX-X--OOOO----O----------- O", 0}, // move 24
+            {"X-------OOOOXO--OOXOOO--XXXXXX--XXOXXX---OOO-X------------------ O", 0}, // move 26
+            {"-----O-----OOO-O-XXXOXXO-OXXOXOO--XXXOXO---XO-X------OXX-------- O", 0}, // move 28
+            {"-OOOOO----OOXX--XXXOXXXOXXXOOOO--XXOOO-----OOO-----O------------ O", 0}, // move 30
+            {"----XX--OOOXXX-O-OXXXXOO-XXXXOOO-XXXOOOO--XOOOO----------------- O", 0}, // move 32
+            {"--XXX--X--XXXXX-OOXXXX--OOOXXXX-OOOOOX--OOOOOO----OOO----------- O", 0}, // move 34
+            {"--X-OX----XXO---X-OXXOO--XOXOXOO-XXXOOXX-XXXOOXX---XOO----OOO--- O", 0}, // move 36
+            {"--XX------XX-O--OOOOO-X-OOOOOX--XXXXXX--XXXXXXX-XXXXXX--X-XXXX-- O", 0}, // move 38
+            {"X-O------XO-----OOX-----OOOXX------XX-----X-OX------------------ O", 0}, // move 14
+            {"------------X-----OXXX---OOOXO---XOXOO----XXX-----O------------- O", 0}, // move 16
+            {"--------------------OXX----OOX----OOOXX--OOOXXO-----XX-----X-O-- O", 0}, // move 18
+            {"----------XXO-----X-XOO---XXOOX--OOXOOX---OXXX-----X------------ O", 0}, // move 20
+            {"----XO----OOXO----OOXO----XOXXO---XXXXX--XX-XX-------X---------- O", 0}, // move 22
+            {"-----X-O-----XO----X-OO--OXXOO----XXOOO---XOOOO---XXXX------X--- O", 0}, // move 24
+            {"-------------X---X-XX-----XXXOO--OXXXOO---XXOOOO--XXXO----OXXO-- O", 0}, // move 26
+            {"-----O----XXO----XXXOO--XXOXOOO-XXXXXO---XOXOO----XXXO---------- O", 0}, // move 28
+            {"---OO--X--OOOOX--XXXXXXX-OOXOOX---OOOXX---OOOO-X--O---O--------- O", 0}, // move 30
+            {"----------XXO---XXXOO---OXOOOO--OOXXOO--OOOXXO----OXXX----XXXXX- O", 0}, // move 32
+            {"-----------X-O--XXXXXXX-XXOXOXO-XOXXXO--XXOOOOO-X-OOOO----OOO--- O", 0}, // move 34
+            {"----X-----XX----OOXXOOO--OXXXOX--XOOOXXX--OOXXX---OOOXX---XXXXXX O", 0}, // move 36
+            {"--XXXXX-O-XXXX---OOXXX--XXOXXXX-XXOXXOX--XXXOOO--XO-OO----O-O--- O", 0}, // move 38
+            {"------------------OXO-----OOX-----OXXX------XXX------OX------O-X O", 0}, // move 14
+            {"------------------OOO-----OOXX---OOXXX----OXXO-----XX-O--------- O", 0}, // move 16
+            {"--O-------O-------OO------OOX-----OOXX---OOOXX---XXXX-------X--- O", 0}, // move 18
+            {"---XX-----XXX----XOXXX---OOXX----OOXXX---OOOO------------------- O", 0}, // move 20
+            {"------------X---X-XXXO--XXXXO---XXOOOO--XXXXXX----OX------------ O", 0}, // move 22
+            {"--X-OX-----XXX----XXOOOO---OOOXO---OOOOO---OOOO------O---------- O", 0}, // move 24
+            {"----X--------X----OOOOX--OOOOX---XOOXX----XOOXO---OOOO----OOO--- O", 0}, // move 26
+            {"-----X----OOOXO-OOOOXXX--OOOXX----OOXXX---OXOX-----XXX-------X-- O", 0}, // move 28
+            {"-------------XO--OXXXX--OOOXOXX-OOOOOXX-OXXXOXX---XXXO----X----- O", 0}, // move 30
+            {"----------OX-X-----XXXOX--XXOXOO--XXOOXO--OXOOO---OXXOOO--OX--OO O", 0}, // move 32
+            {"---OO-----OOO---XOXOO---OOOOOO--XOOOOOO-XXXOOX----XOO-----XXXXX- O", 0}, // move 34
+            {"--OX-O----OXXX--OOXOXX--OXOXXX--OOXXXX--OOXXXX----XXXX----XXXX-- O", 0}, // move 36
+            {"-OOOOOO---OXXO--OOOOXXO-OOOXXOO-OOXXOOO--XOOXXOOX-OX------------ O", 0}, // move 38
+            {"-------------------XXX----OXXX----OOXO----XXXO------XO---------- O", 0}, // move 14
+            {"-------------------OOOO---XOOXX---OXOXX----XXXX-------X--------- O", 0}, // move 16
+            {"---------XX------OXOOX----XXOO----XXXOO---OXXX------O----------- O", 0}, // move 18
+            {"----------XXX---OXXXXX---OOOXO----XXO----XXOOO------O----------- O", 0}, // move 20
+            {"-------------------XXXO-X-XXXOX-OOOOXX---OXOXOO---X-X-X--------- O", 0}, // move 22
+            {"X-OO-O---XOOO----XXOXO---XXXOX---OXOXX----OXXX------------------ O", 0}, // move 24
+            {"-----------------XOOO---XOXOOO---OOXOOO-OOOXXX----XXXX---XX--X-- O", 0}, // move 26
+            {"--O-O----XOOOO---XXXXX---XOXXX---XOXXX---XOOOX---XO-OX---------- O", 0}, // move 28
+            {"----XO----XOOO---OXXOOOO-OXXXOO--OOXOOO---XXXXX----X--X--------X O", 0}, // move 30
+            {"---O-X----X-X----XXXOOO--XXOXOOOXXXXOXO--XXXOOX---XXOO-----X---- O", 0}, // move 32
+            {"O--------O-OOX--O-OOXX--OOOXOO--XOXXOOO--XXXOX---XXXXX----XXOO-- O", 0}, // move 34
+            {"---XXXX----OOX---XOXXO-X-OXXXOO--OXXXXOO-XXXXXX---XXXX-----XXX-- O", 0}, // move 36
+            {"--XXXX----XXXX--OOXOOOOOXXXXXXO---XOXXXO--OXOXOX--XOXX------OX-- O", 0}, // move 38
+            {"---------------------X---O-OXO----OOOO----XXX------XXX------XO-- O", 0}, // move 14
+            {"---------X--------XOO----XXOO----XXOOO----OXOX-----OX----------- O", 0}, // move 16
+            {"----------X------XOXXX---OOOXOX--OOOOOO----XXO------------------ O", 0}, // move 18
+            {"--X-OX----OOOX---XXOXXX--OOXXX---OOXXX-------------------------- O", 0}, // move 20
+            {"------X-----OXO---OXXX----OXXXO--OOXOXX--XXXXOO----------------- O", 0}, // move 22
+            {"--X------OXXX----OXXXX---OOXOO---OXXOO---OXXOO-----XO----------- O", 0}, // move 24
+            {"--------O--------OXX--X--OOOXX--OOOXXX--OOOXXX--O-XOOO----X-O--- O", 0}, // move 26
+            {"------------------XXOO--XXXXXOO-OXXOOXX--OXOOXX---XXOX----XXO--- O", 0}, // move 28
+            {"------------O-------OO--OXXXOOO--XXXXXXXXXOXOXO---XOXO---OOOO-X- O", 0}, // move 30
+            {"---X------OXXX--XOOOOO--OXOOOX--OOXOXX---OOXXX----OXX----OOO-X-- O", 0}, // move 32
+            {"---X-O----XOXX--XXOOXX--XXOXOO---XXOOX---XXOXXX---OOOXO---OO-X-- O", 0}, // move 34
+            {"X-XO-X--XXXXOO--XXXXXOX-XXXOXXO-XXOOOOX--X-OOOXX---O-O---------- O", 0}, // move 36
+            {"-----------OO----OOOOOOOOOOOXXOX-OOOXOXX-XOXOXXO-XXOXX--XXXXX--- O", 0}, // move 38
+            {"-------------O----OXO----XXXXOOO--OXXX------XO------------------ O", 0}, // move 14
+            {"------------------XXOX----XXOO----OXXOX-----OOO----O--O--------O O", 0}, // move 16
+            {"--X-OX----XOXX----OXXX---OOXXX----OXX------XX------------------- O", 0}, // move 18
+            {"---------OXXXO----OXXOO--OOOOXO----XOOX-----OO-X---------------- O", 0}, // move 20
+            {"------------O--O---XOOO----OXOOX---OOXX---OOOXXX---OXX-------X-- O", 0}, // move 22
+            {"----O--X---OOOX---XXXXO---XOOOXO--XOOXXX--XO-OX----------------- O", 0}, // move 24
+            {"-----X----XXXX----XXXX---OOOOXX---OOOXX----OOX-----OO----OOOO--- O", 0}, // move 26
+            {"---XXX----XXXX----XXOX---XOOOO--XXOOOOO-XXXO-OO---XO------------ O", 0}, // move 28
+            {"O-OOXX--OOOOOX--OOXOXX--OXOXXXX-OOXOX---O-OXX------------------- O", 0}, // move 30
+        };
+        for (const SBenchPosition& position : more)
+            all.push_back(position);
+        return all;
+    }();
     return positions;
 }
 
@@ -135,5 +252,12 @@ int64_t CRevBench::Signature(CRevEngine& engine) {
     int64_t nodes = 0;
     for (int i : SignatureSubset())
         nodes += Run(engine, Positions()[i]).m_nNodes;
+    return nodes;
+}
+
+int64_t CRevBench::MidSignature(CRevEngine& engine) {
+    int64_t nodes = 0;
+    for (const SBenchPosition& position : MidPositions())
+        nodes += Run(engine, position).m_nNodes;
     return nodes;
 }

@@ -44,6 +44,9 @@ class CRevBench {
     static constexpr uint32_t kRandomState = 1;
 
     static const std::vector<SBenchPosition>& Positions();
+    // The midgame set of `bench mid`: the midgame positions of Positions(),
+    // then a hundred more from other games.
+    static const std::vector<SBenchPosition>& MidPositions();
 
     // Reads a position in the form of SBenchPosition::m_pText into board
     // (move number from the disc count, no empty list) and colour; false when
@@ -67,4 +70,9 @@ class CRevBench {
     // so that it does not depend on data/perf.dat. Empties engine's pattern
     // tables for good. tests/bench_signature.txt holds the expected count.
     static int64_t Signature(CRevEngine& engine);
+    // The node count of MidPositions() (what `pelmora-cli bench mid`
+    // counts), run with engine's pattern tables as they are - those of
+    // data/perf.dat for an engine built as usual - so that it covers the
+    // evaluation's values too. tests/bench_signature.txt holds it as "mid".
+    static int64_t MidSignature(CRevEngine& engine);
 };

@@ -14,6 +14,7 @@
 // The ordering scores are not counted as leaves.
 #include "engine/RevEngine.h"
 #include "engine/SearchBits.h"
+#include "eval/RevEval.h"
 
 void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, int d, int final) {
     const bool solving = IsSolving();
@@ -23,17 +24,16 @@ void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, in
         const uint64_t own = board.Bits(d), opp = board.Bits(3 - d);
         for (int i = 0; i < n; i++) {
             const uint64_t flips = SearchBits::Flips(moves[i], own, opp);
-            CRevBoard copy;
             if (m_pReferenceSearch) {
-                copy = board;
+                CRevBoard copy = board;
                 SearchBits::PlayOn(copy, moves[i], d, flips);
+                scores[i] = EvalSimple(copy, a);
             } else {
                 const uint64_t nextOwn = own | flips | SearchBits::Bit(moves[i]),
                                nextOpp = opp & ~flips;
-                SearchBits::MakeLight(copy, d == BLACK ? nextOwn : nextOpp,
-                                      d == BLACK ? nextOpp : nextOwn);
+                scores[i] = d == BLACK ? CRevEval::EvalSimpleBits(nextOwn, nextOpp, a)
+                                       : CRevEval::EvalSimpleBits(nextOpp, nextOwn, a);
             }
-            scores[i] = EvalSimple(copy, a);
         }
         SortMoves(moves, scores, n, d == BLACK);
     } else if (solving && moveNo <= 55) {
@@ -46,16 +46,19 @@ void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, in
     }
 }
 
+namespace {
+
 // Selection sort: position i takes the first of the best scores behind it
 // when that score is strictly better than its own. Not stable.
-void CRevEngine::SortMoves(int* moves, int* scores, int n, int highestFirst) {
+template <bool HighestFirst> void SelectionSort(int* moves, int* scores, int n) {
+    auto better = [](int a, int b) { return HighestFirst ? a > b : a < b; };
     for (int i = 0; i < n - 1; i++) {
         int j = i + 1;
         for (int k = i + 2; k < n; k++) {
-            if (highestFirst ? scores[k] > scores[j] : scores[k] < scores[j])
+            if (better(scores[k], scores[j]))
                 j = k;
         }
-        if (highestFirst ? scores[j] > scores[i] : scores[j] < scores[i]) {
+        if (better(scores[j], scores[i])) {
             int t = scores[i];
             scores[i] = scores[j];
             scores[j] = t;
@@ -64,4 +67,13 @@ void CRevEngine::SortMoves(int* moves, int* scores, int n, int highestFirst) {
             moves[j] = t;
         }
     }
+}
+
+} // namespace
+
+void CRevEngine::SortMoves(int* moves, int* scores, int n, int highestFirst) {
+    if (highestFirst)
+        SelectionSort<true>(moves, scores, n);
+    else
+        SelectionSort<false>(moves, scores, n);
 }

@@ -42,10 +42,12 @@
 // Counters: m_nLeaf / m_nTempLeaf count the positions scored (final / earlier
 // iterations), m_nNode the nodes of the final iteration that listed moves.
 //
-// Speed: the search runs on bitboards (NodeBits) with the table
-// keys carried down and updated by the changed cells, moves read out of the
-// legal-move mask in the square order, positions evaluated as light
-// positions, and the table entries of the children fetched ahead. The tests
+// Speed: the search runs on bitboards (NodeBits) with the table keys and,
+// outside the solving modes, the pattern indices carried down and updated by
+// the changed cells; moves are read out of the legal-move mask in the square
+// order, positions evaluated from their bitboards (the legal squares found
+// for the move order used again by the evaluation), and the table entries of
+// the children fetched ahead. The tests
 // hold it equal, answers and counters, to their step-by-step reference on
 // CRevBoard copies (tests/core/ReferenceSearch.h).
 #include <cstring>
@@ -53,6 +55,10 @@
 #include "book/OpeningSteps.h"
 #include "engine/RevEngine.h"
 #include "engine/SearchBits.h"
+#include "eval/EvalKernel.h"
+#include "eval/PatternShape.h"
+#include "eval/RevEval.h"
+#include "eval/StageWeight.h"
 
 using namespace SearchBits;
 
@@ -306,20 +312,64 @@ int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, i
 
 namespace {
 
-// A light position for the evaluation (SearchBits::MakeLight).
-inline CRevBoard Light(uint64_t black, uint64_t white) {
-    CRevBoard board;
-    MakeLight(board, black, white);
-    return board;
+// The engine's evaluation (CRevEngine::Evaluate) of the position given by
+// its bitboards, d to move.
+inline int EvaluateBits(const CRevEngine& e, uint64_t black, uint64_t white, int d) {
+    return CRevEval::EvaluateBits(e.m_Perf, black, white, d, e.m_bWinLoss != 0, e.m_bExact != 0,
+                                  e.m_bRandom != 0);
 }
+
+// The evaluations of a node's children. In pattern mode the children's
+// pattern indices follow from the node's own by the discs each move changes
+// (the node's are worked out when its first child is evaluated), and the
+// legal squares found for the move order are not looked for again.
+class CChildEvals {
+  public:
+    // pIndex: the node's indices when known (kept alive by the caller).
+    CChildEvals(const CRevEngine& e, uint64_t black, uint64_t white, const int32_t* pIndex)
+        : m_bIndexed(!e.IsSolving()), m_nBlack(black), m_nWhite(white), m_pIndex(pIndex) {}
+    // The child after d played mv turning f (nextBlack, nextWhite), a to
+    // move; pLegal its legal squares (black's, white's) or nullptr.
+    int Evaluate(const CRevEngine& e, uint64_t nextBlack, uint64_t nextWhite, int mv, int d,
+                 uint64_t f, int a, const uint64_t* pLegal) {
+        if (!m_bIndexed || !f || !nextBlack || !nextWhite)
+            return EvaluateBits(e, nextBlack, nextWhite, a);
+        const CEvalKernel::STable& kernel = CEvalKernel::Get();
+        if (!m_bHaveTables) {
+            if (!m_pIndex) {
+                kernel.m_pPaddedIndices(m_nBlack, m_nWhite, m_aIndex);
+                m_pIndex = m_aIndex;
+            }
+            CRevEval::PatternTables(e.m_Perf, m_apTable);
+            m_bHaveTables = true;
+        }
+        const int moveNo = Count(nextBlack | nextWhite) - 3;
+        alignas(32) int32_t child[CEvalKernel::kIndexWords];
+        const double t = kernel.m_pChildPatternEval(
+            m_apTable, g_aStageWeight[StageRow(moveNo)].data(), m_pIndex, child, mv, d, f,
+            nextBlack, nextWhite, a, pLegal);
+        return CRevEval::FinishScore(CRevEval::RoundHalfAway(t), moveNo, e.m_bRandom != 0);
+    }
+
+  private:
+    const bool m_bIndexed;
+    bool m_bHaveTables = false;
+    const uint64_t m_nBlack, m_nWhite;
+    const int32_t* m_pIndex;
+    const int8_t* m_apTable[PATTERN_TYPES];
+    alignas(32) int32_t m_aIndex[CEvalKernel::kIndexWords];
+};
 
 // Search's node on bitboards, for every iteration but the final one of a
 // solve (that one is the endgame solver's): the steps of the search as
 // written above, with the counts, orderings and table use of the tests'
-// step-by-step reference on CRevBoard copies. Positions are evaluated as
-// light positions (bitboards, counts, move number).
+// step-by-step reference on CRevBoard copies. Positions are evaluated from
+// their bitboards alone (CRevEval::EvaluateBits).
+// pIndex: the position's pattern indices (CEvalKernel::kIndexWords) in
+// pattern mode, carried down from the root by the discs each move changes;
+// nullptr in the solving modes.
 int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint32_t keyB, int a,
-             int v, int b, int depth, int final) {
+             int v, int b, int depth, int final, const int32_t* pIndex) {
     // 1.
     if (e.PollAbort())
         return EVAL_NO_MOVE;
@@ -334,8 +384,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     int d = 3 - a;
     if (depth <= 0) {
         e.CountLeaf(final);
-        CRevBoard light = Light(black, white);
-        return Clamp(e.Evaluate(light, d), v, b);
+        return Clamp(EvaluateBits(e, black, white, d), v, b);
     }
 
     // 3. Side to move: d, or a after d's pass, or nobody.
@@ -386,16 +435,27 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     const int n = ListTableFirst(legal, h1, h2, moves);
     uint64_t flips[64];
     bool haveFlips = false;
+    // The children's legal squares (black's, white's), where the ordering
+    // found them; only read when it did.
+    uint64_t legal2[64][2];
+    bool haveLegal[64];
+    bool anyLegal = false;
     if (h1 == -1) {
         int scores[64];
         if (solving ? moveNo <= 53 : !final) {
-            uint64_t found[64];
+            uint64_t found[64], foundLegal[64][2];
+            bool foundHave[64];
             int order[64];
+            const double* wSimple = g_aSimpleWeight[StageRow(moveNo + 1)].data();
+            const CEvalKernel::STable& kernel = CEvalKernel::Get();
             for (int i = 0; i < n; i++) {
                 const uint64_t f = found[i] = Flips(moves[i], own, opp);
                 const uint64_t nextOwn = own | f | Bit(moves[i]), nextOpp = opp & ~f;
-                CRevBoard light = isBlack ? Light(nextOwn, nextOpp) : Light(nextOpp, nextOwn);
-                scores[i] = e.EvalSimple(light, a);
+                const uint64_t nb = isBlack ? nextOwn : nextOpp, nw = isBlack ? nextOpp : nextOwn;
+                foundHave[i] = nb && nw;
+                scores[i] = foundHave[i] ? CRevEval::RoundHalfAway(kernel.m_pSimpleEvalKeep(
+                                               wSimple, nb, nw, a, foundLegal[i]))
+                                         : CRevEval::EvalSimpleBits(nb, nw, a);
                 order[i] = i;
             }
             CRevEngine::SortMoves(order, scores, n, isBlack);
@@ -403,7 +463,11 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
             for (int i = 0; i < n; i++) {
                 sorted[i] = moves[order[i]];
                 flips[i] = found[order[i]];
+                haveLegal[i] = foundHave[order[i]];
+                legal2[i][0] = foundLegal[order[i]][0];
+                legal2[i][1] = foundLegal[order[i]][1];
             }
+            anyLegal = true;
             for (int i = 0; i < n; i++)
                 moves[i] = sorted[i];
             haveFlips = true;
@@ -422,8 +486,10 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     if (early) {
         for (int i = 0; i < n; i++) {
             const uint64_t f = haveFlips ? flips[i] : (flips[i] = Flips(moves[i], own, opp));
-            childKeyA[i] = f ? KeyAfter(table.m_nKeyA, keyA, moves[i], d, f) : keyA;
-            childKeyB[i] = f ? KeyAfter(table.m_nKeyB, keyB, moves[i], d, f) : keyB;
+            childKeyA[i] = keyA;
+            childKeyB[i] = keyB;
+            if (f)
+                KeysAfter(table, childKeyA[i], childKeyB[i], moves[i], d, f);
             __builtin_prefetch(
                 &table.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(3 - d)) & mask]);
         }
@@ -431,6 +497,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     }
     int w = moves[0];
     const int x0 = x;
+    CChildEvals evals(e, black, white, pIndex);
     for (int i = 0; i < n; i++) {
         const int mv = moves[i];
         const uint64_t f = haveFlips ? flips[i] : Flips(mv, own, opp);
@@ -449,18 +516,24 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
             const uint64_t nextWhite = isBlack ? nextOpp : nextOwn;
             if (depth <= 1) {
                 e.CountLeaf(final);
-                CRevBoard light = Light(nextBlack, nextWhite);
-                r = e.Evaluate(light, a);
+                r = evals.Evaluate(e, nextBlack, nextWhite, mv, d, f, a,
+                                   anyLegal && haveLegal[i] ? legal2[i] : nullptr);
             } else {
                 uint32_t childA = keyA, childB = keyB;
                 if (early) {
                     childA = childKeyA[i];
                     childB = childKeyB[i];
                 } else if (f) {
-                    childA = KeyAfter(table.m_nKeyA, keyA, mv, d, f);
-                    childB = KeyAfter(table.m_nKeyB, keyB, mv, d, f);
+                    KeysAfter(table, childA, childB, mv, d, f);
                 }
-                r = NodeBits(e, nextBlack, nextWhite, childA, childB, d, x, c, depth - 1, final);
+                alignas(32) int32_t childIndex[CEvalKernel::kIndexWords];
+                const int32_t* pChildIndex = pIndex;
+                if (pIndex && f) {
+                    CEvalKernel::Get().m_pChildIndices(pIndex, childIndex, mv, d, f);
+                    pChildIndex = childIndex;
+                }
+                r = NodeBits(e, nextBlack, nextWhite, childA, childB, d, x, c, depth - 1, final,
+                             pChildIndex);
                 if (e.m_nAbort)
                     return EVAL_NO_MOVE;
             }
@@ -489,5 +562,12 @@ int CRevEngine::Search(CRevBoard& board, int a, int m, int v, int b, int depth, 
     const uint32_t keyB = KeySum(m_Hash.m_nKeyB, board.m_bbBlack, board.m_bbWhite);
     if (m_pReferenceSearch)
         return m_pReferenceSearch(*this, board, a, m, v, b, depth, final);
-    return NodeBits(*this, board.m_bbBlack, board.m_bbWhite, keyA, keyB, a, v, b, depth, final);
+    alignas(32) int32_t index[CEvalKernel::kIndexWords];
+    const int32_t* pIndex = nullptr;
+    if (!IsSolving()) {
+        CEvalKernel::Get().m_pPaddedIndices(board.m_bbBlack, board.m_bbWhite, index);
+        pIndex = index;
+    }
+    return NodeBits(*this, board.m_bbBlack, board.m_bbWhite, keyA, keyB, a, v, b, depth, final,
+                    pIndex);
 }

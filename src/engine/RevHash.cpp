@@ -3,11 +3,34 @@
 #include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <sys/mman.h>
 
 namespace {
 constexpr int32_t kTableSize = 1 << 20;
+// The table is read at random all through a search: on large pages (where
+// the system offers them) a probe seldom waits for a page-table walk.
+constexpr size_t kLargePage = size_t{2} << 20;
+
+CRevHashEntry* AllocateEntries(int32_t count)
+{
+    size_t bytes = static_cast<size_t>(count) * sizeof(CRevHashEntry);
+    bytes = (bytes + kLargePage - 1) / kLargePage * kLargePage;
+    void* memory = std::aligned_alloc(kLargePage, bytes);
+    if (!memory)
+        throw std::bad_alloc();
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    std::memset(memory, 0, bytes);
+    return static_cast<CRevHashEntry*>(memory);
 }
+} // namespace
 
 CRevHash::CRevHash() : m_nSize(-1), m_nCount(0), m_pEntry(nullptr)
 {
@@ -23,38 +46,40 @@ CRevHash::CRevHash() : m_nSize(-1), m_nCount(0), m_pEntry(nullptr)
 
 CRevHash::~CRevHash()
 {
-    delete[] m_pEntry;
+    std::free(m_pEntry);
 }
 
 void CRevHash::Allocate()
 {
-    delete[] m_pEntry;
+    std::free(m_pEntry);
     m_pEntry = nullptr;
     m_nSize = kTableSize;
-    m_pEntry = new CRevHashEntry[kTableSize]();
+    m_pEntry = AllocateEntries(kTableSize);
     Clear();
 }
 
 void CRevHash::Clear()
 {
-    // Only the value byte changes; the entries are handled as 8-byte words,
-    // two at a time.
+    // A free entry is told by its value byte alone: nothing reads the other
+    // bytes of a free entry, and a new entry writes all of them. So every
+    // entry is written whole, without reading the table first.
     static_assert(offsetof(CRevHashEntry, m_cValue) == 4, "the value is byte 4 of an entry");
     static_assert(std::endian::native == std::endian::little, "byte 4 is bits 32-39");
-    const uint64_t valueMask = 0xFFULL << 32;
-    const uint64_t freeBits = static_cast<uint64_t>(static_cast<uint8_t>(HASH_FREE)) << 32;
-    unsigned char* bytes = reinterpret_cast<unsigned char*>(m_pEntry);
-    const int32_t size = m_nSize;
+    const int32_t size = m_nSize > 0 ? m_nSize : 0;
     int32_t i = 0;
-    for (; i + 2 <= size; i += 2) {
-        uint64_t word[2];
-        std::memcpy(word, bytes + 8 * static_cast<size_t>(i), 16);
-        word[0] = (word[0] & ~valueMask) | freeBits;
-        word[1] = (word[1] & ~valueMask) | freeBits;
-        std::memcpy(bytes + 8 * static_cast<size_t>(i), word, 16);
+#if defined(__SSE2__)
+    const long long freeEntry = static_cast<long long>(static_cast<uint8_t>(HASH_FREE)) << 32;
+    const __m128i two = _mm_set1_epi64x(freeEntry);
+    __m128i* out = reinterpret_cast<__m128i*>(m_pEntry); // 16-byte aligned (large pages)
+    for (; i + 8 <= size; i += 8, out += 4) {
+        _mm_store_si128(out, two);
+        _mm_store_si128(out + 1, two);
+        _mm_store_si128(out + 2, two);
+        _mm_store_si128(out + 3, two);
     }
+#endif
     for (; i < size; i++)
-        m_pEntry[i].m_cValue = HASH_FREE;
+        m_pEntry[i] = CRevHashEntry{0, HASH_FREE, 0, 0, 0};
     m_nCount = 0;
 }
 

@@ -125,6 +125,27 @@ inline uint32_t KeyAfter(const uint32_t* key, uint32_t h, int s, int c, uint64_t
     return c == BLACK ? h - turned : h + turned;
 }
 
+// Both table keys after colour c played s turning flips, in one pass over
+// the turned discs: the same numbers as KeyAfter on each.
+inline void KeysAfter(const CRevHash& table, uint32_t& a, uint32_t& b, int s, int c,
+                      uint64_t flips) {
+    uint32_t turnedA = 0, turnedB = 0;
+    for (; flips; flips &= flips - 1) {
+        const int f = LowBit(flips);
+        turnedA += table.m_nKeyA[f];
+        turnedB += table.m_nKeyB[f];
+    }
+    a += static_cast<uint32_t>(c) * table.m_nKeyA[s];
+    b += static_cast<uint32_t>(c) * table.m_nKeyB[s];
+    if (c == BLACK) {
+        a -= turnedA;
+        b -= turnedB;
+    } else {
+        a += turnedA;
+        b += turnedB;
+    }
+}
+
 // Plays colour c on s, turning flips (not 0), exactly as CRevBoard::Put does:
 // cells, bitboards, counts, move number, the empty list (kept in the square
 // order, built when the move number reaches 48) and m_nFound.

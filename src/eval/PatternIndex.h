@@ -1,17 +1,8 @@
 // Fast pattern indices from the board's bitboards: the same numbers as
 // CRevPartPerf2::GetIndex in ordering 0 (base-4 digits, first square most
-// significant; 0 empty, 1 black, 2 white), built for all 38 instances with a
-// few shifts, masks and multiplications per line of squares instead of one
-// cell read per square.
-//
-// Every instance is cut into straight segments (a row piece, a column piece,
-// a diagonal, a single square). A segment's discs of one colour are gathered
-// into one byte, bit p = file (or rank) p, by a multiplication that cannot
-// carry because the segment's squares sit on distinct bit positions; a
-// 256-entry table then spreads the byte into base-4 digits in the segment's
-// reading direction. A 3x3 corner block is gathered into 9 bits (three rows
-// of three) and spread by a 512-entry table. All of it is unrolled at compile
-// time from the square lists of PatternShape.h.
+// significant; 0 empty, 1 black, 2 white), for all 38 instances at once or
+// one at a time, and the pattern sums over the value tables. The work is done
+// by the copy of PatternKernel.h that suits the processor (CEvalKernel).
 #pragma once
 
 #include <cstdint>

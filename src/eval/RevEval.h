@@ -16,6 +16,8 @@
 // The board's bitboards must be in step with its cells.
 #pragma once
 
+#include <cstdlib>
+
 #include "core/RevBoard.h"
 #include "eval/RevPerfSet2.h"
 
@@ -34,6 +36,16 @@ class CRevEval {
     static int EvalPattern(const CRevPerfSet2& perf, const CRevBoard& board, int s);
     // Rounded simple-mode sum; -60 / 60 as EvalPattern.
     static int EvalSimple(const CRevBoard& board, int s);
+    // The same three for a position given by its bitboards alone (the move
+    // number and the disc counts follow from them), as the search holds it.
+    static int EvaluateBits(const CRevPerfSet2& perf, uint64_t black, uint64_t white, int s,
+                            bool bWinLoss, bool bExact, bool bRandom);
+    static int EvalPatternBits(const CRevPerfSet2& perf, uint64_t black, uint64_t white, int s);
+    static int EvalSimpleBits(uint64_t black, uint64_t white, int s);
+    // EvaluateBits in pattern mode (neither bWinLoss nor bExact) with the
+    // position's pattern indices known (pIndex: CEvalKernel::kIndexWords).
+    static int EvaluateOf(const CRevPerfSet2& perf, uint64_t black, uint64_t white, int s,
+                          bool bRandom, const int32_t* pIndex);
     // Fills pTerm (at least 15 doubles): corners, corner access, X-squares,
     // mobility, then mode 0 (pattern): the ten pattern values and
     // EVAL_TERM_END; mode 1 (simple): edge anchors and EVAL_TERM_END. Answers
@@ -54,6 +66,32 @@ class CRevEval {
     // Edge anchor count of colour c (0 ... 32).
     static int EdgeAnchors(const CRevBoard& board, int c);
 
+    // Evaluate's ending for a rounded sum e of a position with move number
+    // m: the noise of bRandom (below move 19), then the limit to +-59.
+    static int FinishScore(int e, int m, bool bRandom) {
+        if (bRandom && m < 19) {
+            double x = (19 - m) * 0.8 / 19;
+            int r1 = NextRandom();
+            int sign = (r1 & 1) ? -1 : 1;
+            int d = static_cast<int>(e * x);
+            if (d == 0)
+                d = 1;
+            int r2 = NextRandom();
+            e += sign * (r2 % std::abs(d));
+        }
+        if (e <= -60)
+            return -59;
+        if (e >= 60)
+            return 59;
+        return e;
+    }
+    // The value tables of the ten pattern types (ppTable: PATTERN_TYPES).
+    static void PatternTables(const CRevPerfSet2& perf, const int8_t** ppTable);
+
     // t rounded half away from zero (2.5 -> 3, -2.5 -> -3).
-    static int RoundHalfAway(double t);
+    static int RoundHalfAway(double t) {
+        if (t > 0)
+            return static_cast<int>(t + 0.5);
+        return static_cast<int>(t - 0.5);
+    }
 };

@@ -1,4 +1,6 @@
-// pelmora-cli bench [mid|end|INDEX...]: the engine's fixed benchmark. Prints
+// pelmora-cli bench [mid|end|INDEX...]: the engine's fixed benchmark (mid:
+// the midgame set, CRevBench::MidPositions; end: the exact solves; INDEX: a
+// position of CRevBench::Positions, 1-based). Prints
 // per position the move, the value (black's point of view), the node count
 // and the time, then the node signature (the sum of the counts; it changes
 // only when the search behaves differently) and the speed of the midgame
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "PlainSolver.h"
 
@@ -140,12 +143,20 @@ static int RunBench(const std::vector<std::string>& args) {
         std::printf("%lld\n", static_cast<long long>(CRevBench::Signature(engine)));
         return 0;
     }
-    std::vector<int> chosen;
+    // The positions to run, each with the number it is shown with: its place
+    // in the position list, or in the midgame set for `mid`.
+    std::vector<std::pair<int, const SBenchPosition*>> chosen;
     for (const std::string& arg : args) {
-        if (arg == "mid" || arg == "end") {
+        if (arg == "mid") {
+            const std::vector<SBenchPosition>& mid = CRevBench::MidPositions();
+            for (int i = 0; i < static_cast<int>(mid.size()); i++)
+                chosen.push_back({i + 1, &mid[i]});
+            continue;
+        }
+        if (arg == "end") {
             for (int i = 0; i < static_cast<int>(positions.size()); i++)
-                if (positions[i].m_bExact == (arg == "end"))
-                    chosen.push_back(i);
+                if (positions[i].m_bExact)
+                    chosen.push_back({i + 1, &positions[i]});
             continue;
         }
         int index = 0;
@@ -154,29 +165,29 @@ static int RunBench(const std::vector<std::string>& args) {
                          positions.size(), arg.c_str());
             return 2;
         }
-        chosen.push_back(index - 1);
+        chosen.push_back({index, &positions[index - 1]});
     }
     if (args.empty())
         for (int i = 0; i < static_cast<int>(positions.size()); i++)
-            chosen.push_back(i);
+            chosen.push_back({i + 1, &positions[i]});
 
     CRevEngine engine;
     int64_t nodes[2] = {0, 0};
     double seconds[2] = {0, 0};
     double cpuSeconds[2] = {0, 0};
     std::printf("  #  search  empty  move  value         nodes      time       cpu\n");
-    for (int i : chosen) {
-        const SBenchPosition& position = positions[i];
+    for (const auto& [number, pPosition] : chosen) {
+        const SBenchPosition& position = *pPosition;
         CRevBoard board;
         int colour = BLACK;
         if (!CRevBench::ParseBoard(position.m_pText, board, colour)) {
-            std::fprintf(stderr, "bench: position %d is not readable\n", i + 1);
+            std::fprintf(stderr, "bench: position %d is not readable\n", number);
             return 1;
         }
         const SBenchResult r =
             CRevBench::Run(engine, board, colour,
                            position.m_bExact ? CRevBench::MODE_EXACT : CRevBench::MODE_LEVEL);
-        std::printf("%3d  %-6s  %5d  %-4s  %5d  %12lld  %8.3f  %8.3f\n", i + 1,
+        std::printf("%3d  %-6s  %5d  %-4s  %5d  %12lld  %8.3f  %8.3f\n", number,
                     position.m_bExact ? "exact" : "lv9", 61 - board.m_nMoveNo,
                     SquareName(r.m_nMove).c_str(), r.m_nValue, static_cast<long long>(r.m_nNodes),
                     r.m_dSeconds, r.m_dCpuSeconds);
