@@ -2,8 +2,10 @@
 // tables and its transposition table, all built and loaded once at
 // construction. Start hands it a position and runs one decision (Think) on a
 // worker thread at lowered priority; the worker posts the chosen square
-// (WM_ENGINE_RESULT) and progress in percent (WM_ENGINE_PROGRESS) to m_hWnd.
-// Stop ends a running search and waits for the worker.
+// (WM_ENGINE_RESULT) and progress in percent (WM_ENGINE_PROGRESS) to m_hWnd
+// as it was at that Start. Stop ends a running search and waits for the
+// worker. While a search runs, other threads read only its published report
+// (GetReport, see SEngineReport).
 //
 // Scores are ints from black's point of view in units of the final disc
 // margin: static evaluations -59 ... 59, proven results 60 and beyond
@@ -18,7 +20,8 @@
 //
 // Which file implements what:
 //   RevEngine.cpp       construction, Start/Stop/Reset, ThreadProc, Configure,
-//                       CheckAbort, Report, MeasureSpeed, the level table and
+//                       CheckAbort, Report and the published report,
+//                       MeasureSpeed, the level table and
 //                       the schedule, the evaluation forwarders
 //   RevEngineSearch.cpp Think, the iterative deepening, Search
 //   RevEngineSolve.cpp  FinalScore, the last-square score
