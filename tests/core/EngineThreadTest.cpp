@@ -90,38 +90,6 @@ bool RandomPosition(uint32_t seed, int plies, CRevBoard& out, int& colour)
     return true;
 }
 
-// Ends the process with a message when the guarded code has not finished in
-// time: a deadlock fails the run instead of hanging it.
-class Watchdog {
-public:
-    Watchdog(int seconds, const char* what)
-        : m_Thread([this, seconds, what] {
-              std::unique_lock<std::mutex> lock(m_Mutex);
-              if (!m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_bDone; })) {
-                  std::fprintf(stderr, "watchdog: %s did not finish within %d s (deadlock?)\n", what, seconds);
-                  std::fflush(stderr);
-                  std::_Exit(3);
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_Mutex);
-            m_bDone = true;
-        }
-        m_Done.notify_all();
-        m_Thread.join();
-    }
-
-private:
-    std::mutex m_Mutex;
-    std::condition_variable m_Done;
-    bool m_bDone = false;
-    std::thread m_Thread; // last: starts once the members above exist
-};
-
 // Nice values and scheduling policies of this process's threads, from /proc.
 struct ThreadSched {
     int m_nNice;
@@ -394,7 +362,7 @@ TEST_F(EngineThreadTest, RandomStartStopAndNewGameCyclesApplyNoStaleReport)
         pos.m_nMoves = pos.m_Board.ListMoves(moves, pos.m_nColour, -1, -1);
     }
 
-    Watchdog watchdog(300, "the start/stop cycles");
+    CWatchdog watchdog(300, "the start/stop cycles");
     std::mt19937 random(20261215);
     uint32_t live = 0; // serial whose reports may be applied; 0 none
     const Position* livePos = nullptr;
