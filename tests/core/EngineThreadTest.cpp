@@ -1,16 +1,15 @@
 // The engine's worker thread: Start, Stop, the posted result and progress,
-// and the search serial that lets a receiver drop reports of a stopped or
-// superseded search. Runs the real worker thread and the real search.
+// the search serial that lets a receiver drop reports of a stopped or
+// superseded search, and a stress run of random start / stop / new-game
+// cycles. Runs the real worker thread and the real search.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -323,7 +322,6 @@ TEST_F(EngineThreadTest, DestroyingARunningEngineStopsIt)
     while (queue.PeekMessage(msg))
         EXPECT_EQ(msg.m_nMessage, WM_ENGINE_PROGRESS);
 }
-
 
 // The window side at its most impatient: thousands of searches started,
 // stopped and thrown away by a new game at random moments, on positions from
