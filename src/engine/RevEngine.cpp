@@ -118,7 +118,10 @@ void CRevEngine::Start(CRevBoard* board, const uint8_t* moveLine, int colour, in
         Stop();
     JoinWorker();
 
-    m_pBoard = board;
+    // The worker decides on a copy: the window may go on using its board (even
+    // HasMove writes to it) while the search runs.
+    m_Root.Copy(*board);
+    m_pBoard = &m_Root;
     m_pMoveLine = moveLine;
     m_nColor = colour;
     m_nLevel = level;

@@ -202,7 +202,7 @@ public:
     void CountLeaf(int final) { CountOne(final ? m_nLeaf : m_nTempLeaf); }
 
     // ---- fields, in this order ----
-    CRevBoard* m_pBoard;          // position to decide, not owned
+    CRevBoard* m_pBoard;          // position to decide: not owned, or Start's own copy
     int32_t m_nColor;             // colour to move in it
     const uint8_t* m_pMoveLine;   // move line up to the position, ended by 0xFF, or none
     CBook m_Book;
@@ -258,6 +258,7 @@ private:
     void PublishReport();
 
     std::thread m_Thread;
+    CRevBoard m_Root;                 // Start's copy of the position, which m_pBoard then points to
     std::atomic<uint32_t> m_nSerial;  // current search; 0 before the first Start
     uint32_t m_nRunSerial;            // serial of the running worker, written by Start before it starts
     IMessageTarget* m_pRunTarget;     // where the running worker posts (m_hWnd at its Start)

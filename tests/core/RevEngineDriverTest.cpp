@@ -83,6 +83,8 @@ protected:
         m_pDoc->m_nMode = mode;
         m_pDoc->m_nBlackLevel = blackLevel;
         m_pDoc->m_nWhiteLevel = whiteLevel;
+        // As the document does before it resets the game: a search reads its board.
+        m_pDriver->StopEngine();
         m_pDoc->ResetGame();
         m_pDriver->OnInitialUpdate();
     }
