@@ -75,8 +75,7 @@ void CEngineDriver::CloseOpenLine() {
 }
 
 void CEngineDriver::ClearMoveValues() {
-    for (int32_t& value : m_Engine.m_nMoveEval)
-        value = EVAL_UNKNOWN;
+    m_Engine.ForgetMoveValues();
     m_bSolved = false;
 }
 
@@ -86,7 +85,8 @@ std::string CEngineDriver::SolvedText() const {
 }
 
 std::string CEngineDriver::MoveValueText(int square) const {
-    return CValueText::Move(m_Engine.m_nMoveEval[square], m_Engine.m_bWinLoss != 0);
+    const SEngineReport report = m_Engine.GetReport();
+    return CValueText::Move(report.m_nMoveEval[square], report.m_bWinLoss != 0);
 }
 
 void CEngineDriver::ResetEngine()

@@ -30,7 +30,7 @@ public:
 
     // Appends text to the output window (no line end is added).
     std::function<void(const std::string&)> m_OutputText;
-    // Redraws the value overlay from the engine's m_nMoveEval for m_nTurn.
+    // Redraws the value overlay from the engine's reported move values for m_nTurn.
     std::function<void()> m_RedrawOverlay;
     // Moves the output window back to its corner when it is shown.
     std::function<void()> m_MoveOutputHome;
@@ -51,7 +51,7 @@ public:
     // The status text of the last solve ("完全読み 最善手:c3 ●+32"), shown
     // while the game is stopped until the next command; "" when none.
     std::string SolvedText() const;
-    // The overlay text of a square from the engine's m_nMoveEval.
+    // The overlay text of a square from the engine's reported move values.
     std::string MoveValueText(int square) const;
 
     // "%2d手目●..." up to the trailing space; the result line completes it.

@@ -52,7 +52,7 @@ void LowerThreadPriority(bool idle)
 
 }  // namespace
 
-CRevEngine::CRevEngine() : m_nSerial(0), m_nRunSerial(0)
+CRevEngine::CRevEngine() : m_nSerial(0), m_nRunSerial(0), m_pRunTarget(nullptr)
 {
     // 1. m_Book, m_Perf, m_Hash (its keys drawn from NextRandom) and m_Stop are
     //    built as members, in that order. 2. m_Watch read the frequency.
@@ -98,6 +98,7 @@ CRevEngine::CRevEngine() : m_nSerial(0), m_nRunSerial(0)
     m_Perf.Load();
     m_Hash.Allocate();
     ApplyWeightFloors();
+    PublishReport();
 }
 
 CRevEngine::~CRevEngine()
@@ -117,11 +118,17 @@ void CRevEngine::Start(CRevBoard* board, const uint8_t* moveLine, int colour, in
         Stop();
     JoinWorker();
 
-    m_pBoard = board;
+    // The worker decides on a copy: the window may go on using its board (even
+    // HasMove writes to it) while the search runs.
+    m_Root.Copy(*board);
+    m_pBoard = &m_Root;
     m_pMoveLine = moveLine;
     m_nColor = colour;
     m_nLevel = level;
     m_bRandom = random;
+    // The first report of the search comes before it clears its move values.
+    for (int32_t& value : m_nMoveEval)
+        value = EVAL_UNKNOWN;
 
     // A stop requested after the last poll of the search before must not end this one.
     m_Stop.ResetEvent();
@@ -129,6 +136,7 @@ void CRevEngine::Start(CRevBoard* board, const uint8_t* moveLine, int colour, in
     if (serial == 0)
         serial = 1;
     m_nRunSerial = serial;
+    m_pRunTarget = m_hWnd;
     m_nSerial.store(serial);
 
     m_bBusy = 1;
@@ -137,11 +145,12 @@ void CRevEngine::Start(CRevBoard* board, const uint8_t* moveLine, int colour, in
 
 void CRevEngine::Stop()
 {
+    // The worker sees the event at its next poll. It is set again until the
+    // worker has ended, in case a poll took it in a part that went on.
     while (m_bBusy) {
         m_Stop.SetEvent();
-        SleepMs(50);
+        SleepMs(1);
     }
-    SleepMs(50);
     JoinWorker();
     // Retire the serial: a result already posted by the search is dropped.
     uint32_t serial = m_nSerial.load() + 1;
@@ -157,27 +166,69 @@ void CRevEngine::Reset()
     m_bBlackWin = m_bWhiteWin = 0;
     m_bForceWinLoss = m_bForceExact = 0;
     m_Hash.Clear();
+    PublishReport();
 }
 
 void CRevEngine::ThreadProc()
 {
     LowerThreadPriority(m_bStudy != 0);
     const uint32_t serial = m_nRunSerial;
+    IMessageTarget* const target = m_pRunTarget;
 
     m_bBusy = 1;
     m_Watch.Restart();
     int m = Think();
     m_bForceWinLoss = m_bForceExact = 0;
+    PublishReport();
+    m_pRunTarget = nullptr;
+    // From here on the window may start the next search: nothing of the engine
+    // but the locals above is touched.
     m_bBusy = 0;
-    if (m != EVAL_NO_MOVE && m_hWnd != nullptr)
-        m_hWnd->PostMessage(WM_ENGINE_RESULT, reinterpret_cast<intptr_t>(this), MakeEngineMessage(serial, m));
+    if (m != EVAL_NO_MOVE && target != nullptr)
+        target->PostMessage(WM_ENGINE_RESULT, reinterpret_cast<intptr_t>(this), MakeEngineMessage(serial, m));
 }
 
 void CRevEngine::Report(int percent)
 {
-    if (m_hWnd != nullptr)
-        m_hWnd->PostMessage(WM_ENGINE_PROGRESS, reinterpret_cast<intptr_t>(this),
-                            MakeEngineMessage(m_nRunSerial, percent));
+    PublishReport();
+    if (m_pRunTarget != nullptr)
+        m_pRunTarget->PostMessage(WM_ENGINE_PROGRESS, reinterpret_cast<intptr_t>(this),
+                                  MakeEngineMessage(m_nRunSerial, percent));
+}
+
+void CRevEngine::PublishReport()
+{
+    std::lock_guard<std::mutex> lock(m_ReportLock);
+    m_Report.m_nSerial = m_nRunSerial;
+    m_Report.m_nCurValue = m_nCurValue;
+    m_Report.m_nCurBest = m_nCurBest;
+    m_Report.m_nCurMove = m_nCurMove;
+    m_Report.m_nCurDepth = m_nCurDepth;
+    m_Report.m_nLeaf = m_nLeaf;
+    m_Report.m_nTempLeaf = m_nTempLeaf;
+    m_Report.m_nNode = m_nNode;
+    m_Report.m_bWinLoss = m_bWinLoss;
+    m_Report.m_nTableCount = m_Hash.m_nCount;
+    m_Report.m_nTableSize = m_Hash.m_nSize;
+    for (int s = 0; s < 64; s++)
+        m_Report.m_nMoveEval[s] = m_nMoveEval[s];
+}
+
+SEngineReport CRevEngine::GetReport() const
+{
+    std::lock_guard<std::mutex> lock(m_ReportLock);
+    return m_Report;
+}
+
+void CRevEngine::ForgetMoveValues()
+{
+    std::lock_guard<std::mutex> lock(m_ReportLock);
+    for (int32_t& value : m_Report.m_nMoveEval)
+        value = EVAL_UNKNOWN;
+    // The worker's own values too, unless a search runs (it owns them then).
+    if (!m_bBusy)
+        for (int32_t& value : m_nMoveEval)
+            value = EVAL_UNKNOWN;
 }
 
 int CRevEngine::MeasureSpeed()

@@ -2,8 +2,10 @@
 // tables and its transposition table, all built and loaded once at
 // construction. Start hands it a position and runs one decision (Think) on a
 // worker thread at lowered priority; the worker posts the chosen square
-// (WM_ENGINE_RESULT) and progress in percent (WM_ENGINE_PROGRESS) to m_hWnd.
-// Stop ends a running search and waits for the worker.
+// (WM_ENGINE_RESULT) and progress in percent (WM_ENGINE_PROGRESS) to m_hWnd
+// as it was at that Start. Stop ends a running search and waits for the
+// worker. While a search runs, other threads read only its published report
+// (GetReport, see SEngineReport).
 //
 // Scores are ints from black's point of view in units of the final disc
 // margin: static evaluations -59 ... 59, proven results 60 and beyond
@@ -18,7 +20,8 @@
 //
 // Which file implements what:
 //   RevEngine.cpp       construction, Start/Stop/Reset, ThreadProc, Configure,
-//                       CheckAbort, Report, MeasureSpeed, the level table and
+//                       CheckAbort, Report and the published report,
+//                       MeasureSpeed, the level table and
 //                       the schedule, the evaluation forwarders
 //   RevEngineSearch.cpp Think, the iterative deepening, Search
 //   RevEngineSolve.cpp  FinalScore, the last-square score
@@ -29,6 +32,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 #include "book/Book.h"
@@ -72,6 +76,41 @@ inline int EngineMessageValue(intptr_t lParam)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(lParam)));
 }
 
+// What the window thread may know of a search while the worker runs: the
+// progress figures, the counters, the root move values and the table's fill.
+// The worker keeps its working fields in CRevEngine (plain, for the speed of
+// the search) and copies them into the engine's published report with every
+// progress report and once more before it posts its result; GetReport hands
+// the window a copy. The other fields of the engine are the worker's while a
+// search runs: another thread reads them only after Stop, or once the
+// search's result message has arrived.
+struct SEngineReport {
+    uint32_t m_nSerial = 0;     // search the figures belong to; 0 before any
+    int32_t m_nCurValue = 0;    // running value of the root
+    int32_t m_nCurBest = -1;    // best root move so far, -1 none
+    int32_t m_nCurMove = -1;    // root move searched last
+    int32_t m_nCurDepth = 0;    // depth of the iteration
+    int64_t m_nLeaf = 0;        // the counters of CRevEngine
+    int64_t m_nTempLeaf = 0;
+    int64_t m_nNode = 0;
+    int32_t m_bWinLoss = 0;     // the move values come from a win/loss solve
+    int32_t m_nTableCount = 0;  // entries of the transposition table ...
+    int32_t m_nTableSize = 0;   // ... and its size
+    int32_t m_nMoveEval[64];    // per square: a root move's value or a marker
+
+    SEngineReport()
+    {
+        for (int32_t& value : m_nMoveEval)
+            value = EVAL_UNKNOWN;
+    }
+    // Entries written in percent of the size, as CRevHash::GetFillRate.
+    int TableFillRate() const
+    {
+        return m_nTableSize > 0 ? static_cast<int>(static_cast<int64_t>(m_nTableCount) * 100 / m_nTableSize)
+                                : 0;
+    }
+};
+
 // One row of the level table: search depth and the move numbers from which
 // win/loss and exact solving start.
 struct LevelEntry {
@@ -94,11 +133,16 @@ public:
     // Serial of the search started last; retired by Stop.
     uint32_t GetSerial() const { return m_nSerial.load(); }
     bool IsCurrent(uint32_t serial) const { return serial == m_nSerial.load(); }
+    // A copy of the published report; safe from any thread.
+    SEngineReport GetReport() const;
+    // The window forgets the move values of the report (a new position).
+    void ForgetMoveValues();
 
     // ---- RevEngine.cpp: state and levels ----
     int MeasureSpeed();
     void Configure();
     bool CheckAbort();
+    // Publishes the report, then posts the progress message (worker).
     void Report(int percent);
     static LevelEntry GetLevel(int level);  // levels outside 1-11 are clamped
 
@@ -158,7 +202,7 @@ public:
     void CountLeaf(int final) { CountOne(final ? m_nLeaf : m_nTempLeaf); }
 
     // ---- fields, in this order ----
-    CRevBoard* m_pBoard;          // position to decide, not owned
+    CRevBoard* m_pBoard;          // position to decide: not owned, or Start's own copy
     int32_t m_nColor;             // colour to move in it
     const uint8_t* m_pMoveLine;   // move line up to the position, ended by 0xFF, or none
     CBook m_Book;
@@ -210,8 +254,14 @@ private:
                        bool& moveDone);
     void ThreadProc();
     void JoinWorker();
+    // Copies the worker's figures into the published report.
+    void PublishReport();
 
     std::thread m_Thread;
+    CRevBoard m_Root;                 // Start's copy of the position, which m_pBoard then points to
     std::atomic<uint32_t> m_nSerial;  // current search; 0 before the first Start
     uint32_t m_nRunSerial;            // serial of the running worker, written by Start before it starts
+    IMessageTarget* m_pRunTarget;     // where the running worker posts (m_hWnd at its Start)
+    mutable std::mutex m_ReportLock;  // guards m_Report
+    SEngineReport m_Report;
 };

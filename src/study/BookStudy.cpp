@@ -85,11 +85,13 @@ void CBookStudy::OnEngineMessage(unsigned message, intptr_t wParam, intptr_t lPa
 void CBookStudy::OnProgress(int percent) {
     if (!m_bRunning)
         return;
-    // 1.-3. The search, the game count and the time since the start.
+    // 1.-3. The search (as the engine published it with the report), the
+    // game count and the time since the start.
+    const SEngineReport report = m_engine.GetReport();
     m_strProgress =
         Format("%s番 %02d手目(%3d%%) 最善手:%2d 評価:%4d 階層:%2d 探索位置:%2d",
-               m_nColor == BLACK ? "●" : "○", m_board.m_nMoveNo, percent, m_engine.m_nCurBest,
-               m_engine.m_nCurValue, m_engine.m_nCurDepth, m_engine.m_nCurMove);
+               m_nColor == BLACK ? "●" : "○", m_board.m_nMoveNo, percent, report.m_nCurBest,
+               report.m_nCurValue, report.m_nCurDepth, report.m_nCurMove);
     m_strGame = Format("%d", m_nGame);
     const int seconds = static_cast<int>(m_timeStart.GetSeconds());
     m_strTime = Format("%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
@@ -342,6 +344,8 @@ void CBookStudy::UpdateBookLine() {
 }
 
 void CBookStudy::UpdateHashLine() {
-    const CRevHash& hash = m_engine.m_Hash;
-    m_strHash = Format("%d/%d (%3d%%)", hash.m_nCount, hash.m_nSize, hash.GetFillRate());
+    // The engine's worker fills and clears its table while a run searches:
+    // the figures come from its last report.
+    const SEngineReport report = m_engine.GetReport();
+    m_strHash = Format("%d/%d (%3d%%)", report.m_nTableCount, report.m_nTableSize, report.TableFillRate());
 }

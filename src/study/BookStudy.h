@@ -15,8 +15,9 @@
 //
 // Values shown (m_nCurValue of the engine, the test results) are ints from
 // black's point of view in units of the final disc margin, as the engine
-// reports them. Everything here runs on the window thread; the engine reads
-// m_board on its worker only between a Start and its result.
+// reports them. Everything here runs on the window thread; the engine's
+// worker searches its own copy of m_board, taken at each Start, and what is
+// shown of a running search comes from the engine's report (GetReport).
 //
 // Which file implements what:
 //   study/BookStudy.cpp              construction, reports, STOP, registration,

@@ -266,7 +266,7 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
 
     // 2. Fresh engines: empty tables, so that no game depends on the one
     //    before, and no result of an earlier game in the queue. The engines
-    //    are idle here, so no Stop (with its pause) is needed.
+    //    are idle here, so no Stop is needed.
     engineA.m_hWnd = &queue;
     engineB.m_hWnd = &queue;
     engineA.m_Hash.Clear();

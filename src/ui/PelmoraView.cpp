@@ -96,9 +96,11 @@ void CPelmoraView::paintEvent(QPaintEvent*) {
     if (m_Doc.m_nState == STATE_STOP && !m_Anim.m_bActive)
         CBoardPainter::DrawMoveNumbers(p, r, board, m_Doc.m_cMoveNo, m_Doc.m_cMover, m_Doc.m_nLast);
     CBoardPainter::DrawCoordinates(p, r, m_nMargin);
-    if (rightDown && m_Doc.m_bShowEval)
-        CBoardPainter::DrawEvalOverlay(p, r, m_pEngine->m_nMoveEval, m_Doc.m_nTurn,
-                                       m_pEngine->m_bWinLoss != 0);
+    if (rightDown && m_Doc.m_bShowEval) {
+        // A search may be writing its values: the overlay shows its last report.
+        const SEngineReport report = m_pEngine->GetReport();
+        CBoardPainter::DrawEvalOverlay(p, r, report.m_nMoveEval, m_Doc.m_nTurn, report.m_bWinLoss != 0);
+    }
     if (!m_Anim.m_bActive)
         SetStatusPanes();
     if (m_bMarkerOn && !m_Anim.m_bActive)

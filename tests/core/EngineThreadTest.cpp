@@ -1,11 +1,18 @@
 // The engine's worker thread: Start, Stop, the posted result and progress,
-// and the search serial that lets a receiver drop reports of a stopped or
-// superseded search. Runs the real worker thread and the real search.
+// the search serial that lets a receiver drop reports of a stopped or
+// superseded search, and a stress run of random start / stop / new-game
+// cycles. Runs the real worker thread and the real search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "core/RevBoard.h"
@@ -57,6 +64,29 @@ bool FindPosition(int wanted, CRevBoard& out, int& colour)
         }
     }
     return false;
+}
+
+// The position after `plies` moves of a seeded random game (passes are not
+// plies), with the colour to move; false when the game ended before.
+bool RandomPosition(uint32_t seed, int plies, CRevBoard& out, int& colour)
+{
+    SetRandomState(seed);
+    out.Init();
+    colour = BLACK;
+    for (int played = 0; played < plies;) {
+        int moves[64];
+        const int n = out.ListMoves(moves, colour, -1, -1);
+        if (n == 0) {
+            if (!out.HasMove(3 - colour))
+                return false;
+            colour = 3 - colour;
+            continue;
+        }
+        out.Put(moves[NextRandom() % n], colour);
+        colour = 3 - colour;
+        played++;
+    }
+    return true;
 }
 
 // Nice values and scheduling policies of this process's threads, from /proc.
@@ -291,6 +321,132 @@ TEST_F(EngineThreadTest, DestroyingARunningEngineStopsIt)
     PostedMessage msg;
     while (queue.PeekMessage(msg))
         EXPECT_EQ(msg.m_nMessage, WM_ENGINE_PROGRESS);
+}
+
+// The window side at its most impatient: thousands of searches started,
+// stopped and thrown away by a new game at random moments, on positions from
+// the opening to the last moves (plain searches, solves, an only move, no move
+// at all), while the reports are pumped in between, sometimes not at all and
+// sometimes up to a result. The receiver applies what IsCurrent accepts, as
+// the window does; the test's own record of the live search must agree with
+// every report so applied, and the report a result comes with must be that
+// search's. A deadlock ends the run through the watchdog.
+TEST_F(EngineThreadTest, RandomStartStopAndNewGameCyclesApplyNoStaleReport)
+{
+    int cycles = 2000;
+    if (const char* env = std::getenv("PELMORA_STRESS_CYCLES"))
+        cycles = std::max(1, std::atoi(env));
+
+    struct Position {
+        CRevBoard m_Board;
+        int m_nColour;
+        int m_nMoves;
+    };
+    std::vector<Position> positions;
+    const int plies[] = {3, 12, 24, 36, 50, 54, 56, 58};
+    for (uint32_t seed = 11; seed < 13; seed++)
+        for (int p : plies) {
+            Position pos;
+            if (RandomPosition(seed, p, pos.m_Board, pos.m_nColour))
+                positions.push_back(pos);
+        }
+    for (int wanted = 0; wanted <= 1; wanted++) {
+        Position pos;
+        ASSERT_TRUE(FindPosition(wanted, pos.m_Board, pos.m_nColour));
+        positions.push_back(pos);
+    }
+    for (Position& pos : positions) {
+        int moves[64];
+        pos.m_nMoves = pos.m_Board.ListMoves(moves, pos.m_nColour, -1, -1);
+    }
+
+    CWatchdog watchdog(300, "the start/stop cycles");
+    std::mt19937 random(20261215);
+    uint32_t live = 0; // serial whose reports may be applied; 0 none
+    const Position* livePos = nullptr;
+    bool liveResult = false;
+    int results = 0, progress = 0, dropped = 0;
+
+    // Applies one report as a receiver does; false once an assertion failed.
+    auto apply = [&](const PostedMessage& msg) {
+        EXPECT_EQ(msg.m_wParam, reinterpret_cast<intptr_t>(&m_Engine));
+        const uint32_t serial = EngineMessageSerial(msg.m_lParam);
+        const int value = EngineMessageValue(msg.m_lParam);
+        if (!m_Engine.IsCurrent(serial)) {
+            dropped++;
+            return;
+        }
+        ASSERT_NE(live, 0u) << "a report of a stopped search was applied";
+        ASSERT_EQ(serial, live) << "a report of a superseded search was applied";
+        ASSERT_FALSE(liveResult) << "a report came after its search's result";
+        if (msg.m_nMessage == WM_ENGINE_PROGRESS) {
+            EXPECT_TRUE(value >= 0 && value <= 100) << value;
+            progress++;
+            return;
+        }
+        ASSERT_EQ(msg.m_nMessage, WM_ENGINE_RESULT);
+        liveResult = true;
+        results++;
+        ASSERT_TRUE(livePos->m_Board.CanPut(value, livePos->m_nColour)) << "square " << value;
+        EXPECT_EQ(m_Engine.m_bBusy.load(), 0);
+        const SEngineReport report = m_Engine.GetReport();
+        EXPECT_EQ(report.m_nSerial, serial) << "the result came before its search's report";
+        EXPECT_EQ(report.m_nMoveEval[value], m_Engine.m_nResult);
+        EXPECT_EQ(report.m_nLeaf, m_Engine.m_nLeaf);
+        EXPECT_EQ(report.m_nTempLeaf, m_Engine.m_nTempLeaf);
+        EXPECT_EQ(report.m_nNode, m_Engine.m_nNode);
+        EXPECT_EQ(report.m_bWinLoss, m_Engine.m_bWinLoss);
+    };
+    auto pump = [&](int waitMs) {
+        PostedMessage msg;
+        while (m_Queue.GetMessage(msg, 0)) {
+            apply(msg);
+            if (HasFatalFailure())
+                return;
+        }
+        if (waitMs > 0 && live != 0 && livePos->m_nMoves > 0)
+            while (!liveResult && m_Queue.GetMessage(msg, waitMs)) {
+                apply(msg);
+                if (HasFatalFailure())
+                    return;
+            }
+    };
+
+    for (int cycle = 0; cycle < cycles && !HasFatalFailure(); cycle++) {
+        const unsigned action = random() % 16;
+        if (action < 9) {
+            Position& pos = positions[random() % positions.size()];
+            if (action == 0) {
+                // A solve, as the window asks for one: stopped first.
+                m_Engine.Stop();
+                m_Engine.m_bForceExact = pos.m_Board.m_nMoveNo > 50;
+            }
+            m_Engine.Start(&pos.m_Board, nullptr, pos.m_nColour,
+                           1 + static_cast<int>(random() % 3), 0);
+            live = m_Engine.GetSerial();
+            livePos = &pos;
+            liveResult = false;
+        } else if (action < 12) {
+            m_Engine.Stop();
+            live = 0;
+        } else if (action < 13) {
+            m_Engine.Reset(); // a new game
+            live = 0;
+        }
+        const unsigned pause = random() % 4;
+        if (pause == 1)
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+        else if (pause == 2)
+            std::this_thread::yield();
+        pump(random() % 8 == 0 ? 5000 : 0);
+    }
+    m_Engine.Stop();
+    live = 0;
+    pump(0);
+    std::printf("%d cycles: %d results and %d progress reports applied, %d dropped\n", cycles, results,
+                progress, dropped);
+    EXPECT_GT(results, cycles / 40);
+    EXPECT_GT(dropped, 0);
 }
 
 }  // namespace

@@ -3,11 +3,16 @@
 // output lines, the solving commands and the dropping of stale reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PlainSolver.h"
@@ -78,6 +83,8 @@ protected:
         m_pDoc->m_nMode = mode;
         m_pDoc->m_nBlackLevel = blackLevel;
         m_pDoc->m_nWhiteLevel = whiteLevel;
+        // As the document does before it resets the game: a search reads its board.
+        m_pDriver->StopEngine();
         m_pDoc->ResetGame();
         m_pDriver->OnInitialUpdate();
     }
@@ -395,6 +402,77 @@ TEST_F(RevEngineDriverTest, ResultsInStopAndEndStates)
     ASSERT_TRUE(PumpOne(5000));
     EXPECT_TRUE(ResultLines().empty()) << "no line in the output window after the end";
     EXPECT_EQ(m_pDoc->m_Board.m_nMoveNo, 51);
+}
+
+
+// The window's commands at random moments while two computers play and the
+// reports are pumped now and then, sometimes not at all: new games, steps
+// through the record, resuming, the value display, solves near the end. Every
+// thinking line of the output must be closed exactly once - by its result line
+// or, when its search was stopped or superseded, by a bare line end - so a
+// stale result that got through would show as a result line with no open
+// thinking line. A hang ends the run through the watchdog.
+TEST_F(RevEngineDriverTest, RandomCommandsWhileComputersPlayKeepEachSearchToOneEnd)
+{
+    int cycles = 1000;
+    if (const char* env = std::getenv("PELMORA_STRESS_CYCLES"))
+        cycles = std::max(1, std::atoi(env) / 2);
+    CWatchdog watchdog(300, "the driver's command cycles");
+    std::mt19937 random(151226);
+    NewGame(MODE_COMPUTERS, 1, 2);
+    for (int cycle = 0; cycle < cycles; cycle++) {
+        switch (random() % 12) {
+        case 0:
+            NewGame(MODE_COMPUTERS, 1 + static_cast<int>(random() % 2), 1 + static_cast<int>(random() % 2));
+            break;
+        case 1:
+        case 2: {
+            const int kinds[] = {NAV_FIRST, NAV_BACK, NAV_STOP, NAV_FORWARD, NAV_LAST};
+            m_pDriver->Navigate(kinds[random() % 5]);
+            break;
+        }
+        case 3:
+        case 4:
+            if (m_pDoc->m_nState == STATE_STOP)
+                m_pDriver->Resume();
+            break;
+        case 5:
+            m_pDriver->ToggleShowEval();
+            break;
+        case 6:
+            if (m_pDoc->m_nState != STATE_THINK && m_pDoc->m_nState != STATE_END &&
+                m_pDoc->m_Board.m_nMoveNo > 48 && m_pDoc->m_Board.HasMove(m_pDoc->m_nTurn))
+                m_pDriver->StartSolve(random() % 2 == 0);
+            break;
+        default:
+            break;
+        }
+        if (random() % 3 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        // What has arrived; now and then a wait for one more report first.
+        if (random() % 4 == 0)
+            PumpOne(20);
+        for (int n = 0; n < 100 && PumpOne(0); n++)
+            ;
+    }
+    s_pEngine->Stop();
+    while (PumpOne(0))
+        ;
+
+    bool open = false;
+    for (size_t i = 0; i < m_Output.size(); i++) {
+        const std::string& line = m_Output[i];
+        if (StartsWith(line, "推奨手:") || line == "\r\n") {
+            ASSERT_TRUE(open) << "line " << i << " ends no open search: " << line;
+            open = false;
+        } else {
+            ASSERT_FALSE(open) << "line " << i << " starts a search before the last one ended: " << line;
+            ASSERT_NE(line.find("手目"), std::string::npos) << line;
+            open = true;
+        }
+    }
+    std::printf("%d commands: %d results applied, %zu output lines\n", cycles, m_nResults, m_Output.size());
+    EXPECT_GT(m_nResults, cycles / 20);
 }
 
 }  // namespace

@@ -253,11 +253,15 @@ TEST_F(StudyFixture, ReportsReachTheirRunModeOnlyWhileRunning) {
     study.OnEngineMessage(WM_ENGINE_RESULT, self, MakeEngineMessage(serial + 1, 37));
     EXPECT_TRUE(m_Messages.m_Texts.empty());
 
-    // The progress line.
+    // The progress line shows the figures the engine published with its
+    // report, not what its worker has moved on to since.
     engine.m_nCurBest = 37;
     engine.m_nCurValue = -3;
     engine.m_nCurDepth = 5;
     engine.m_nCurMove = 19;
+    engine.Report(42);
+    engine.m_nCurMove = 20;
+    engine.m_nCurValue = 4;
     study.m_nGame = 4;
     study.OnEngineMessage(WM_ENGINE_PROGRESS, self, MakeEngineMessage(serial, 42));
     EXPECT_EQ(study.m_strProgress, "●番 01手目( 42%) 最善手:37 評価:  -3 階層: 5 探索位置:19");

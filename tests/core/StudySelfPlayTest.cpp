@@ -2,6 +2,8 @@
 // run agree, every logged game is a legal, finished game with its margin, a
 // stopped run is neither logged nor registered, and a log that cannot be
 // opened leaves the dialog idle.
+#include <cstdint>
+#include <cstdio>
 #include <regex>
 
 #include "StudyFixture.h"
@@ -78,6 +80,31 @@ TEST_F(StudyFixture, StudySettingsOpenWithF5AndRandomMoves) {
     ASSERT_TRUE(replay.ReplayRecord(moves.substr(0, 16)));
     for (int k = 1; k <= 8; k++)
         EXPECT_EQ(replay.m_cMover[k], k % 2 == 1 ? BLACK : WHITE) << k;
+}
+
+// The progress and table lines shown during a run come from the engine's
+// reports: the table line counts the entries the running search wrote.
+TEST_F(StudyFixture, ProgressShowsTheSearchAndItsTable) {
+    CBookStudy& study = *m_pStudy;
+    study.m_strRecordFile = m_strDir + "record.txt";
+    ASSERT_TRUE(study.StartLearning());
+    // Up to the last report of a finished search.
+    ASSERT_TRUE(Pump([&] {
+        return study.m_board.m_nMoveNo >= 10 && study.m_strProgress.find("(100%)") != std::string::npos;
+    }));
+    study.StopRun();
+    int count = -1, size = -1, percent = -1;
+    ASSERT_EQ(std::sscanf(study.m_strHash.c_str(), "%d/%d (%d%%)", &count, &size, &percent), 3)
+        << study.m_strHash;
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(size, 1 << 20);
+    EXPECT_EQ(percent, static_cast<int>(int64_t{count} * 100 / size));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(study.m_strProgress, m,
+                                 std::regex(R"((●|○)番 \d\d手目\(100%\) 最善手:(-?\d+) 評価: *(-?\d+) 階層: *(\d+) 探索位置:(\d+))")))
+        << study.m_strProgress;
+    EXPECT_EQ(std::stoi(m[4]), 7) << "the final iteration of the study level";
+    EXPECT_LT(std::stoi(m[5]), 64);
 }
 
 TEST_F(StudyFixture, StopAbandonsTheGameAndANewStartWritesANewHeader) {

@@ -2,18 +2,25 @@
 // files read and written as bytes, a message handler that keeps the texts it
 // is shown, a document host that counts engine stops, a fixture sharing one
 // engine across a suite, games of legal moves played on the document as the
-// controller plays them, and move lines written as text.
+// controller plays them, move lines written as text, and a watchdog that
+// ends a run that hangs.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "core/RevBoard.h"
@@ -63,6 +70,38 @@ class CStopCounter : public IDocumentHost {
   public:
     int m_nStops = 0;
     void StopEngine() override { m_nStops++; }
+};
+
+// Ends the process with a message when the guarded code has not finished in
+// time: a deadlock fails the run instead of hanging it.
+class CWatchdog {
+  public:
+    CWatchdog(int seconds, const char* what)
+        : m_Thread([this, seconds, what] {
+              std::unique_lock<std::mutex> lock(m_Mutex);
+              if (!m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_bDone; })) {
+                  std::fprintf(stderr, "watchdog: %s did not finish within %d s (deadlock?)\n", what, seconds);
+                  std::fflush(stderr);
+                  std::_Exit(3);
+              }
+          })
+    {
+    }
+    ~CWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_bDone = true;
+        }
+        m_Done.notify_all();
+        m_Thread.join();
+    }
+
+  private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Done;
+    bool m_bDone = false;
+    std::thread m_Thread; // last: starts once the members above exist
 };
 
 // A test suite whose cases share one engine, made before the first case and
