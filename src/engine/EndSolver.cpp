@@ -11,6 +11,7 @@
 #include "core/RevBoard.h"
 #include "engine/RevEngine.h"
 #include "engine/SearchBits.h"
+#include "eval/RevEval.h"
 
 namespace {
 
@@ -24,9 +25,7 @@ bool EndSolverPoll(CRevEngine& engine) {
 
 int EndSolverEval(CRevEngine& engine, uint64_t own, uint64_t opp) {
     // Own as black, to move: the evaluation is from black's side.
-    CRevBoard board;
-    SearchBits::MakeLight(board, own, opp);
-    return engine.EvalPattern(board, BLACK);
+    return CRevEval::EvalPatternBits(engine.m_Perf, own, opp, BLACK);
 }
 
 bool CEndSolver::HasAvx2() {
