@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -73,7 +74,7 @@ void CEndSolver::Allocate() {
         m_State.m_nDate = 1;
         m_State.m_nEntries = 0;
         m_State.m_pTable = m_pTable.get();
-        m_State.m_nMask = buckets - 1;
+        m_State.m_nMask = m_nFullMask = buckets - 1;
         return;
     }
     // Not even that: the buckets inside the solver itself.
@@ -82,7 +83,20 @@ void CEndSolver::Allocate() {
     m_State.m_nDate = 1;
     m_State.m_nEntries = 0;
     m_State.m_pTable = m_Fallback;
-    m_State.m_nMask = kFallbackBuckets - 1;
+    m_State.m_nMask = m_nFullMask = kFallbackBuckets - 1;
+}
+
+void CEndSolver::Begin(uint64_t own, uint64_t opp) {
+    Allocate();
+    if (!m_bUsed) {
+        // The part of the table a solve uses grows with its size: a small
+        // solve runs faster in a part that stays in the processor's caches,
+        // a large one needs the whole table.
+        const int empties = 64 - __builtin_popcountll(own | opp);
+        const int bits = std::clamp(empties - 5, kSmallestPartBits, 62);
+        m_State.m_nMask = std::min(m_nFullMask, (uint64_t{1} << bits) - 1);
+    }
+    m_bUsed = true;
 }
 
 void CEndSolver::Clear() {
@@ -91,7 +105,7 @@ void CEndSolver::Clear() {
     m_bUsed = false;
     m_State.m_nEntries = 0;
     if (++m_State.m_nDate == 0) {
-        std::memset(static_cast<void*>(m_State.m_pTable), 0, (m_State.m_nMask + 1) * sizeof(SEndBucket));
+        std::memset(static_cast<void*>(m_State.m_pTable), 0, (m_nFullMask + 1) * sizeof(SEndBucket));
         m_State.m_nDate = 1;
     }
 }
@@ -100,14 +114,14 @@ int64_t CEndSolver::CountEntries() const {
     if (!m_pTable)
         return 0;
     int64_t n = 0;
-    for (uint64_t i = 0; i <= m_State.m_nMask; i++)
+    for (uint64_t i = 0; i <= m_nFullMask; i++)
         for (const SEndEntry& e : m_State.m_pTable[i].m_Entry)
             n += e.m_cDate == m_State.m_nDate;
     return n;
 }
 
 int CEndSolver::GetTableBuckets() const {
-    return m_pTable ? static_cast<int>(m_State.m_nMask + 1) : 0;
+    return m_pTable ? static_cast<int>(m_nFullMask + 1) : 0;
 }
 
 int CEndSolver::GetFillRate() const {
@@ -129,17 +143,15 @@ int64_t CEndSolver::TakeNodes() {
 }
 
 int CEndSolver::Search(CRevEngine& engine, uint64_t own, uint64_t opp, int alpha, int beta) {
-    Allocate();
+    Begin(own, opp);
     m_State.m_pEngine = &engine;
-    m_bUsed = true;
     return GetKernel() == KERNEL_AVX2 ? EndSearchAvx2::Search(m_State, own, opp, alpha, beta)
                                       : EndSearchV2::Search(m_State, own, opp, alpha, beta);
 }
 
 int CEndSolver::Test(CRevEngine& engine, uint64_t own, uint64_t opp, int alpha) {
-    Allocate();
+    Begin(own, opp);
     m_State.m_pEngine = &engine;
-    m_bUsed = true;
     return GetKernel() == KERNEL_AVX2 ? EndSearchAvx2::Test(m_State, own, opp, alpha)
                                       : EndSearchV2::Test(m_State, own, opp, alpha);
 }

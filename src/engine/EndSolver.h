@@ -117,6 +117,9 @@ class CEndSolver {
     // then takes kFallbackBuckets inside the solver.
     static constexpr int kFallbackBits = 10;
     static constexpr int kFallbackBuckets = 16;
+    // log2 of the buckets the smallest solves use (4 MB); a solve of n empty
+    // squares uses 2^(n - 5) buckets, up to the whole table.
+    static constexpr int kSmallestPartBits = 16;
 
     // Which copy of the search runs.
     enum EKernel { KERNEL_V2 = 0, KERNEL_AVX2 = 1 };
@@ -155,7 +158,7 @@ class CEndSolver {
     // table as the search kept count (the result line's "Cache").
     int64_t CountEntries() const;
     int GetFillRate() const;
-    // Buckets of the table in use (0 before the first solve).
+    // Buckets of the table allocated (0 before the first solve).
     int GetTableBuckets() const;
 
     // Stable discs of own (discs no sequence of moves can turn), for tests.
@@ -163,6 +166,9 @@ class CEndSolver {
 
   private:
     void Allocate();
+    // Before a search: the table allocated, and for the first search after a
+    // Clear the part of it this solve uses.
+    void Begin(uint64_t own, uint64_t opp);
 
     struct SFree {
         size_t m_nBytes;
@@ -172,5 +178,6 @@ class CEndSolver {
     SEndState m_State;
     SEndBucket m_Fallback[kFallbackBuckets];
     int m_nTableBits;
+    uint64_t m_nFullMask = 0; // buckets allocated - 1
     bool m_bUsed = false; // searched since the last Clear
 };
