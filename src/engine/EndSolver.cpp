@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/CpuKind.h"
 #include "core/RevBoard.h"
 #include "engine/RevEngine.h"
 #include "engine/SearchBits.h"
@@ -30,12 +31,7 @@ int EndSolverEval(CRevEngine& engine, uint64_t own, uint64_t opp) {
 }
 
 bool CEndSolver::HasAvx2() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
-#else
-    return false;
-#endif
+    return CpuHasAvx2Bmi2();
 }
 
 CEndSolver::EKernel CEndSolver::GetKernel() {

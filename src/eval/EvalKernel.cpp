@@ -1,5 +1,7 @@
 #include "eval/EvalKernel.h"
 
+#include "core/CpuKind.h"
+
 // The two copies (EvalKernelV2.cpp, EvalKernelPext.cpp).
 extern const CEvalKernel::STable g_EvalKernelV2;
 extern const CEvalKernel::STable g_EvalKernelPext;
@@ -13,12 +15,7 @@ namespace {
 }
 
 bool CEvalKernel::HasPext() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2");
-#else
-    return false;
-#endif
+    return CpuHasAvx2Bmi2();
 }
 
 CEvalKernel::EKind CEvalKernel::GetKind() {
