@@ -101,7 +101,7 @@ TEST_F(StudyFixture, ProgressShowsTheSearchAndItsTable) {
     EXPECT_EQ(percent, static_cast<int>(int64_t{count} * 100 / size));
     std::smatch m;
     ASSERT_TRUE(std::regex_match(study.m_strProgress, m,
-                                 std::regex(R"((●|○)番 \d\d手目\(100%\) 最善手:(-?\d+) 評価: *(-?\d+) 階層: *(\d+) 探索位置:(\d+))")))
+                                 std::regex(R"((●|○)番 \d\d手目\(100%\) 最善手: *(-?\d+) 評価: *(-?\d+) 階層: *(\d+) 探索位置: *(\d+))")))
         << study.m_strProgress;
     EXPECT_EQ(std::stoi(m[4]), 7) << "the final iteration of the study level";
     EXPECT_LT(std::stoi(m[5]), 64);
