@@ -10,6 +10,7 @@
 #include "records/DocumentHost.h"
 #include "records/PelmoraSettings.h"
 #include "records/RecordFile.h"
+#include "records/RecordReader.h"
 
 namespace {
 
@@ -17,33 +18,6 @@ const char* const kBadFormat = "予期しないファイル形式です。";
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// Plays an upper-case text record on a freshly reset document: two
-// characters per move, passes found by the rules; the end of the text or of
-// the game ends it. False at the first code that is not a legal move.
-bool PlayRecordText(CPelmoraDoc& doc, const std::string& text) {
-    for (size_t i = 0; i < text.size(); i += 2) {
-        if (i + 1 >= text.size())
-            return false;
-        int column = text[i] - 'A';
-        int row = text[i + 1] - '1';
-        if (column < 0 || column > 7 || row < 0 || row > 7)
-            return false;
-        int square = column + 8 * row;
-        if (!doc.m_Board.CanPut(square, doc.m_nTurn))
-            return false;
-        doc.RecordMove(square, doc.m_nTurn);
-        doc.m_nTurn = 3 - doc.m_nTurn;
-        if (doc.m_Board.m_nMoveNo > 60)
-            return true;
-        if (!doc.m_Board.HasMove(doc.m_nTurn)) {
-            doc.m_nTurn = 3 - doc.m_nTurn;
-            if (!doc.m_Board.HasMove(doc.m_nTurn))
-                return true;
-        }
-    }
-    return true;
 }
 
 // At most about 120 bytes of a text for a message, cut between characters.
@@ -182,19 +156,21 @@ bool CPelmoraDoc::PasteRecord(const std::string& text) {
     while (end > begin && IsBlank(text[end - 1]))
         end--;
     std::string record = text.substr(begin, end - begin);
-    std::string upper = record;
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
 
-    // The record is played on a copy, so a bad one leaves the game as it was.
+    // The record is read first and played on a copy, so a bad one leaves the
+    // game as it was.
+    CRecordReader reader;
+    if (!reader.Read(record)) {
+        PmMessageBoxF(MB_OK, "[%s]はうまく読みこめませんでした。\n%s", Shortened(record).c_str(),
+                      reader.GetErrorText().c_str());
+        return false;
+    }
     CPelmoraDoc trial(*this);
     trial.m_nMode = MODE_HUMANS;
     trial.ResetGame();
-    if (!PlayRecordText(trial, upper)) {
-        PmMessageBoxF(MB_OK, "[%s]はうまく読みこめませんでした。", Shortened(record).c_str());
-        return false;
-    }
+    for (const CRecordReader::Move& move : reader.GetMoves())
+        trial.RecordMove(move.m_nSquare, move.m_nColour);
+    trial.m_nTurn = reader.GetTurn();
     // A record that plays the game to its end shows the finished game, as
     // opening its record file does: no player is left to move. Nothing is
     // logged, since the game was not played here.

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 #include "records/DocumentHost.h"
 #include "records/PelmoraDoc.h"
-#include "TestSupport.h"
 
 using namespace test_support;
 
@@ -126,19 +126,27 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, TextRecordPasteTest,
     ::testing::Values(PasteCase{"f5d6c3", "F5d6C3", WHITE}, PasteCase{"F5D6C3", "F5d6C3", WHITE},
                       PasteCase{"F5d6C3", "F5d6C3", WHITE}, PasteCase{"e6", "E6", WHITE},
-                      PasteCase{"  f5D6\r\n", "F5d6", BLACK}, PasteCase{"", "", BLACK}));
+                      PasteCase{"  f5D6\r\n", "F5d6", BLACK}, PasteCase{"", "", BLACK},
+                      PasteCase{"F5 D6", "F5d6", BLACK}, PasteCase{"F5\r\nD6", "F5d6", BLACK},
+                      PasteCase{"1. f5 d6 2. c3", "F5d6C3", WHITE}));
 
 TEST_F(TextRecordTest, BadTextLeavesTheGameAndSaysSo) {
     const char* bad[] = {
-        "F5F5",                       // the square is taken
-        "F4",                         // not a legal move
-        "F5 D6",                      // a space inside
-        "F5\r\nD6",                   // a line break inside
-        "F5D",                        // one character left over
-        "I1",       "A9", "F0", "@5", // outside A-H / 1-8
-        "F5d6c3x",                    // junk at the end
-        "F5ｄ6",                      // a double-byte letter
+        "F5F5", // the square is taken
+        "F4",   // not a legal move
+        "F5D",  // one character left over
+        "I1",
+        "A9",
+        "F0",
+        "@5",      // outside A-H / 1-8
+        "F5d6c3x", // junk at the end
+        "F5ｄ6",   // a double-byte letter
         "\xff\xfe",
+        "1. f5 d6 2. f5", // numbered, with a taken square
+        "f5 pa d6",       // a pass while a move is there
+        "(;GM[Othello]BO[8 ---------------------------*O------O*--------------------------- "
+        "*]B[F5];)",              // a GGF game from another position
+        "(;GM[Othello]B[F5]W[D6", // a GGF game cut off
     };
     for (const char* text : bad) {
         CPelmoraDoc doc;
@@ -151,6 +159,9 @@ TEST_F(TextRecordTest, BadTextLeavesTheGameAndSaysSo) {
         EXPECT_EQ(doc.m_nMode, MODE_YOU_WHITE);
         ASSERT_EQ(m_Log.m_Texts.size(), 1u) << text;
         EXPECT_NE(m_Log.m_Texts[0].find("うまく読みこめませんでした"), std::string::npos);
+        if (text[0] != '(') {
+            EXPECT_NE(m_Log.m_Texts[0].find("手目"), std::string::npos) << "names the move";
+        }
         EXPECT_EQ(m_Host.m_nStops, 0) << "a search must go on when nothing changes";
     }
 }

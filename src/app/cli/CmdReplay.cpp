@@ -1,17 +1,30 @@
-// pelmora-cli replay RECORD: plays a text record such as F5d6C3 from the
-// starting position and prints the board, the disc counts and who is to move.
+// pelmora-cli replay RECORD: plays a game record from the starting position
+// and prints the board, the disc counts and who is to move. The record is
+// read as a paste is ("F5d6C3", "1. f5 d6 2. c3", a GGF game); several
+// arguments are one record with blanks between them, and "-" reads it from
+// standard input.
 #include <cstdio>
+#include <iostream>
+#include <iterator>
 
 #include "app/cli/CliCommand.h"
 #include "records/PelmoraDoc.h"
 
 static int RunReplay(const std::vector<std::string>& args) {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: pelmora-cli replay RECORD   (e.g. F5d6C3)\n");
+    if (args.empty()) {
+        std::fprintf(stderr, "usage: pelmora-cli replay RECORD   (e.g. F5d6C3, \"f5 d6 c3\", - for "
+                             "standard input)\n");
         return 2;
     }
+    std::string record;
+    if (args.size() == 1 && args[0] == "-") {
+        record.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        for (const std::string& arg : args)
+            record += (record.empty() ? "" : " ") + arg;
+    }
     CPelmoraDoc doc;
-    if (!doc.PasteRecord(args[0]))
+    if (!doc.PasteRecord(record))
         return 1; // the message went to standard error
 
     const CRevBoard& b = doc.m_Board;
@@ -40,4 +53,7 @@ static int RunReplay(const std::vector<std::string>& args) {
     return 0;
 }
 
-static CCliCommand g_Replay("replay", "replay RECORD   (a text record such as F5d6C3)", RunReplay);
+static CCliCommand g_Replay("replay",
+                            "replay RECORD   (a record such as F5d6C3, \"1. f5 d6 2. c3\" or a GGF "
+                            "game; - reads standard input)",
+                            RunReplay);
