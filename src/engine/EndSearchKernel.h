@@ -709,13 +709,16 @@ int Solve4(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
 int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list) {
     // The four empty squares, those alone in an odd quadrant first.
     const uint64_t odd = OddQuadrantsOf(list, 4);
+    int x[4];
+    for (int i = 0; i < 4; i++)
+        x[i] = static_cast<int>((list >> (8 * i)) & 0xFF);
     int sorted[4], k = 0;
     for (int i = 0; i < 4; i++)
-        if ((odd >> ((list >> (8 * i)) & 0xFF)) & 1)
-            sorted[k++] = static_cast<int>((list >> (8 * i)) & 0xFF);
+        if ((odd >> x[i]) & 1)
+            sorted[k++] = x[i];
     for (int i = 0; i < 4; i++)
-        if (!((odd >> ((list >> (8 * i)) & 0xFF)) & 1))
-            sorted[k++] = static_cast<int>((list >> (8 * i)) & 0xFF);
+        if (!((odd >> x[i]) & 1))
+            sorted[k++] = x[i];
 
     for (int pass = 0; pass < 2; pass++) {
         int best = kNoScore;
