@@ -384,6 +384,7 @@ TEST_F(MainWindowTest, SaveAndOpenARecordFile) {
 // extension writes GGF, and a file of several games asks which one to open.
 TEST_F(MainWindowTest, GgfFilesSaveAndOfferTheChoiceOfAGame) {
     ASSERT_TRUE(StartGame(MODE_HUMANS));
+    m_Boxes.m_Boxes.clear(); // the engine's complaints about its missing data files
     Play("f5d6c3d3");
     m_Files.m_strPath = m_Dir.filePath("one.ggf").toStdString();
     Frame().m_pSave->trigger();
@@ -430,7 +431,8 @@ TEST_F(MainWindowTest, GgfFilesSaveAndOfferTheChoiceOfAGame) {
     WhenModal<CDialogGameChoice>([](CDialogGameChoice* dialog) { dialog->accept(); });
     Frame().m_pOpen->trigger();
     EXPECT_EQ(Doc().GetRecordText(), "F5d6C3d3");
-    EXPECT_EQ(m_Boxes.m_Boxes.size(), 1u); // the paste's question, no complaint
+    ASSERT_EQ(m_Boxes.m_Boxes.size(), 1u); // the paste's question, no complaint
+    EXPECT_TRUE(m_Boxes.Saw("\"e6\"を読みこみます。"));
 }
 
 // Typing a square: the column letter marks the column, the row digit plays
