@@ -16,7 +16,9 @@
 #   PLIES [8] (random plies of each opening)  CHUNK [10000] (games per chunk)
 #   JOBS [number of processors]  BUILD_DIR [build] (where pelmora-cli is)
 #
-# Not for tests or CI: a chunk of 10000 games at level 6 takes hours.
+# Not for tests or CI: a chunk of 10000 games takes some 11 minutes of
+# processor time at level 6 (about 7 at level 5, 22 at level 7; measured on
+# the 2-core development machine), so several minutes even on both cores.
 # To use the chunks with scripts/build-data.sh: cat them, gzip -9n the result
 # and put it beside the other corpora.
 set -euo pipefail

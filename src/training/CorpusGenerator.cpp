@@ -206,7 +206,6 @@ bool CCorpusGenerator::Plan(const SCorpusSettings& settings,
     m_Games = std::move(games);
     m_nDone = 0;
     m_strFailure.clear();
-    m_bStop.store(false);
     return true;
 }
 

@@ -93,6 +93,8 @@ class CCorpusGenerator {
     // Plays the planned games on the prepared engines until all are done, a
     // game fails or a stop is requested.
     void Play();
+    // Ends Play soon, or at once when it has not begun: the games in play
+    // are cut off and no new one is started.
     void RequestStop() { m_bStop.store(true); }
 
     // Safe during Play: the games finished so far, and the lines of the

@@ -8,18 +8,21 @@
 // The file is written through a temporary file and replaced whole. While the
 // games are played it is renewed every few minutes with the games finished
 // in order so far; Ctrl-C (or SIGTERM) ends the games in play and writes
-// those finished in order, a prefix of the full file, and the exit code is
-// 130. Progress goes to standard error.
+// those finished in order, a prefix of the full file (or leaves the file as
+// it was when none is), and the exit code is 130. Progress goes to standard
+// error.
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
+#include "platform/FileReplacement.h"
 #include "training/CorpusGenerator.h"
 #include "training/EngineMatch.h"
 
@@ -121,7 +124,19 @@ static int RunCorpus(const std::vector<std::string>& args) {
         return Fail("--seed must be a whole number from 0 to 18446744073709551615, not '" +
                     seedText + "'");
 
+    // From here on a stop signal ends the run with the games finished so far.
     CCorpusGenerator generator;
+    g_pRunning = &generator;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    struct SSignalsBack {
+        ~SSignalsBack() {
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
+            g_pRunning = nullptr;
+        }
+    } signalsBack;
+
     std::vector<SMatchOpening> list;
     if (!openingsPath.empty() && !CEngineMatch::ReadOpenings(openingsPath, list, error))
         return Fail(error);
@@ -143,6 +158,15 @@ static int RunCorpus(const std::vector<std::string>& args) {
                  first + total - 1, levels.c_str(), from.c_str(), std::min(jobs, total),
                  outPath.c_str());
 
+    {
+        // A file that cannot be made is told before any game is played.
+        CFileReplacement probe;
+        if (probe.Open(outPath) == nullptr) {
+            std::fprintf(stderr, "corpus: cannot write %s: %s\n", outPath.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+    }
     if (!generator.Prepare(jobs, error)) {
         std::fprintf(stderr, "corpus: %s\n", error.c_str());
         return 1;
@@ -173,19 +197,18 @@ static int RunCorpus(const std::vector<std::string>& args) {
         }
     };
 
-    g_pRunning = &generator;
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
     generator.Play();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-    g_pRunning = nullptr;
 
     const std::vector<std::string> lines = generator.ReadyLines();
     const double seconds = since(start);
     const std::string failure = generator.GetFailure();
     if (!failure.empty())
         std::fprintf(stderr, "corpus: %s\n", failure.c_str());
+    if (lines.empty()) {
+        // Nothing to keep: a file of the same name stays as it was.
+        std::fprintf(stderr, "corpus: no game was finished; %s not written\n", outPath.c_str());
+        return failure.empty() ? 130 : 1;
+    }
     if (!CCorpusGenerator::WriteCorpus(outPath, lines, error)) {
         std::fprintf(stderr, "corpus: %s\n", error.c_str());
         return 1;
@@ -195,12 +218,9 @@ static int RunCorpus(const std::vector<std::string>& args) {
                  outPath.c_str(), seconds, seconds > 0 ? written / seconds : 0.0);
     if (written == total)
         return 0;
-    if (written > 0)
-        std::fprintf(stderr, "corpus: games %d-%d are in the file; --first-game %d --games %d "
-                     "makes the rest\n",
-                     first, first + written - 1, first + written, total - written);
-    else
-        std::fprintf(stderr, "corpus: no game was finished\n");
+    std::fprintf(stderr, "corpus: games %d-%d are in the file; --first-game %d --games %d "
+                 "makes the rest\n",
+                 first, first + written - 1, first + written, total - written);
     return failure.empty() ? 130 : 1;
 }
 
