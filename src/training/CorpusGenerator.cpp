@@ -146,8 +146,8 @@ bool CCorpusGenerator::WriteCorpus(const std::string& path, const std::vector<st
     return true;
 }
 
-bool CCorpusGenerator::Plan(const SCorpusSettings& settings,
-                            const std::vector<SMatchOpening>* list, std::string& error) {
+bool CCorpusGenerator::Plan(const SCorpusSettings& settings, const std::vector<SMatchOpening>* list,
+                            std::string& error) {
     const int first = settings.m_nFirstGame;
     const int end = first + settings.m_nGames;
     std::vector<SCorpusGame> games;
@@ -190,7 +190,8 @@ bool CCorpusGenerator::Plan(const SCorpusSettings& settings,
             if (!found) {
                 error = "no new opening of " + std::to_string(settings.m_nRandomPlies) +
                         " random plies found for game " + std::to_string(i + 1) + " after " +
-                        std::to_string(seen.size()) + " distinct ones: ask for fewer games or "
+                        std::to_string(seen.size()) +
+                        " distinct ones: ask for fewer games or "
                         "more plies";
                 return false;
             }

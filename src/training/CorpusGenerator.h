@@ -39,7 +39,7 @@
 class CRevEngine;
 
 struct SCorpusSettings {
-    int m_nLevelLow = 6;    // each game's level is drawn from low ... high
+    int m_nLevelLow = 6; // each game's level is drawn from low ... high
     int m_nLevelHigh = 6;
     int m_nRandomPlies = 8; // length of the random openings
     int m_nFirstGame = 0;   // number of the first game in the seed's sequence

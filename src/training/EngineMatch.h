@@ -35,13 +35,13 @@ class CMessageQueue;
 // One side of the match, written "level=7,book=1,random=0,nodata" or
 // "level=5,data=DIR".
 struct SMatchPlayer {
-    int m_nLevel = 1;         // 1-11
-    int m_nBookMode = 1;      // 0 no book, 1 best, 2-4 random, 5 computer vs computer
-    int m_bRandom = 0;        // the engine's random option
-    bool m_bNoData = false;   // empty book and pattern tables, as without data files
-    std::string m_strDataDir; // book.dat and perf.dat from here; empty: the program's data/
+    int m_nLevel = 1;            // 1-11
+    int m_nBookMode = 1;         // 0 no book, 1 best, 2-4 random, 5 computer vs computer
+    int m_bRandom = 0;           // the engine's random option
+    bool m_bNoData = false;      // empty book and pattern tables, as without data files
+    std::string m_strDataDir;    // book.dat and perf.dat from here; empty: the program's data/
     double m_dClockMinutes = 15; // level 11: its clock of 15 minutes scaled to this (measuring)
-    std::string m_strText;    // the settings as written
+    std::string m_strText;       // the settings as written
 };
 
 // An opening: moves from the standard start, played by alternate colours
@@ -62,8 +62,8 @@ struct SMatchGame {
     double m_dSeconds[2] = {0, 0}; // thinking time of A and of B
     int64_t m_nNodes[2] = {
         0, 0}; // nodes A and B counted (m_nNode + m_nLeaf + m_nTempLeaf of each search)
-    int m_nTimeOuts[2] = {0, 0};   // searches of A and of B cut by level 11's clock
-    std::string m_strError; // empty when the game was played to its end
+    int m_nTimeOuts[2] = {0, 0}; // searches of A and of B cut by level 11's clock
+    std::string m_strError;      // empty when the game was played to its end
 
     int DiffForA() const { return m_bAIsBlack ? m_nDiff : -m_nDiff; }
     // 1 win, 0.5 draw, 0 loss, for A.

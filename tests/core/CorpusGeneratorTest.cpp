@@ -54,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SLevelRow{"Ends", "1-10", true, 1, 10},
                       SLevelRow{"SameEnds", "4-4", true, 4, 4},
                       SLevelRow{"Backwards", "7-5", false, 0, 0},
-                      SLevelRow{"Zero", "0", false, 0, 0},
-                      SLevelRow{"Clocked", "11", false, 0, 0},
+                      SLevelRow{"Zero", "0", false, 0, 0}, SLevelRow{"Clocked", "11", false, 0, 0},
                       SLevelRow{"OpenRange", "5-", false, 0, 0},
                       SLevelRow{"Sign", "+5", false, 0, 0}, SLevelRow{"Word", "six", false, 0, 0}),
     [](const ::testing::TestParamInfo<SLevelRow>& info) { return info.param.m_pName; });
@@ -140,8 +139,8 @@ TEST(CorpusPlan, RandomOpeningsAreLegalDistinctAndShareTheSequenceWithItsPieces)
     ASSERT_TRUE(otherPlan.Plan(other, nullptr, error)) << error;
     int same = 0;
     for (size_t i = 0; i < 300; i++)
-        same += otherPlan.GetGames()[i].m_Opening.m_strText ==
-                whole.GetGames()[i].m_Opening.m_strText;
+        same +=
+            otherPlan.GetGames()[i].m_Opening.m_strText == whole.GetGames()[i].m_Opening.m_strText;
     EXPECT_LT(same, 30);
 }
 
@@ -283,7 +282,8 @@ TEST(CorpusGames, AStoppedRunKeepsAPrefixOfTheFullRun) {
     // is not kept.
     const std::vector<std::string> cut = PlayCorpus(settings, 2, 3);
     ASSERT_LT(cut.size(), full.size());
-    EXPECT_EQ(cut, std::vector<std::string>(full.begin(), full.begin() + static_cast<long>(cut.size())));
+    EXPECT_EQ(cut,
+              std::vector<std::string>(full.begin(), full.begin() + static_cast<long>(cut.size())));
 
     const std::string dir = MakeTempDir("corpus");
     ASSERT_FALSE(dir.empty());

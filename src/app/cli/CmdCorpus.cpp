@@ -28,9 +28,8 @@
 
 namespace {
 
-const char kUsage[] =
-    "corpus --games G --out FILE [--level L|L-H] [--random-plies K] [--seed S]\n"
-    "      [--first-game I] [--jobs J] [--openings-file FILE]";
+const char kUsage[] = "corpus --games G --out FILE [--level L|L-H] [--random-plies K] [--seed S]\n"
+                      "      [--first-game I] [--jobs J] [--openings-file FILE]";
 
 // How often the file is renewed with the games finished so far.
 constexpr double kCheckpointSeconds = 300;
@@ -218,7 +217,8 @@ static int RunCorpus(const std::vector<std::string>& args) {
                  outPath.c_str(), seconds, seconds > 0 ? written / seconds : 0.0);
     if (written == total)
         return 0;
-    std::fprintf(stderr, "corpus: games %d-%d are in the file; --first-game %d --games %d "
+    std::fprintf(stderr,
+                 "corpus: games %d-%d are in the file; --first-game %d --games %d "
                  "makes the rest\n",
                  first, first + written - 1, first + written, total - written);
     return failure.empty() ? 130 : 1;
