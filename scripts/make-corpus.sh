@@ -13,7 +13,9 @@
 #   CHUNKS  how many chunks (default 4)
 # environment (defaults in brackets):
 #   SEED [20261215]  LEVEL [6] (a level or a range such as 5-7)
-#   PLIES [8] (random plies of each opening)  CHUNK [10000] (games per chunk)
+#   PLIES [8] (random plies of each opening; 8 plies give at most some
+#   264,000 distinct openings, so take 10 or more beyond about 100,000 games)
+#   CHUNK [10000] (games per chunk)
 #   JOBS [number of processors]  BUILD_DIR [build] (where pelmora-cli is)
 #
 # Not for tests or CI: a chunk of 10000 games takes some 11 minutes of
