@@ -189,7 +189,7 @@ bool CCorpusGenerator::Plan(const SCorpusSettings& settings, const std::vector<S
             }
             if (!found) {
                 error = "no new opening of " + std::to_string(settings.m_nRandomPlies) +
-                        " random plies found for game " + std::to_string(i + 1) + " after " +
+                        " random plies found for game " + std::to_string(i) + " after " +
                         std::to_string(seen.size()) +
                         " distinct ones: ask for fewer games or "
                         "more plies";
@@ -260,8 +260,8 @@ void CCorpusGenerator::Play() {
                 if (!game.m_strError.empty()) {
                     planned.m_strError = game.m_strError;
                     if (game.m_strError != "stopped" && m_strFailure.empty()) {
-                        m_strFailure = "game " + std::to_string(planned.m_nIndex + 1) +
-                                       " (opening " + planned.m_Opening.m_strText + ", level " +
+                        m_strFailure = "game " + std::to_string(planned.m_nIndex) + " (opening " +
+                                       planned.m_Opening.m_strText + ", level " +
                                        std::to_string(planned.m_nLevel) + "): " + game.m_strError;
                         m_bStop.store(true);
                     }

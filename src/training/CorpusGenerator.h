@@ -48,7 +48,7 @@ struct SCorpusSettings {
 };
 
 struct SCorpusGame {
-    int m_nIndex = 0; // number in the seed's sequence
+    int m_nIndex = 0; // number in the seed's sequence, from 0 (as --first-game counts)
     int m_nLevel = 1;
     SMatchOpening m_Opening;
     bool m_bDone = false;

@@ -154,7 +154,7 @@ TEST(CorpusPlan, RunningOutOfDistinctOpeningsIsRefused) {
     ASSERT_TRUE(plan.Plan(settings, nullptr, error)) << error;
     settings.m_nGames = 5;
     EXPECT_FALSE(plan.Plan(settings, nullptr, error));
-    EXPECT_NE(error.find("game 5"), std::string::npos) << error;
+    EXPECT_NE(error.find("game 4 "), std::string::npos) << error; // the fifth, counted from 0
 }
 
 TEST(CorpusPlan, OpeningsFromAListMustBeEnoughAndDistinct) {

@@ -188,8 +188,9 @@ static int RunCorpus(const std::vector<std::string>& args) {
         }
         if (done < count && since(lastCheckpoint) >= kCheckpointSeconds) {
             lastCheckpoint = Clock::now();
+            const std::vector<std::string> ready = generator.ReadyLines();
             std::string why;
-            if (!CCorpusGenerator::WriteCorpus(outPath, generator.ReadyLines(), why)) {
+            if (!ready.empty() && !CCorpusGenerator::WriteCorpus(outPath, ready, why)) {
                 std::fprintf(stderr, "corpus: %s\n", why.c_str());
                 generator.RequestStop();
             }
