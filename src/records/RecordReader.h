@@ -52,6 +52,10 @@ class CRecordReader {
     // of the game the side that did not make the last move, unless that side
     // only passed on.
     int GetTurn() const { return m_nTurn; }
+    // True when the last move left the other side without a legal move and
+    // the text did not write its pass: GetTurn has passed for it. A reader
+    // that keeps passes as moves (a GGF game) sees the other side to move.
+    bool IsPassDue() const { return m_bPassDue; }
 
     EError GetError() const { return m_nError; }
     // The number of the move at fault (the number the disc would have had),
