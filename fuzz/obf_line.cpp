@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (line.m_nColour != BLACK && line.m_nColour != WHITE))
             std::abort();
         for (const CObfLine::SScore& score : line.m_Scores)
-            if (line.m_Board.FlipMask(score.m_nSquare, line.m_nColour) == 0 || score.m_nScore < -64 ||
-                score.m_nScore > 64)
+            if (line.m_Board.FlipMask(score.m_nSquare, line.m_nColour) == 0 ||
+                score.m_nScore < -64 || score.m_nScore > 64)
                 std::abort();
         break;
     }

@@ -12,7 +12,8 @@ SExactResult CExactSolve::Solve(CRevEngine& engine, const CRevBoard& board, int 
     if (line.m_bOver) {
         diff = line.FinalDiff();
     } else {
-        const SBenchResult solved = CRevBench::Run(engine, line.m_Board, line.m_nColour, CRevBench::MODE_EXACT);
+        const SBenchResult solved =
+            CRevBench::Run(engine, line.m_Board, line.m_nColour, CRevBench::MODE_EXACT);
         const int discs = CValueText::Discs(solved.m_nValue); // black's side
         diff = line.m_nColour == BLACK ? discs : -discs;
         result.m_nMove = solved.m_nMove;

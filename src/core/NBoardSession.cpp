@@ -53,7 +53,8 @@ std::string After(const std::string& line, int count) {
 }
 
 std::string Key(const CRevBoard& board, int colour) {
-    return std::string(reinterpret_cast<const char*>(board.m_cCell), 64) + static_cast<char>(colour);
+    return std::string(reinterpret_cast<const char*>(board.m_cCell), 64) +
+           static_cast<char>(colour);
 }
 
 bool IsMarker(int value) {
@@ -142,7 +143,8 @@ void CNBoardSession::Arrive(const std::string& text) {
         line.pop_back();
     const std::string first = FirstWord(line);
     // The GUI is about to change the position: the running search is void.
-    if (m_nTask != TASK_NONE && (first == "ping" || (first == "set" && FirstWord(After(line, 1)) == "game")))
+    if (m_nTask != TASK_NONE &&
+        (first == "ping" || (first == "set" && FirstWord(After(line, 1)) == "game")))
         StopSearch();
     m_Pending.push_back(line);
 }
@@ -251,7 +253,8 @@ void CNBoardSession::PlayMove(const std::string& text) {
     if (move == "PA" || move == "pa") {
         if (m_Board.LegalMask(m_nTurn) != 0 || m_Board.LegalMask(3 - m_nTurn) == 0)
             Complain("move " + move + ": no pass here, " +
-                     (m_Board.LegalMask(m_nTurn) != 0 ? "the side to move has a move" : "the game is over"));
+                     (m_Board.LegalMask(m_nTurn) != 0 ? "the side to move has a move"
+                                                      : "the game is over"));
         else
             Play(kPass);
         return;
@@ -260,7 +263,8 @@ void CNBoardSession::PlayMove(const std::string& text) {
     if (square < 0)
         Complain("move: '" + move + "' is not a move");
     else if (m_Board.FlipMask(square, m_nTurn) == 0)
-        Complain("move " + move + ": not a legal move for " + (m_nTurn == BLACK ? "black" : "white"));
+        Complain("move " + move + ": not a legal move for " +
+                 (m_nTurn == BLACK ? "black" : "white"));
     else
         Play(square);
 }
@@ -300,11 +304,12 @@ bool CNBoardSession::HintFromBook(int count) {
     }
     if (moves.empty())
         return false;
-    std::stable_sort(moves.begin(), moves.end(),
-                     [](const SBookMove& a, const SBookMove& b) { return a.m_nValue > b.m_nValue; });
+    std::stable_sort(moves.begin(), moves.end(), [](const SBookMove& a, const SBookMove& b) {
+        return a.m_nValue > b.m_nValue;
+    });
     for (int i = 0; i < count && i < static_cast<int>(moves.size()); i++)
-        Send("book " + MoveText(moves[i].m_nSquare) + " " + std::to_string(moves[i].m_nValue) + " " +
-             std::to_string(moves[i].m_nGames) + " 0");
+        Send("book " + MoveText(moves[i].m_nSquare) + " " + std::to_string(moves[i].m_nValue) +
+             " " + std::to_string(moves[i].m_nGames) + " 0");
     Send("status");
     return true;
 }
@@ -319,7 +324,8 @@ void CNBoardSession::Hint(int count) {
             std::string pv;
             for (int move : m_ForcedMoves)
                 pv += (pv.empty() ? "" : "-") + MoveText(move);
-            Send("search " + pv + " " + std::to_string(line.ForStart(line.FinalDiff())) + " 0 100%");
+            Send("search " + pv + " " + std::to_string(line.ForStart(line.FinalDiff())) +
+                 " 0 100%");
         }
         Send("status");
         return;
@@ -350,7 +356,8 @@ void CNBoardSession::NextAnalysis() {
             }
             value = known->second;
         }
-        Send("analysis " + std::to_string(m_nAnalysisAt) + " " + std::to_string(line.ForStart(value)));
+        Send("analysis " + std::to_string(m_nAnalysisAt) + " " +
+             std::to_string(line.ForStart(value)));
     }
     Send("status");
     m_nTask = TASK_NONE;
@@ -361,7 +368,8 @@ void CNBoardSession::OnResult(int square) {
     m_nTask = TASK_NONE;
     if (task == TASK_GO) {
         const int value = m_Engine.m_nResult;
-        const std::string eval = value == EVAL_ONLY_MOVE ? "" : std::to_string(Discs(value, m_nSearchColour));
+        const std::string eval =
+            value == EVAL_ONLY_MOVE ? "" : std::to_string(Discs(value, m_nSearchColour));
         char seconds[32];
         std::snprintf(seconds, sizeof(seconds), "%.2f", m_Watch.GetSeconds());
         SendNodeStats();
@@ -372,7 +380,8 @@ void CNBoardSession::OnResult(int square) {
             std::string pv;
             for (int move : m_ForcedMoves)
                 pv += MoveText(move) + "-";
-            lines.emplace_back(m_nSign * Discs(m_Engine.m_nResult, m_nSearchColour), pv + MoveText(square));
+            lines.emplace_back(m_nSign * Discs(m_Engine.m_nResult, m_nSearchColour),
+                               pv + MoveText(square));
         } else {
             for (int s = 0; s < 64; s++) {
                 const int value = m_Engine.m_nMoveEval[s];
@@ -383,7 +392,8 @@ void CNBoardSession::OnResult(int square) {
         std::stable_sort(lines.begin(), lines.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
         for (int i = 0; i < m_nHintCount && i < static_cast<int>(lines.size()); i++)
-            Send("search " + lines[i].second + " " + std::to_string(lines[i].first) + " 0 " + DepthText());
+            Send("search " + lines[i].second + " " + std::to_string(lines[i].first) + " 0 " +
+                 DepthText());
         SendNodeStats();
         Send("status");
     } else if (task == TASK_ANALYZE) {
@@ -396,7 +406,8 @@ void CNBoardSession::OnResult(int square) {
     }
 }
 
-void CNBoardSession::Start(const CRevBoard& board, int colour, const uint8_t* moveLine, bool allMoves) {
+void CNBoardSession::Start(const CRevBoard& board, int colour, const uint8_t* moveLine,
+                           bool allMoves) {
     m_Engine.m_hWnd = &m_Queue;
     m_Engine.m_nTimeUsed = -1;
     m_Engine.m_nBookMode = moveLine != nullptr ? 1 : 0;
@@ -423,14 +434,16 @@ std::string CNBoardSession::DepthText() const {
 }
 
 int CNBoardSession::Discs(int value, int colour) const {
-    const int discs = m_Engine.IsWinLossMode() ? (value > 0) - (value < 0) : CValueText::Discs(value);
+    const int discs =
+        m_Engine.IsWinLossMode() ? (value > 0) - (value < 0) : CValueText::Discs(value);
     return colour == BLACK ? discs : -discs;
 }
 
 void CNBoardSession::SendNodeStats() {
     char text[80];
-    std::snprintf(text, sizeof(text), "nodestats %lld %.2f",
-                  static_cast<long long>(m_Engine.m_nLeaf + m_Engine.m_nTempLeaf + m_Engine.m_nNode),
-                  m_Watch.GetSeconds());
+    std::snprintf(
+        text, sizeof(text), "nodestats %lld %.2f",
+        static_cast<long long>(m_Engine.m_nLeaf + m_Engine.m_nTempLeaf + m_Engine.m_nNode),
+        m_Watch.GetSeconds());
     Send(text);
 }

@@ -79,23 +79,24 @@ class CNBoardSession {
     CRevEngine& m_Engine;
     std::ostream& m_Out;
     std::ostream& m_Err;
-    CMessageQueue m_Queue;              // the engine's reports and the input lines
-    std::mutex m_InputLock;             // guards m_Input
-    std::deque<std::string> m_Input;    // lines read, one per posted input message
-    std::deque<std::string> m_Pending;  // commands waiting for the search to end
+    IMessageTarget* m_pEngineTarget;   // where the engine reported before the session
+    CMessageQueue m_Queue;             // the engine's reports and the input lines
+    std::mutex m_InputLock;            // guards m_Input
+    std::deque<std::string> m_Input;   // lines read, one per posted input message
+    std::deque<std::string> m_Pending; // commands waiting for the search to end
 
     // The game: every move from the start, CForcedLine::kPass for a pass.
     std::vector<int> m_History;
     CRevBoard m_Board;
     int m_nTurn = BLACK;
-    uint8_t m_cMoveLine[64];            // the squares of m_History, ended by 0xFF (the book's key)
+    uint8_t m_cMoveLine[64]; // the squares of m_History, ended by 0xFF (the book's key)
     int m_nLevel = 6;
 
     // The running search and what it is for.
     ETask m_nTask = TASK_NONE;
     CStopWatch m_Watch;
-    int m_nSearchColour = BLACK;        // the side to move in the searched position
-    int m_nSign = 1;                    // -1: that side is not the one the answer is for
+    int m_nSearchColour = BLACK; // the side to move in the searched position
+    int m_nSign = 1;             // -1: that side is not the one the answer is for
     int m_nHintCount = 0;
     std::vector<int> m_ForcedMoves;     // the forced line that leads to the searched position
     std::vector<SPosition> m_Analysis;  // the positions of the game, by moves made
@@ -105,14 +106,20 @@ class CNBoardSession {
 
     void Send(const std::string& line);
     void Complain(const std::string& text);
+    // A line read: ping and set game stop the search; then it waits its turn.
     void Arrive(const std::string& line);
+    // Carries out one command.
     void Execute(const std::string& line);
     void SetGame(const std::string& ggf);
     void PlayMove(const std::string& text);
     void Go();
     void Hint(int count);
+    // The book lines of the position, best first; false when it is not in the book.
     bool HintFromBook(int count);
+    // Sends the values of the positions from m_nAnalysisAt back to the
+    // first, until one needs a search; status once the first is sent.
     void NextAnalysis();
+    // The result of the search of m_nTask: square, the move it chose.
     void OnResult(int square);
     // moveLine: the game's moves to the position, for the book; nullptr
     // searches without the book.
@@ -124,6 +131,4 @@ class CNBoardSession {
     // A value of the finished search (black's side) in discs for colour.
     int Discs(int value, int colour) const;
     void SendNodeStats();
-
-    IMessageTarget* m_pEngineTarget;    // the engine's report target before the session
 };

@@ -65,7 +65,8 @@ CObfLine::EKind CObfLine::Read(const std::string& line) {
         const std::string move = Trimmed(item.substr(0, colon));
         const int square = move.size() == 2 ? ParseSquare(move.c_str()) : -1;
         SScore score{square, 0};
-        if (colon == std::string::npos || square < 0 || !ReadScore(Trimmed(item.substr(colon + 1)), score.m_nScore))
+        if (colon == std::string::npos || square < 0 ||
+            !ReadScore(Trimmed(item.substr(colon + 1)), score.m_nScore))
             return Fail("'" + item + "' is not a move with its score, such as F5:+18");
         if (m_Board.FlipMask(square, m_nColour) == 0)
             return Fail("'" + item + "': " + move + " is not a legal move in the position");

@@ -20,28 +20,34 @@ using namespace test_support;
 
 namespace {
 
-const char kStartBoard[] = "BO[8 ---------------------------O*------*O--------------------------- *]";
+const char kStartBoard[] =
+    "BO[8 ---------------------------O*------*O--------------------------- *]";
 
 // Sixteen moves out of the book, black to move.
-const char kOpening[] = "B[F5]W[D6]B[C3]W[D3]B[C4]W[F4]B[F6]W[F3]B[E6]W[E7]B[D7]W[G6]B[D8]W[C5]B[C6]W[C7]";
+const char kOpening[] =
+    "B[F5]W[D6]B[C3]W[D3]B[C4]W[F4]B[F6]W[F3]B[E6]W[E7]B[D7]W[G6]B[D8]W[C5]B[C6]W[C7]";
 // Another game out of the book, white to move.
 const char kOther[] = "B[F5]W[F6]B[E6]W[F4]B[C3]";
 // A whole game from random moves in which white passes after its 25th move
 // (the 50th entry, with 11 empty squares); black ends it on a5.
-const char kPassGame[] =
-    "B[D3]W[C5]B[F6]W[E3]B[C3]W[B3]B[B6]W[G7]B[C2]W[D2]B[A4]W[C1]B[E2]W[F5]B[D1]W[F2]B[D6]W[C4]B[G5]"
-    "W[A2]B[F4]W[F3]B[G2]W[D7]B[B1]W[E6]B[G6]W[G1]B[F1]W[A7]B[D8]W[E1]B[F7]W[G4]B[H8]W[G8]B[A3]W[C7]"
-    "B[B5]W[A6]B[A1]W[H2]B[E7]W[C6]B[H1]W[B4]B[B8]W[B7]B[B2]W[PA]B[H3]W[G3]B[E8]W[F8]B[H4]W[C8]B[A8]"
-    "W[H5]B[H7]W[H6]B[A5]";
+const char kPassGame[] = "B[D3]W[C5]B[F6]W[E3]B[C3]W[B3]B[B6]W[G7]B[C2]W[D2]B[A4]W[C1]B[E2]W[F5]B["
+                         "D1]W[F2]B[D6]W[C4]B[G5]"
+                         "W[A2]B[F4]W[F3]B[G2]W[D7]B[B1]W[E6]B[G6]W[G1]B[F1]W[A7]B[D8]W[E1]B[F7]W["
+                         "G4]B[H8]W[G8]B[A3]W[C7]"
+                         "B[B5]W[A6]B[A1]W[H2]B[E7]W[C6]B[H1]W[B4]B[B8]W[B7]B[B2]W[PA]B[H3]W[G3]B["
+                         "E8]W[F8]B[H4]W[C8]B[A8]"
+                         "W[H5]B[H7]W[H6]B[A5]";
 
 std::string Ggf(const std::string& moves) {
-    return "(;GM[Othello]PC[test]PB[a]PW[b]TI[15:00]TY[8]" + std::string(kStartBoard) + moves + ";)";
+    return "(;GM[Othello]PC[test]PB[a]PW[b]TI[15:00]TY[8]" + std::string(kStartBoard) + moves +
+           ";)";
 }
 
 // The first count entries of a GGF move list ("B[F5]W[PA]..."), as "F5", "PA".
 std::vector<std::string> Entries(const std::string& moves, size_t count = 1000) {
     std::vector<std::string> entries;
-    for (size_t i = moves.find('['); i != std::string::npos && entries.size() < count; i = moves.find('[', i + 1))
+    for (size_t i = moves.find('['); i != std::string::npos && entries.size() < count;
+         i = moves.find('[', i + 1))
         entries.push_back(moves.substr(i + 1, 2));
     return entries;
 }
@@ -95,7 +101,8 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix) {
+std::vector<std::string> Starting(const std::vector<std::string>& lines,
+                                  const std::string& prefix) {
     std::vector<std::string> found;
     for (const std::string& line : lines)
         if (line.compare(0, prefix.size(), prefix) == 0)
@@ -123,7 +130,8 @@ struct SSearchLine {
     std::string m_strDepth;
 };
 std::vector<SSearchLine> SearchLines(const std::vector<std::string>& lines) {
-    static const std::regex form(R"(search ([A-H][1-8]|PA)((?:-(?:[A-H][1-8]|PA))*) (-?[0-9]+) 0 ([0-9]+%?W?))");
+    static const std::regex form(
+        R"(search ([A-H][1-8]|PA)((?:-(?:[A-H][1-8]|PA))*) (-?[0-9]+) 0 ([0-9]+%?W?))");
     std::vector<SSearchLine> found;
     for (const std::string& line : Starting(lines, "search ")) {
         std::smatch m;
@@ -184,8 +192,9 @@ TEST_F(NBoardSessionTest, PassesAreMovesAsTheGuiCountsThem) {
     const SPlain passed = PositionAfter(Entries(kPassGame, 50));
 
     // The game up to white's pass, not written: white is to move and passes.
-    std::vector<std::string> out = Run("nboard 2\nset depth 4\nset game " + Ggf(Prefix(kPassGame, 49)) +
-                                       "\ngo\nhint 3\nmove PA\nhint 1\ngo\n");
+    std::vector<std::string> out =
+        Run("nboard 2\nset depth 4\nset game " + Ggf(Prefix(kPassGame, 49)) +
+            "\ngo\nhint 3\nmove PA\nhint 1\ngo\n");
     EXPECT_EQ(m_strErr, "");
     std::vector<std::string> answers = Starting(out, "=== ");
     ASSERT_EQ(answers.size(), 2u);
@@ -214,7 +223,9 @@ TEST_F(NBoardSessionTest, PassesAreMovesAsTheGuiCountsThem) {
     EXPECT_EQ(out.back(), "status");
     for (int k = 61, i = 0; k >= 0; k--, i++) {
         int movesMade = -1, eval = 0;
-        ASSERT_EQ(std::sscanf(analysis[static_cast<size_t>(i)].c_str(), "analysis %d %d", &movesMade, &eval), 2);
+        ASSERT_EQ(std::sscanf(analysis[static_cast<size_t>(i)].c_str(), "analysis %d %d",
+                              &movesMade, &eval),
+                  2);
         EXPECT_EQ(movesMade, k);
         const SPlain p = PositionAfter(Entries(kPassGame, static_cast<size_t>(k)));
         if (64 - CPlainSolver::Count(p.m_nOwn | p.m_nOpp) <= 11) {
@@ -231,7 +242,8 @@ TEST_F(NBoardSessionTest, HintAtLowDepthGivesTheBestMovesThenStatus) {
     EXPECT_EQ(m_strErr, "");
     const std::vector<SSearchLine> best = SearchLines(three), all = SearchLines(every);
     ASSERT_EQ(best.size(), 3u);
-    EXPECT_EQ(all.size(), static_cast<size_t>(CPlainSolver::Count(CPlainSolver::MoveMask(position.m_nOwn, position.m_nOpp))));
+    EXPECT_EQ(all.size(), static_cast<size_t>(CPlainSolver::Count(
+                              CPlainSolver::MoveMask(position.m_nOwn, position.m_nOpp))));
     for (size_t i = 0; i < all.size(); i++) {
         EXPECT_TRUE(IsLegal(position, all[i].m_strPv)) << all[i].m_strPv;
         EXPECT_EQ(all[i].m_strDepth, "2");
@@ -247,13 +259,15 @@ TEST_F(NBoardSessionTest, HintAtLowDepthGivesTheBestMovesThenStatus) {
     EXPECT_EQ(three[three.size() - 2].compare(0, 10, "nodestats "), 0);
 
     // In the book: its moves, then status.
-    const std::vector<std::string> book = Run("nboard 2\nset depth 2\nset game " + Ggf("B[F5]") + "\nhint 2\n");
+    const std::vector<std::string> book =
+        Run("nboard 2\nset depth 2\nset game " + Ggf("B[F5]") + "\nhint 2\n");
     const std::vector<std::string> bookLines = Starting(book, "book ");
     ASSERT_GE(bookLines.size(), 1u);
     EXPECT_LE(bookLines.size(), 2u);
     EXPECT_TRUE(SearchLines(book).empty());
     for (const std::string& line : bookLines) {
-        EXPECT_TRUE(std::regex_match(line, std::regex(R"(book [A-H][1-8] -?[0-9]+ [0-9]+ 0)"))) << line;
+        EXPECT_TRUE(std::regex_match(line, std::regex(R"(book [A-H][1-8] -?[0-9]+ [0-9]+ 0)")))
+            << line;
         EXPECT_TRUE(IsLegal(PositionAfter({"F5"}), line.substr(5, 2))) << line;
     }
     EXPECT_EQ(book.back(), "status");
@@ -262,8 +276,8 @@ TEST_F(NBoardSessionTest, HintAtLowDepthGivesTheBestMovesThenStatus) {
 TEST_F(NBoardSessionTest, PingAndANewGameStopTheSearch) {
     // A deep search, stopped by ping at once: nothing of it is sent, the pong
     // is; the next hint answers at its own depth.
-    std::vector<std::string> out =
-        Run("nboard 2\nset depth 20\nset game " + Ggf(kOpening) + "\nhint 5\nping 7\nset depth 1\nhint 1\n");
+    std::vector<std::string> out = Run("nboard 2\nset depth 20\nset game " + Ggf(kOpening) +
+                                       "\nhint 5\nping 7\nset depth 1\nhint 1\n");
     EXPECT_EQ(m_strErr, "");
     ASSERT_GE(out.size(), 3u);
     EXPECT_EQ(out[1], "pong 7");
@@ -273,12 +287,13 @@ TEST_F(NBoardSessionTest, PingAndANewGameStopTheSearch) {
     EXPECT_EQ(Starting(out, "status").size(), 1u);
 
     // A new game while the engine thinks about the old one: one answer, for the new game.
-    out = Run("nboard 2\nset depth 20\nset game " + Ggf(kOpening) + "\ngo\nset game " + Ggf(kOther) +
-              "\nset depth 1\ngo\n");
+    out = Run("nboard 2\nset depth 20\nset game " + Ggf(kOpening) + "\ngo\nset game " +
+              Ggf(kOther) + "\nset depth 1\ngo\n");
     EXPECT_EQ(m_strErr, "");
     const std::vector<std::string> answers = Starting(out, "=== ");
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_TRUE(IsLegal(PositionAfter(Entries(kOther)), Answer(answers[0]).m_strMove)) << answers[0];
+    EXPECT_TRUE(IsLegal(PositionAfter(Entries(kOther)), Answer(answers[0]).m_strMove))
+        << answers[0];
 }
 
 TEST_F(NBoardSessionTest, WrongAndUnknownCommandsAreReportedAndChangeNothing) {
@@ -294,7 +309,8 @@ TEST_F(NBoardSessionTest, WrongAndUnknownCommandsAreReportedAndChangeNothing) {
         "set game (;GM[Othello]BO[8 " + std::string(64, '-') + " *];)",
         "nboard 1",
     };
-    std::string script = "nboard 2\nset depth 1\nset game " + Ggf(kOpening) + "\nset contempt 100\n";
+    std::string script =
+        "nboard 2\nset depth 1\nset game " + Ggf(kOpening) + "\nset contempt 100\n";
     for (const std::string& line : wrong)
         script += line + "\n";
     const std::vector<std::string> out = Run(script + "ping 3\ngo\n");
@@ -306,13 +322,15 @@ TEST_F(NBoardSessionTest, WrongAndUnknownCommandsAreReportedAndChangeNothing) {
     EXPECT_EQ(Starting(out, "pong 3").size(), 1u);
     const std::vector<std::string> answers = Starting(out, "=== ");
     ASSERT_EQ(answers.size(), 1u);
-    EXPECT_TRUE(IsLegal(PositionAfter(Entries(kOpening)), Answer(answers[0]).m_strMove)) << answers[0];
+    EXPECT_TRUE(IsLegal(PositionAfter(Entries(kOpening)), Answer(answers[0]).m_strMove))
+        << answers[0];
 }
 
 TEST(NBoardCommandTest, RunsASessionFromAFile) {
     const std::string dir = MakeTempDir("nboard-");
     ASSERT_FALSE(dir.empty());
-    WriteBytes(dir + "session.txt", "nboard 2\nset depth 1\nset game " + Ggf(kOpening) + "\nping 1\ngo\n");
+    WriteBytes(dir + "session.txt",
+               "nboard 2\nset depth 1\nset game " + Ggf(kOpening) + "\nping 1\ngo\n");
     std::string out;
     EXPECT_EQ(RunCli("nboard < " + dir + "session.txt", out), 0) << out;
     const std::vector<std::string> lines = Lines(out);

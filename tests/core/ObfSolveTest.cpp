@@ -34,8 +34,8 @@ std::string StartText(char black, char white, char empty) {
 TEST(BoardTextTest, EverySpellingOfTheCellsGivesTheSamePosition) {
     CRevBoard start;
     start.Init();
-    const char spellings[][3] = {{'X', 'O', '-'}, {'x', 'o', '.'}, {'*', 'O', '-'}, {'b', 'w', '-'},
-                                 {'B', 'W', '.'}};
+    const char spellings[][3] = {
+        {'X', 'O', '-'}, {'x', 'o', '.'}, {'*', 'O', '-'}, {'b', 'w', '-'}, {'B', 'W', '.'}};
     for (const auto& s : spellings) {
         CRevBoard board;
         ASSERT_TRUE(ParseBoardText(StartText(s[0], s[1], s[2]), board)) << s[0] << s[1] << s[2];
@@ -83,8 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ObfCase{"Comment", "% FFO #40", CObfLine::KIND_COMMENT, 0},
                       ObfCase{"BoardAndSide", kStart + " X", CObfLine::KIND_POSITION, 0},
                       ObfCase{"EndedBySemicolon", kStart + " O;\r", CObfLine::KIND_POSITION, 0},
-                      ObfCase{"Scores", kStart + " X; F5:+0; d3:0;E6:-0 ;", CObfLine::KIND_POSITION, 3},
-                      ObfCase{"OtherSpelling", StartText('b', 'w', '.') + " w; E3:+2", CObfLine::KIND_POSITION, 1},
+                      ObfCase{"Scores", kStart + " X; F5:+0; d3:0;E6:-0 ;", CObfLine::KIND_POSITION,
+                              3},
+                      ObfCase{"OtherSpelling", StartText('b', 'w', '.') + " w; E3:+2",
+                              CObfLine::KIND_POSITION, 1},
                       ObfCase{"ShortBoard", kStart.substr(1) + " X", CObfLine::KIND_ERROR, 0},
                       ObfCase{"NoSide", kStart, CObfLine::KIND_ERROR, 0},
                       ObfCase{"BadSide", kStart + " Y", CObfLine::KIND_ERROR, 0},
@@ -140,7 +142,8 @@ TEST_F(ExactSolveTest, FixturePositionsAgreeWithThePlainSolver) {
         if (kind == CObfLine::KIND_COMMENT)
             continue;
         positions++;
-        const uint64_t own = line.m_Board.Bits(line.m_nColour), opp = line.m_Board.Bits(3 - line.m_nColour);
+        const uint64_t own = line.m_Board.Bits(line.m_nColour),
+                       opp = line.m_Board.Bits(3 - line.m_nColour);
         const int empties = 64 - CPlainSolver::Count(own | opp);
         EXPECT_GE(empties, 4);
         EXPECT_LE(empties, 14);
@@ -170,11 +173,13 @@ TEST(SolveCommandTest, SolvesTheFixtureAndNamesWhatDiffers) {
     std::string out;
     EXPECT_EQ(RunCli("solve " + kFixture, out), 0) << out;
     EXPECT_NE(out.find("empty squares counting for nobody"), std::string::npos) << out;
-    EXPECT_NE(out.find("  10       10  a8       -13   -14  agrees (empty squares to the winner)"), std::string::npos)
+    EXPECT_NE(out.find("  10       10  a8       -13   -14  agrees (empty squares to the winner)"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("  12        9  pass     -20     -  -"), std::string::npos) << out;
-    EXPECT_NE(out.find("solved 8 positions; checked 7 against the file: 0 differ; unreadable lines: 0"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("solved 8 positions; checked 7 against the file: 0 differ; unreadable lines: 0"),
+        std::string::npos)
         << out;
 
     // A wrong score and a damaged line: both named, the run goes on to the end.
@@ -193,8 +198,9 @@ TEST(SolveCommandTest, SolvesTheFixtureAndNamesWhatDiffers) {
     EXPECT_EQ(RunCli("solve " + dir + "edited.obf", out), 1) << out;
     EXPECT_NE(out.find("solve: line 1: the board is not 64 cells"), std::string::npos) << out;
     EXPECT_NE(out.find("   6        4  g3       +18   +16  DIFFERS"), std::string::npos) << out;
-    EXPECT_NE(out.find("solved 8 positions; checked 7 against the file: 1 differ; unreadable lines: 1"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find("solved 8 positions; checked 7 against the file: 1 differ; unreadable lines: 1"),
+        std::string::npos)
         << out;
     RemoveTempDir(dir);
 }

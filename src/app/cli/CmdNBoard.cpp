@@ -12,7 +12,8 @@ namespace {
 
 int RunNBoard(const std::vector<std::string>& args) {
     if (!args.empty()) {
-        std::fprintf(stderr, "pelmora-cli nboard: no arguments are taken\nusage: pelmora-cli nboard\n");
+        std::fprintf(stderr,
+                     "pelmora-cli nboard: no arguments are taken\nusage: pelmora-cli nboard\n");
         return 2;
     }
     CRevEngine engine;

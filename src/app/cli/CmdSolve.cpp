@@ -24,7 +24,9 @@ namespace {
 const char kUsage[] = "solve FILE";
 
 std::string MoveName(int move) {
-    return move == CForcedLine::kPass ? "pass" : move == CExactSolve::kNoMove ? "-" : SquareName(move);
+    return move == CForcedLine::kPass     ? "pass"
+           : move == CExactSolve::kNoMove ? "-"
+                                          : SquareName(move);
 }
 
 std::string Signed(int value) {
@@ -33,7 +35,8 @@ std::string Signed(int value) {
 
 int RunSolve(const std::vector<std::string>& args) {
     if (args.size() != 1) {
-        std::fprintf(stderr, "pelmora-cli solve: give one OBF file\nusage: pelmora-cli %s\n", kUsage);
+        std::fprintf(stderr, "pelmora-cli solve: give one OBF file\nusage: pelmora-cli %s\n",
+                     kUsage);
         return 2;
     }
     std::ifstream file(args[0]);
@@ -42,8 +45,9 @@ int RunSolve(const std::vector<std::string>& args) {
         return 2;
     }
     CRevEngine engine;
-    std::printf("result: the exact final disc difference for the side to move, empty squares counting for "
-                "nobody\n");
+    std::printf(
+        "result: the exact final disc difference for the side to move, empty squares counting for "
+        "nobody\n");
     std::printf("line  empties  best  result  file  check\n");
     int positions = 0, checked = 0, differ = 0, unreadable = 0, number = 0;
     CObfLine line;
@@ -53,7 +57,8 @@ int RunSolve(const std::vector<std::string>& args) {
         if (kind == CObfLine::KIND_COMMENT)
             continue;
         if (kind == CObfLine::KIND_ERROR) {
-            std::fprintf(stderr, "pelmora-cli solve: line %d: %s\n", number, line.m_strError.c_str());
+            std::fprintf(stderr, "pelmora-cli solve: line %d: %s\n", number,
+                         line.m_strError.c_str());
             unreadable++;
             continue;
         }
@@ -74,12 +79,14 @@ int RunSolve(const std::vector<std::string>& args) {
                 differ++;
             }
         }
-        std::printf("%4d  %7d  %-4s  %6s  %4s  %s\n", number, empties, MoveName(result.m_nMove).c_str(),
-                    Signed(result.m_nDiff).c_str(), given.c_str(), check.c_str());
+        std::printf("%4d  %7d  %-4s  %6s  %4s  %s\n", number, empties,
+                    MoveName(result.m_nMove).c_str(), Signed(result.m_nDiff).c_str(), given.c_str(),
+                    check.c_str());
         std::fflush(stdout);
     }
-    std::printf("solved %d positions; checked %d against the file: %d differ; unreadable lines: %d\n", positions,
-                checked, differ, unreadable);
+    std::printf(
+        "solved %d positions; checked %d against the file: %d differ; unreadable lines: %d\n",
+        positions, checked, differ, unreadable);
     return differ > 0 || unreadable > 0 ? 1 : 0;
 }
 
