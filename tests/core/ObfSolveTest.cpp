@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "PlainSolver.h"
@@ -169,35 +171,83 @@ TEST_F(ExactSolveTest, FixturePositionsAgreeWithThePlainSolver) {
     EXPECT_EQ(explained, 1); // the line whose scores give the empty squares to the winner
 }
 
-TEST(SolveCommandTest, SolvesTheFixtureAndNamesWhatDiffers) {
+// The rows of pelmora-cli solve: line number -> "result check" as printed.
+std::map<int, std::string> Rows(const std::string& out) {
+    std::map<int, std::string> rows;
+    std::istringstream in(out);
+    for (std::string row; std::getline(in, row);) {
+        int number = 0, empties = 0;
+        char best[8], result[8], given[8];
+        int used = 0;
+        if (std::sscanf(row.c_str(), "%d %d %7s %7s %7s %n", &number, &empties, best, result, given,
+                        &used) == 5)
+            rows[number] = std::string(result) + " " + row.substr(static_cast<size_t>(used));
+    }
+    return rows;
+}
+
+// The row pelmora-cli solve should print for a fixture line: the result from
+// the plain solver, and the check of the file's best score against it.
+std::string ExpectedRow(const std::string& text) {
+    CObfLine line;
+    EXPECT_EQ(line.Read(text), CObfLine::KIND_POSITION) << text;
+    CPlainSolver plain;
+    const uint64_t own = line.m_Board.Bits(line.m_nColour),
+                   opp = line.m_Board.Bits(3 - line.m_nColour);
+    const int result = plain.SolveDeep(own, opp);
+    std::string row = (result > 0 ? "+" : "") + std::to_string(result) + " ";
+    int given = 0;
+    if (!line.BestScore(given))
+        return row + "-";
+    if (given == result)
+        return row + "agrees";
+    return row + (CObfLine::Agrees(given, result, 64 - CPlainSolver::Count(own | opp))
+                      ? "agrees (empty squares to the winner)"
+                      : "DIFFERS");
+}
+
+TEST(SolveCommandTest, SolvesEveryLineAndNamesWhatDiffers) {
     std::string out;
     EXPECT_EQ(RunCli("solve " + kFixture, out), 0) << out;
     EXPECT_NE(out.find("empty squares counting for nobody"), std::string::npos) << out;
-    EXPECT_NE(out.find("  10       10  a8       -13   -14  agrees (empty squares to the winner)"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("  12        9  pass     -20     -  -"), std::string::npos) << out;
+    std::map<int, std::string> rows = Rows(out);
+    std::ifstream fixture(kFixture);
+    std::vector<std::string> positions;
+    int number = 0;
+    for (std::string text; std::getline(fixture, text);) {
+        number++;
+        if (text.empty() || text[0] == '%')
+            continue;
+        positions.push_back(text);
+        EXPECT_EQ(rows[number], ExpectedRow(text)) << text;
+    }
+    EXPECT_EQ(rows.size(), positions.size()) << out;
     EXPECT_NE(
         out.find("solved 8 positions; checked 7 against the file: 0 differ; unreadable lines: 0"),
         std::string::npos)
         << out;
 
-    // A wrong score and a damaged line: both named, the run goes on to the end.
+    // A damaged line and a wrong score: both named, the run goes on to the end.
     const std::string dir = MakeTempDir("solve-");
     ASSERT_FALSE(dir.empty());
-    std::ifstream fixture(kFixture);
-    std::string text, lines;
-    while (std::getline(fixture, text))
-        if (!text.empty() && text[0] != '%')
-            lines += text + "\n";
-    const size_t wrong = lines.find("G3:+18");
-    ASSERT_NE(wrong, std::string::npos);
-    lines.replace(wrong, 6, "G3:+16");
-    WriteBytes(dir + "edited.obf", "XXXX junk\n" + lines);
+    std::string edited = "XXXX junk\n";
+    for (std::string text : positions) {
+        const size_t score = text.find("G3:+18");
+        if (score != std::string::npos)
+            text.replace(score, 6, "G3:+16");
+        edited += text + "\n";
+    }
+    WriteBytes(dir + "edited.obf", edited);
     out.clear();
     EXPECT_EQ(RunCli("solve " + dir + "edited.obf", out), 1) << out;
     EXPECT_NE(out.find("solve: line 1: the board is not 64 cells"), std::string::npos) << out;
-    EXPECT_NE(out.find("   6        4  g3       +18   +16  DIFFERS"), std::string::npos) << out;
+    rows = Rows(out);
+    EXPECT_EQ(rows.size(), positions.size()) << out;
+    for (size_t i = 0; i < positions.size(); i++) {
+        const bool changed = positions[i].find("G3:+18") != std::string::npos;
+        EXPECT_EQ(rows[static_cast<int>(i) + 2].find("DIFFERS") != std::string::npos, changed)
+            << rows[static_cast<int>(i) + 2];
+    }
     EXPECT_NE(
         out.find("solved 8 positions; checked 7 against the file: 1 differ; unreadable lines: 1"),
         std::string::npos)
