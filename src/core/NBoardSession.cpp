@@ -189,21 +189,7 @@ void CNBoardSession::Execute(const std::string& line) {
     } else if (command == "learn") {
         Send("learned");
     } else if (command == "analyze") {
-        m_Analysis.clear();
-        m_Known.clear();
-        SPosition position;
-        position.m_Board.Init();
-        position.m_nColour = BLACK;
-        m_Analysis.push_back(position);
-        for (int move : m_History) {
-            if (move != kPass)
-                position.m_Board.Put(move, position.m_nColour);
-            position.m_nColour = 3 - position.m_nColour;
-            m_Analysis.push_back(position);
-        }
-        m_nAnalysisAt = static_cast<int>(m_Analysis.size()) - 1;
-        m_nTask = TASK_ANALYZE;
-        NextAnalysis();
+        Analyze();
     } else {
         Complain("unknown command '" + command + "'");
     }
@@ -336,6 +322,24 @@ void CNBoardSession::Hint(int count) {
     m_nSign = line.ForStart(1);
     // With no choice at the root only the best move after the forced line counts.
     Start(line.m_Board, line.m_nColour, nullptr, m_ForcedMoves.empty());
+}
+
+void CNBoardSession::Analyze() {
+    m_Analysis.clear();
+    m_Known.clear();
+    SPosition position;
+    position.m_Board.Init();
+    position.m_nColour = BLACK;
+    m_Analysis.push_back(position);
+    for (int move : m_History) {
+        if (move != kPass)
+            position.m_Board.Put(move, position.m_nColour);
+        position.m_nColour = 3 - position.m_nColour;
+        m_Analysis.push_back(position);
+    }
+    m_nAnalysisAt = static_cast<int>(m_Analysis.size()) - 1;
+    m_nTask = TASK_ANALYZE;
+    NextAnalysis();
 }
 
 void CNBoardSession::NextAnalysis() {

@@ -116,6 +116,8 @@ class CNBoardSession {
     void Hint(int count);
     // The book lines of the position, best first; false when it is not in the book.
     bool HintFromBook(int count);
+    // The positions of the game, valued from the last back to the first.
+    void Analyze();
     // Sends the values of the positions from m_nAnalysisAt back to the
     // first, until one needs a search; status once the first is sent.
     void NextAnalysis();
