@@ -1,30 +1,42 @@
 #include "core/BoardText.h"
 
+namespace {
+
+// The colour a character stands for, EMPTY for '-' and '.', -1 for any other.
+int CellOf(char c) {
+    switch (c) {
+    case 'X':
+    case 'x':
+    case '*':
+    case 'b':
+    case 'B':
+        return BLACK;
+    case 'O':
+    case 'o':
+    case 'w':
+    case 'W':
+        return WHITE;
+    case '-':
+    case '.':
+        return EMPTY;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
 bool ParseBoardText(const std::string& text, CRevBoard& b) {
     if (text.size() != 64)
         return false;
     b.Init();
     int discs = 0;
     for (int s = 0; s < 64; s++) {
-        switch (text[s]) {
-        case 'X':
-        case 'x':
-        case '*':
-            b.m_cCell[s] = BLACK;
-            discs++;
-            break;
-        case 'O':
-        case 'o':
-            b.m_cCell[s] = WHITE;
-            discs++;
-            break;
-        case '-':
-        case '.':
-            b.m_cCell[s] = EMPTY;
-            break;
-        default:
+        const int cell = CellOf(text[s]);
+        if (cell < 0)
             return false;
-        }
+        b.m_cCell[s] = static_cast<int8_t>(cell);
+        discs += cell != EMPTY;
     }
     if (discs < 4)
         return false;
@@ -46,4 +58,9 @@ bool ParseBoardText(const std::string& text, CRevBoard& b) {
     b.m_nFound = 0;
     b.SyncBits();
     return true;
+}
+
+int ParseSideText(const std::string& text) {
+    const int side = text.size() == 1 ? CellOf(text[0]) : -1;
+    return side == BLACK || side == WHITE ? side : EMPTY;
 }

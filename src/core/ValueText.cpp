@@ -33,8 +33,14 @@ std::string CValueText::Move(int value, bool winLoss) {
         return value > 0 ? "勝" : value < 0 ? "負" : "引分";
     if (!IsProven(value))
         return std::to_string(value);
-    const int margin = value > 0 ? value - kProven : value + kProven;
+    const int margin = Discs(value);
     return margin > 0 ? "+" + std::to_string(margin) : std::to_string(margin);
+}
+
+int CValueText::Discs(int value) {
+    if (!IsProven(value))
+        return value;
+    return value > 0 ? value - kProven : value + kProven;
 }
 
 std::string CValueText::Solved(bool winLoss, int square, int value) {

@@ -21,4 +21,8 @@ class CValueText {
     static std::string Solved(bool winLoss, int square, int value);
     // A value at 60 and beyond: the search proved the final result.
     static bool IsProven(int value);
+    // A value in discs, still from black's side: the margin of a proven
+    // exact result (92 -> 32, -68 -> -8), else the evaluation itself. A
+    // win/loss result carries no margin (60 -> 0): read its sign instead.
+    static int Discs(int value);
 };

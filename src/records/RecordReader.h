@@ -67,6 +67,10 @@ class CRecordReader {
     const std::vector<Property>& GetProperties() const { return m_Properties; }
     // The value of the first property called name, "" when there is none.
     std::string GetProperty(const std::string& name) const;
+    // True when the last move left the other side without a legal move and
+    // the text did not write its pass: GetTurn has passed for it. A reader
+    // that keeps passes as moves (a GGF game) sees the other side to move.
+    bool IsPassDue() const { return m_bPassDue; }
 
     EError GetError() const { return m_nError; }
     // The number of the move at fault (the number the disc would have had),

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -116,6 +117,21 @@ class SharedEngineTest : public ::testing::Test {
 
     static inline CRevEngine* s_pEngine = nullptr;
 };
+
+// Runs pelmora-cli (the one built with the tests) with the words of
+// arguments, a shell redirection allowed; its exit status, with its standard
+// output and standard error in out.
+inline int RunCli(const std::string& arguments, std::string& out) {
+    const std::string command = std::string(PELMORA_CLI) + " " + arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 // Plays moves chosen by a small generator (legal, passes handled) as the
 // controller does, until the game ends or maxMoves are played. With clocks,

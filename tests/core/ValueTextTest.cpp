@@ -41,6 +41,16 @@ INSTANTIATE_TEST_SUITE_P(Values, ValueTextMoveTest,
                                            MoveCase{"NotInBook", EVAL_NOT_IN_BOOK, false, "Bad"}),
                          [](const auto& info) { return std::string(info.param.m_szName); });
 
+TEST(ValueTextTest, DiscsAreTheMarginOfAProvenResultElseTheEvaluation) {
+    EXPECT_EQ(CValueText::Discs(92), 32);
+    EXPECT_EQ(CValueText::Discs(-68), -8);
+    EXPECT_EQ(CValueText::Discs(124), 64);
+    EXPECT_EQ(CValueText::Discs(60), 0); // a win/loss result: no margin
+    EXPECT_EQ(CValueText::Discs(0), 0);
+    EXPECT_EQ(CValueText::Discs(59), 59);
+    EXPECT_EQ(CValueText::Discs(-7), -7);
+}
+
 TEST(ValueTextTest, SolvedNamesTheBestMoveAndTheResult) {
     EXPECT_EQ(CValueText::Solved(false, ParseSquare("c3"), 92), "完全読み 最善手:c3 ●+32");
     EXPECT_EQ(CValueText::Solved(false, ParseSquare("h8"), -68), "完全読み 最善手:h8 ●-8");

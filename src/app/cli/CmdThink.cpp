@@ -5,8 +5,9 @@
 //   think [--level N] [--exact | --winloss] [--all-moves] [--book-mode M]
 //         [--random] (--record F5d6C3... | --board BOARD SIDE)
 //
-// BOARD is 64 characters a1 ... h8 row by row: X or * black, O white, - or .
-// empty; SIDE is X or O. Values are from black's point of view, in discs.
+// BOARD is 64 characters a1 ... h8 row by row, SIDE one character, in any of
+// the spellings of core/BoardText.h (X or O, * or O, b or w, ...). Values are
+// from black's point of view, in discs.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -100,13 +101,11 @@ int RunThink(const std::vector<std::string>& args)
         pMoveLine = moveLine;
     } else {
         if (!ParseBoardText(boardText, board))
-            return Usage("BOARD is 64 cells a1...h8 of X or * (black), O (white), - or . (empty), at least 4 discs");
-        if (sideText == "X" || sideText == "x" || sideText == "*")
-            colour = BLACK;
-        else if (sideText == "O" || sideText == "o")
-            colour = WHITE;
-        else
-            return Usage("SIDE is X or O");
+            return Usage("BOARD is 64 cells a1...h8 of X x * b B (black), O o w W (white), - . (empty), "
+                         "at least 4 discs");
+        colour = ParseSideText(sideText);
+        if (colour == EMPTY)
+            return Usage("SIDE is X x * b B (black) or O o w W (white)");
     }
     if (!board.HasMove(colour)) {
         std::fprintf(stderr, "pelmora-cli think: %s has no legal move%s\n", colour == BLACK ? "black" : "white",
