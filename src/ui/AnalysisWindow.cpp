@@ -61,7 +61,7 @@ CAnalysisWindow::CAnalysisWindow(CPelmoraView& view, IFileDialogs& files)
     mono.setPointSize(9);
     m_pList->setFont(mono);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pList->setMinimumWidth(150);
+    m_pList->setMinimumWidth(180);
     m_pGraph = new CEvalGraph(this);
 
     m_pLevel = new QComboBox(this);
@@ -93,7 +93,7 @@ CAnalysisWindow::CAnalysisWindow(CPelmoraView& view, IFileDialogs& files)
     split->addWidget(m_pGraph);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({190, 420});
+    split->setSizes({260, 460});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 4);
     layout->addLayout(top);
@@ -141,7 +141,7 @@ CAnalysisWindow::CAnalysisWindow(CPelmoraView& view, IFileDialogs& files)
     });
     m_Poll.start(kPollMs);
 
-    resize(620, 300);
+    resize(740, 380);
     Refresh();
     hide();
 }

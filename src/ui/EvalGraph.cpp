@@ -18,6 +18,7 @@ const QColor kAnalysed(30, 90, 200);
 const QColor kLeadFill(40, 40, 40, 45); // between the line and the middle
 const QColor kMistake(210, 30, 30);
 const QColor kCurrent(240, 140, 0);
+constexpr size_t kNamedMistakes = 5; // the largest mistakes named on the graph
 
 QFont SmallFont() {
     QFont font(QStringLiteral("Noto Sans CJK JP"));
@@ -182,19 +183,29 @@ void CEvalGraph::Draw(QPainter& p, const QRect& rect, const SGraphData& d) {
         p.drawPath(LineOf(d.m_nAnalysed, s));
     }
 
-    // 5. The mistakes: a red mark on the position the move led to, with the move.
+    // 5. The mistakes: a red mark on the position the move led to, larger
+    // for a larger loss; the largest few are named.
+    std::vector<SGraphData::Mistake> named = d.m_Mistakes;
+    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
+        return a.m_nLoss > b.m_nLoss;
+    });
+    if (named.size() > kNamedMistakes)
+        named.resize(kNamedMistakes);
     for (const SGraphData::Mistake& m : d.m_Mistakes) {
         if (m.m_nPosition < 0 || m.m_nPosition >= static_cast<int>(main.size()))
             continue;
         const int v = main[m.m_nPosition] != SGraphData::kNone ? main[m.m_nPosition] : 0;
         const QPointF pt(s.X(m.m_nPosition), s.Y(v));
+        const double radius = 2.5 + std::min(m.m_nLoss / 4, 3);
         p.setPen(QPen(Qt::white, 1));
         p.setBrush(kMistake);
-        p.drawEllipse(pt, 4, 4);
+        p.drawEllipse(pt, radius, radius);
+        if (std::find(named.begin(), named.end(), m) == named.end())
+            continue;
         p.setPen(kMistake);
-        const QString label = QString::fromStdString(m.m_strMove);
-        const double up = v >= 0 ? -16 : 4;
-        p.drawText(QRectF(pt.x() - 20, pt.y() + up, 40, 12), Qt::AlignCenter, label);
+        const QString label = QStringLiteral("%1 -%2").arg(QString::fromStdString(m.m_strMove)).arg(m.m_nLoss);
+        const double up = v >= 0 ? -radius - 13 : radius + 1;
+        p.drawText(QRectF(pt.x() - 30, pt.y() + up, 60, 12), Qt::AlignCenter, label);
     }
 
     // 6. The legend.

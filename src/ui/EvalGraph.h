@@ -1,7 +1,7 @@
 // CEvalGraph: the graph of the analysis window - the value of each position
 // of the game from black's side in discs (above the middle line black leads),
 // with the values kept while the game was played, those of "棋譜解析", the
-// moves it found to be mistakes and the position shown. The same drawing
+// moves it found to be mistakes (the largest named) and the position shown. The same drawing
 // (Draw) paints the window and the exported picture. A click on the graph
 // asks for the position under it.
 #pragma once
