@@ -66,6 +66,20 @@ bool CGameAnalysis::Start(const CGameLine& line, int level, CRevEngine& engine,
     return m_bRunning;
 }
 
+bool CGameAnalysis::Continue(CRevEngine& engine, IMessageTarget& reports) {
+    if (m_bRunning || m_Results.empty() || IsComplete())
+        return false;
+    m_pEngine = &engine;
+    m_pReports = &reports;
+    m_nCurrent = -1;
+    if (engine.m_bBusy)
+        engine.Stop();
+    m_pGameTarget = engine.m_hWnd;
+    m_bRunning = true;
+    StartNext();
+    return m_bRunning;
+}
+
 void CGameAnalysis::StartNext() {
     const std::vector<SLinePosition>& positions = m_Line.Positions();
     const int n = static_cast<int>(positions.size());
@@ -73,6 +87,8 @@ void CGameAnalysis::StartNext() {
     for (int k = m_nCurrent + 1; k < n; k++) {
         const SLinePosition& p = positions[k];
         SPositionResult& r = m_Results[k];
+        if (r.m_bDone)
+            continue;
         if (p.m_nToMove == 0) {
             // The end of the game: its disc difference.
             r.m_bDone = r.m_bValued = r.m_bExact = true;

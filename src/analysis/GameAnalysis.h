@@ -60,6 +60,10 @@ class CGameAnalysis {
     // messages, which go to OnEngineMessage. Answers false when the line
     // has no position to search (the results are then complete already).
     bool Start(const CGameLine& line, int level, CRevEngine& engine, IMessageTarget& reports);
+    // Takes the walk up again after a stop, with the positions not yet
+    // done (the game stepped to another position and gave the engine
+    // back). Answers false when there is nothing left to do.
+    bool Continue(CRevEngine& engine, IMessageTarget& reports);
     // A posted message: true when it was a report of the analysis's current
     // search and has been handled (the next position started, or the walk
     // finished); anything else is left alone.

@@ -15,7 +15,12 @@ int CGameLine::NextToMove(CRevBoard board, int colour) {
 
 void CGameLine::FromDocument(const CPelmoraDoc& doc) {
     m_Positions.clear();
-    const int last = std::max(0, std::min(static_cast<int>(doc.m_nLast), 60));
+    // A game taken up again from an earlier position has forgotten the
+    // moves after it, though the record still holds them until the next.
+    int last = doc.m_nLast;
+    if (doc.m_nState == STATE_THINK || doc.m_nState == STATE_INPUT)
+        last = std::min(last, doc.m_Board.m_nMoveNo - 1);
+    last = std::clamp(last, 0, 60);
     int colour = BLACK;
     for (int k = 0; k <= last; k++) {
         SLinePosition p;

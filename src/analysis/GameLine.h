@@ -34,7 +34,8 @@ struct SLineEntry {
 
 class CGameLine {
   public:
-    // The record of doc from the start to m_nLast.
+    // The record of doc from the start to m_nLast (to the position shown
+    // while a game runs).
     void FromDocument(const CPelmoraDoc& doc);
     // A game from the starting position played by squares, passes taken
     // as the rules force them; the squares after an illegal one are left

@@ -114,12 +114,14 @@ CAnalysisWindow::CAnalysisWindow(CPelmoraView& view, IFileDialogs& files)
         const int row = m_pList->row(item);
         if (row >= 0 && row < static_cast<int>(m_Line.Entries().size()))
             m_View.GoToPosition(m_Line.Entries()[row].m_nPosition);
+        CheckEngine();
         Refresh();
     });
     connect(m_pGraph, &CEvalGraph::PositionClicked, this, [this](int index) {
         const int last = static_cast<int>(m_Line.Positions().size()) - 1;
         if (last >= 0) {
             m_View.GoToPosition(std::min(index, last));
+            CheckEngine();
             Refresh();
         }
     });
@@ -132,10 +134,7 @@ CAnalysisWindow::CAnalysisWindow(CPelmoraView& view, IFileDialogs& files)
     // window looks at the game a few times a second while it is shown, and
     // notices a search of the game that took the engine from the analysis.
     connect(&m_Poll, &QTimer::timeout, this, [this]() {
-        if (m_Analysis.CheckTakenOver()) {
-            m_bStopped = true;
-            AfterAnalysis();
-        }
+        CheckEngine();
         if (m_bVisible || m_Analysis.IsRunning())
             Refresh();
     });
@@ -155,10 +154,11 @@ CAnalysisWindow::~CAnalysisWindow() {
 
 void CAnalysisWindow::ShowWindow() {
     if (!m_bPlaced) {
-        // First shown without a remembered place: beside the main window.
+        // First shown without a remembered place: beside the main window,
+        // to its right or left first.
         const QWidget* frame = m_View.window();
         const QRect area = frame->screen() ? frame->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-        const QRect r = CInfoWindow::PlaceBeside(size(), frame->frameGeometry(), area, true);
+        const QRect r = CInfoWindow::PlaceBeside(size(), frame->frameGeometry(), area, false);
         resize(r.size());
         move(r.topLeft());
         m_bPlaced = true;
@@ -384,6 +384,32 @@ void CAnalysisWindow::AfterAnalysis() {
     if (doc.m_bShowEval && doc.m_nState == STATE_STOP && !m_View.Engine().m_bBusy)
         m_View.Controller().StartSearch(doc.m_nTurn, true);
     m_View.DrawStatus();
+}
+
+void CAnalysisWindow::CheckEngine() {
+    const CPelmoraDoc& doc = m_View.Doc();
+    if (m_Analysis.IsRunning() && doc.m_nState != STATE_STOP && doc.m_nState != STATE_END) {
+        // The game was taken up again: the walk ends.
+        m_Analysis.Cancel();
+        m_bStopped = true;
+        AfterAnalysis();
+        return;
+    }
+    if (!m_Analysis.CheckTakenOver())
+        return;
+    CGameLine line;
+    line.FromDocument(doc);
+    const int n = static_cast<int>(line.Positions().size());
+    const bool sameGame = m_Analysis.Line().SamePositions(line) == n && m_Analysis.Total() == n;
+    if ((doc.m_nState == STATE_STOP || doc.m_nState == STATE_END) && sameGame) {
+        // The evaluation display's search waits until the walk is done.
+        m_View.StopEngineNow();
+        if (m_Analysis.Continue(m_View.Engine(), *m_pBridge))
+            return;
+    } else {
+        m_bStopped = true;
+    }
+    AfterAnalysis();
 }
 
 void CAnalysisWindow::OnEngineMessage(unsigned message, qintptr wParam, qintptr lParam) {

@@ -82,6 +82,10 @@ class CAnalysisWindow : public QWidget {
     void OnEngineMessage(unsigned message, qintptr wParam, qintptr lParam);
     void OnExport();
     void AfterAnalysis();
+    // After the game took the engine (a step to another position): the
+    // walk goes on while the game is stopped and still the same game, and
+    // ends as stopped otherwise. A game taken up again ends it too.
+    void CheckEngine();
     void UpdateList();
     void UpdateGraph();
     void UpdateControls();

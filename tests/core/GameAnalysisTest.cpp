@@ -358,7 +358,8 @@ TEST_F(GameAnalysisTest, CancelledHalfWayKeepsWhatWasDone) {
 }
 
 // The game starting a search of its own retires the analysis's: the walk
-// ends as stopped, keeping what it had, and leaves the game's search alone.
+// ends as stopped, keeping what it had, and leaves the game's search alone;
+// it can be taken up again afterwards.
 TEST_F(GameAnalysisTest, TheGameTakingTheEngineEndsTheWalk) {
     CWatchdog watchdog(120, "the analysis");
     const CGameLine line = LineOf(WHITE_PASSES_AT_18);
@@ -381,6 +382,13 @@ TEST_F(GameAnalysisTest, TheGameTakingTheEngineEndsTheWalk) {
     PostedMessage m;
     ASSERT_TRUE(m_GameTarget.GetMessage(m, 30000));
     EXPECT_FALSE(analysis.OnEngineMessage(m.m_nMessage, m.m_wParam, m.m_lParam));
+
+    // Given the engine back, the walk goes on with the positions left.
+    ASSERT_TRUE(analysis.Continue(*s_pEngine, m_Queue));
+    EXPECT_EQ(analysis.Done(), done);
+    ASSERT_TRUE(RunToEnd(analysis));
+    EXPECT_TRUE(analysis.IsComplete());
+    EXPECT_FALSE(analysis.Continue(*s_pEngine, m_Queue)) << "nothing left";
 }
 
 // A game that went on another way after its analysis keeps the results of

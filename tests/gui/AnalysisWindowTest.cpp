@@ -222,6 +222,33 @@ TEST_F(AnalysisWindowTest, AnalysisStoppedHalfWay) {
     EXPECT_EQ(data.m_nAnalysed[55], SGraphData::kNone);
 }
 
+// Stepping through the game while "棋譜解析" runs, from the list or the
+// menu, takes the engine from it only for a moment: the walk goes on to
+// its end. Taking the game up again ends it.
+TEST_F(AnalysisWindowTest, BrowsingWhileTheAnalysisRuns) {
+    ASSERT_TRUE(StartProgram());
+    Paste(DRAW_32_32);
+    Frame().m_pAnalysis->trigger();
+    Window().LevelBox()->setCurrentIndex(1);
+    QTest::mouseClick(Window().AnalyseButton(), Qt::LeftButton);
+    ASSERT_TRUE(Window().Analysis().IsRunning());
+    ClickRow(5);
+    EXPECT_EQ(Doc().m_nCurrent, 6);
+    EXPECT_TRUE(Window().Analysis().IsRunning());
+    Frame().m_pBack->trigger();
+    EXPECT_EQ(Doc().m_nCurrent, 5);
+    ASSERT_TRUE(WaitFor([&] { return Window().Analysis().IsComplete(); }, 60000));
+    EXPECT_TRUE(Window().StatusLabel()->text().startsWith(QStringLiteral("解析済み")));
+
+    Window().LevelBox()->setCurrentIndex(5);
+    QTest::mouseClick(Window().AnalyseButton(), Qt::LeftButton);
+    ASSERT_TRUE(Window().Analysis().IsRunning());
+    Frame().m_pResume->trigger();
+    ASSERT_TRUE(WaitFor([&] { return !Window().Analysis().IsRunning(); }, 2000));
+    EXPECT_TRUE(Window().StatusLabel()->text().startsWith(QStringLiteral("中止しました")));
+    EXPECT_EQ(Doc().m_nState, STATE_INPUT);
+}
+
 // "棋譜解析" to its end: every move that lost kMistake discs or more, and no
 // other, is marked in the list and on the graph; the graph shows the
 // analysis's values; the game is as it was.
