@@ -161,6 +161,23 @@ TEST(GameLineTest, ValuesKeptWhilePlayingFollowTheRecord) {
         EXPECT_EQ(read.m_nValueAt[k], CPelmoraDoc::kNoValue) << k;
 }
 
+// A game taken up again from an earlier position has forgotten the moves
+// after it, though the record keeps them until the next move is played.
+TEST(GameLineTest, ARunningGameEndsAtThePositionShown) {
+    CPelmoraDoc doc;
+    ASSERT_TRUE(doc.PasteRecord(std::string(WHITE_PASSES_AT_18, 2 * 20)));
+    doc.m_Board = doc.m_History[10];
+    doc.m_nCurrent = 10;
+    doc.m_nState = STATE_STOP;
+    CGameLine line;
+    line.FromDocument(doc);
+    EXPECT_EQ(line.Positions().size(), 21u) << "stopped: the whole record";
+    doc.m_nState = STATE_INPUT;
+    line.FromDocument(doc);
+    EXPECT_EQ(line.Positions().size(), 11u);
+    EXPECT_EQ(line.Positions().back().m_nPlayed, -1);
+}
+
 // ---- the loss of a move ----
 
 namespace {
