@@ -2,8 +2,7 @@
 # The sanitizer builds, each in a tree of its own and without the window:
 #   build-asan/  every core test with AddressSanitizer + UndefinedBehaviorSanitizer
 #   build-tsan/  the tests of the engine thread, the engine driving, the game
-#                analysis, matches and
-#                the study dialog with ThreadSanitizer
+#                analysis, matches and the study dialog with ThreadSanitizer
 # Every finding fails the run. Built with clang when it is installed, else g++.
 set -euo pipefail
 cd "$(dirname "$0")/.."
