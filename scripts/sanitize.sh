@@ -2,7 +2,7 @@
 # The sanitizer builds, each in a tree of its own and without the window:
 #   build-asan/  every core test with AddressSanitizer + UndefinedBehaviorSanitizer
 #   build-tsan/  the tests of the engine thread, the engine driving, the game
-#                analysis, matches and the study dialog with ThreadSanitizer
+#                analysis, matches, corpora and the study dialog with ThreadSanitizer
 # Every finding fails the run. Built with clang when it is installed, else g++.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,4 +24,4 @@ echo "== ThreadSanitizer: engine thread, driving, game analysis, matches, study"
 build build-tsan thread
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/tsan.supp" \
     ./pelmora_tests --gtest_brief=1 \
-    --gtest_filter='EngineThreadTest.*:RevEngineDriverTest.*:GameAnalysisTest.*:EngineMatch*:StudyFixture.*:PerfTestRun.*:MessageTargetTest.*:GameControllerTest.*')
+    --gtest_filter='EngineThreadTest.*:RevEngineDriverTest.*:GameAnalysisTest.*:EngineMatch*:Corpus*:StudyFixture.*:PerfTestRun.*:MessageTargetTest.*:GameControllerTest.*')

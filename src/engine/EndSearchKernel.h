@@ -271,8 +271,15 @@ inline uint64_t HashOf(uint64_t own, uint64_t opp) {
     return h ^ (h >> 32);
 }
 
-const SEndEntry* Probe(const SEndState& S, uint64_t own, uint64_t opp) {
-    const SEndBucket& bucket = S.m_pTable[HashOf(own, opp) & S.m_nMask];
+// The bucket of a position: the small positions in the near table, which
+// stays in the processor's cache, the others in the main table.
+inline SEndBucket& BucketOf(const SEndState& S, uint64_t own, uint64_t opp, int empties) {
+    const uint64_t h = HashOf(own, opp);
+    return empties < kNearEmpties ? S.m_pNear[h & S.m_nNearMask] : S.m_pTable[h & S.m_nMask];
+}
+
+const SEndEntry* Probe(const SEndState& S, uint64_t own, uint64_t opp, int empties) {
+    const SEndBucket& bucket = BucketOf(S, own, opp, empties);
     for (const SEndEntry& e : bucket.m_Entry)
         if (e.m_nOwn == own && e.m_nOpp == opp && e.m_cDate == S.m_nDate)
             return &e;
@@ -288,7 +295,7 @@ void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int
         lower = score;
     else
         lower = upper = score;
-    SEndBucket& bucket = S.m_pTable[HashOf(own, opp) & S.m_nMask];
+    SEndBucket& bucket = BucketOf(S, own, opp, empties);
     SEndEntry* slot = nullptr;
     for (SEndEntry& e : bucket.m_Entry) {
         if (e.m_nOwn == own && e.m_nOpp == opp && e.m_cDate == S.m_nDate) {
@@ -311,7 +318,7 @@ void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int
         const int depthA = a->m_cDate == S.m_nDate ? a->m_cEmpties : 0;
         const int depthB = b->m_cDate == S.m_nDate ? b->m_cEmpties : 0;
         slot = depthA <= depthB ? a : b;
-        if (slot->m_cDate != S.m_nDate)
+        if (slot->m_cDate != S.m_nDate && empties >= kNearEmpties)
             S.m_nEntries++;
         if (score <= alpha)
             move = kNoMove;
@@ -436,7 +443,7 @@ int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int em
     int hashMove = kNoMove;
     const bool table = empties >= kTableEmpties;
     if (table) {
-        if (const SEndEntry* e = Probe(S, own, opp)) {
+        if (const SEndEntry* e = Probe(S, own, opp, empties)) {
             if (e->m_cLower >= beta)
                 return e->m_cLower;
             if (e->m_cUpper <= alpha)
@@ -460,7 +467,7 @@ int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int em
     EvalKeys(S, list, n, hashMove, empties);
     if (empties > kTableEmpties)
         for (int i = 0; i < n; i++)
-            __builtin_prefetch(&S.m_pTable[HashOf(list[i].m_nOwn, list[i].m_nOpp) & S.m_nMask]);
+            __builtin_prefetch(&BucketOf(S, list[i].m_nOwn, list[i].m_nOpp, empties - 1));
     int best = kNoScore, bestMove = kNoMove;
     int a = alpha;
     for (int i = 0; i < n; i++) {
@@ -544,7 +551,7 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
 
     // 2. The table.
     int hashMove = kNoMove;
-    if (const SEndEntry* e = Probe(S, own, opp)) {
+    if (const SEndEntry* e = Probe(S, own, opp, empties)) {
         if (e->m_cLower > alpha)
             return e->m_cLower;
         if (e->m_cUpper <= alpha)
@@ -566,7 +573,7 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
     // ordered; those with a table probe them.
     if (empties > kTableEmpties)
         for (int i = 0; i < n; i++)
-            __builtin_prefetch(&S.m_pTable[HashOf(list[i].m_nOwn, list[i].m_nOpp) & S.m_nMask]);
+            __builtin_prefetch(&BucketOf(S, list[i].m_nOwn, list[i].m_nOpp, empties - 1));
 
     // 4. The moves, best first.
     const uint64_t odd = OddQuadrants(~(own | opp));
@@ -577,7 +584,7 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
     //    (enhanced transposition cut).
     if (empties >= kEtcEmpties) {
         for (int i = 0; i < n; i++) {
-            const SEndEntry* e = Probe(S, list[i].m_nOwn, list[i].m_nOpp);
+            const SEndEntry* e = Probe(S, list[i].m_nOwn, list[i].m_nOpp, empties - 1);
             if (e && -e->m_cUpper > alpha) {
                 Store(S, own, opp, empties, alpha, alpha + 1, -e->m_cUpper, list[i].m_nSquare);
                 return -e->m_cUpper;

@@ -53,6 +53,16 @@ CEndSolver::~CEndSolver() = default;
 void CEndSolver::Allocate() {
     if (m_pTable)
         return;
+    // The near table: a few hundred kilobytes, allocated once.
+    m_pNear.reset(new (std::nothrow) SEndBucket[size_t{1} << kNearBits]());
+    if (m_pNear) {
+        m_State.m_pNear = m_pNear.get();
+        m_State.m_nNearMask = (uint64_t{1} << kNearBits) - 1;
+    } else {
+        std::memset(static_cast<void*>(m_Fallback), 0, sizeof(m_Fallback));
+        m_State.m_pNear = m_Fallback;
+        m_State.m_nNearMask = kFallbackBuckets - 1;
+    }
     // Fresh pages are zero (every entry free) and are only touched as the
     // search reaches them; large pages where the system offers them, since
     // the table is read at random. Short of memory, a smaller table: a solve
@@ -102,6 +112,7 @@ void CEndSolver::Clear() {
     m_State.m_nEntries = 0;
     if (++m_State.m_nDate == 0) {
         std::memset(static_cast<void*>(m_State.m_pTable), 0, (m_nFullMask + 1) * sizeof(SEndBucket));
+        std::memset(static_cast<void*>(m_State.m_pNear), 0, (m_State.m_nNearMask + 1) * sizeof(SEndBucket));
         m_State.m_nDate = 1;
     }
 }

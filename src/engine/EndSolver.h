@@ -15,7 +15,9 @@
 //     move and null-window tests for the others (principal variation search);
 //     below it every node is a null-window search;
 //   - nodes with kTableEmpties or more empty squares probe and store the
-//     table (two entries a bucket, the shallower replaced), try an enhanced
+//     table (two entries a bucket, the shallower replaced; the positions of
+//     fewer than kNearEmpties empty squares in a small near table of their
+//     own that stays in the processor's cache), try an enhanced
 //     transposition cut (the children's stored bounds) and order their moves:
 //     the table's move first, then fewest replies for the opponent, then
 //     fewest empty squares next to the mover's discs, with parity and corner
@@ -44,6 +46,8 @@ class CRevEngine;
 constexpr int kTableEmpties = 7;
 // Empty squares from which a node tries the enhanced transposition cut.
 constexpr int kEtcEmpties = 9;
+// Positions of fewer empty squares than this are kept in the near table.
+constexpr int kNearEmpties = 9;
 // Empty squares from which the evaluation takes part in the move order, and
 // its weight: a quarter of a reply per disc of evaluation.
 constexpr int kEvalEmpties = 12;
@@ -79,6 +83,8 @@ struct alignas(64) SEndBucket {
 struct SEndState {
     SEndBucket* m_pTable = nullptr;
     uint64_t m_nMask = 0;         // buckets - 1
+    SEndBucket* m_pNear = nullptr; // positions of fewer than kNearEmpties empty squares
+    uint64_t m_nNearMask = 0;
     uint8_t m_nDate = 1;          // entries of other dates are free
     int64_t m_nEntries = 0;       // entries of this date
     CRevEngine* m_pEngine = nullptr;
@@ -120,6 +126,9 @@ class CEndSolver {
     // log2 of the buckets the smallest solves use (4 MB); a solve of n empty
     // squares uses 2^(n - 5) buckets, up to the whole table.
     static constexpr int kSmallestPartBits = 16;
+    // log2 of the buckets of the near table, for the positions of few empty
+    // squares: small enough to stay in the processor's second-level cache.
+    static constexpr int kNearBits = 12;
 
     // Which copy of the search runs.
     enum EKernel { KERNEL_V2 = 0, KERNEL_AVX2 = 1 };
@@ -175,6 +184,7 @@ class CEndSolver {
         void operator()(SEndBucket* p) const;
     };
     std::unique_ptr<SEndBucket, SFree> m_pTable;
+    std::unique_ptr<SEndBucket[]> m_pNear;
     SEndState m_State;
     SEndBucket m_Fallback[kFallbackBuckets];
     int m_nTableBits;

@@ -328,7 +328,7 @@ bool CRevEngine::CheckAbort()
         return true;
     }
     if (m_bTimeControl) {
-        double t = m_Watch.GetSeconds();
+        double t = m_Watch.GetSeconds() / m_dClockScale;
         if (m_nTimeUsed + t >= m_nSchedule[m_pBoard->m_nMoveNo + 1]) {
             m_bTimeOut = 1;
             m_nAbort = 2;

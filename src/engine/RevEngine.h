@@ -198,6 +198,11 @@ public:
     using SearchFunction = int (*)(CRevEngine& engine, CRevBoard& board, int a, int m, int v, int b,
                                    int depth, int final);
     SearchFunction m_pReferenceSearch = nullptr;
+    // Level 11's clock for measuring: real seconds per second of m_nSchedule.
+    // 1 in every game (the fifteen minutes); a match on a shorter clock sets
+    // minutes / 15, m_nTimeUsed then counts schedule seconds and the time
+    // limit reads the watch in the same unit.
+    double m_dClockScale = 1.0;
     static void CountOne(int64_t& counter) { counter++; }
     void CountLeaf(int final) { CountOne(final ? m_nLeaf : m_nTempLeaf); }
 

@@ -34,6 +34,11 @@ CRevHashEntry* AllocateEntries(int32_t count)
 
 CRevHash::CRevHash() : m_nSize(-1), m_nCount(0), m_pEntry(nullptr)
 {
+    DrawKeys();
+}
+
+void CRevHash::DrawKeys()
+{
     for (int s = 0; s < 64; s++) {
         uint32_t r1 = static_cast<uint32_t>(NextRandom());
         uint32_t r2 = static_cast<uint32_t>(NextRandom());

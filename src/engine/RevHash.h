@@ -45,6 +45,10 @@ public:
 
     void Allocate();
     void Clear();
+    // Draws the keys anew from NextRandom as the constructor does. Tables
+    // whose keys were drawn from the same random state find the same slots,
+    // so their searches agree move for move.
+    void DrawKeys();
 
     // Index (>= 0) of the entry holding the position with colour to move, or
     // -1 - slot of the free slot where it would go. check receives the check word.

@@ -53,4 +53,22 @@ std::string Utf8ToCp932(const std::string& utf8) { return Convert("CP932", "UTF-
 
 std::string Cp932ToUtf8(const std::string& cp932) { return Convert("UTF-8", "CP932", cp932); }
 
+std::string TextToUtf8(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80                ? 1
+                              : c >= 0xC2 && c < 0xE0 ? 2
+                              : c >= 0xE0 && c < 0xF0 ? 3
+                              : c >= 0xF0 && c < 0xF5 ? 4
+                                                      : 0;
+        if (length == 0 || i + length > text.size())
+            return Cp932ToUtf8(text);
+        for (size_t k = 1; k < length; k++)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return Cp932ToUtf8(text);
+        i += length;
+    }
+    return text;
+}
+
 int Cp932Width(const std::string& utf8) { return static_cast<int>(Utf8ToCp932(utf8).size()); }

@@ -7,5 +7,8 @@
 
 std::string Utf8ToCp932(const std::string& utf8);
 std::string Cp932ToUtf8(const std::string& cp932);
+// Text of either encoding (a file of the user's): valid UTF-8 as it is,
+// anything else read as code page 932.
+std::string TextToUtf8(const std::string& text);
 // Display width in code-page-932 bytes (half-width kana count 1, kanji 2).
 int Cp932Width(const std::string& utf8);

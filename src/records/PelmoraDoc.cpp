@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "platform/Cp932.h"
+#include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 #include "platform/SettingsStore.h"
@@ -29,6 +32,19 @@ std::string Shortened(const std::string& text) {
     while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
         cut--;
     return text.substr(0, cut) + "...";
+}
+
+// The extension of the file name at the end of path, in lower case, without its dot.
+std::string Extension(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return "";
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return extension;
 }
 
 } // namespace
@@ -220,7 +236,15 @@ bool CPelmoraDoc::LoadFromBytes(const std::vector<uint8_t>& bytes) {
 
 bool CPelmoraDoc::SaveToFile(const std::string& path) const {
     std::string error;
-    if (!CRecordFile::WriteFileSafely(path, SaveToBytes(), error)) {
+    bool saved;
+    if (Extension(path) == "ggf") {
+        CGgfFile file;
+        file.m_Games.push_back(GetGgfGame(CGgfFile::DateText(std::time(nullptr))));
+        saved = file.WriteFile(path, &error);
+    } else {
+        saved = CRecordFile::WriteFileSafely(path, SaveToBytes(), error);
+    }
+    if (!saved) {
         PmMessageBoxF(MB_OK, "%sに保存できませんでした。", path.c_str());
         return false;
     }
@@ -228,6 +252,11 @@ bool CPelmoraDoc::SaveToFile(const std::string& path) const {
 }
 
 bool CPelmoraDoc::LoadFromFile(const std::string& path) {
+    const std::string extension = Extension(path);
+    if (extension == "ggf")
+        return LoadGgfFile(path);
+    if (extension == "txt")
+        return LoadTextFile(path);
     std::vector<uint8_t> bytes;
     std::string error;
     if (!CRecordFile::ReadFileBytes(path, bytes, error)) {
@@ -235,4 +264,113 @@ bool CPelmoraDoc::LoadFromFile(const std::string& path) {
         return false;
     }
     return LoadFromBytes(bytes);
+}
+
+bool CPelmoraDoc::LoadTextFile(const std::string& path) {
+    // A text record is a line or two; nothing this large is one.
+    std::string text;
+    if (!ReadRegularFile(path, text, 1 << 20)) {
+        PmMessageBoxF(MB_OK, "%sが開けません。", path.c_str());
+        return false;
+    }
+    text = TextToUtf8(text);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) // a byte order mark
+        text.erase(0, 3);
+    return PasteRecord(text);
+}
+
+bool CPelmoraDoc::LoadGgfFile(const std::string& path) {
+    CGgfFile file;
+    if (!file.ReadFile(path)) {
+        PmMessageBox(file.m_strError);
+        return false;
+    }
+    size_t chosen = 0;
+    if (file.m_Games.size() > 1) {
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < file.m_Games.size(); i++)
+            lines.push_back(CGgfFile::Describe(file.m_Games[i], static_cast<int>(i) + 1));
+        const int answer = m_pHost ? m_pHost->ChooseGame(lines) : 0;
+        if (answer < 0 || answer >= static_cast<int>(lines.size()))
+            return false;
+        chosen = static_cast<size_t>(answer);
+    }
+    return LoadGgfGame(file.m_Games[chosen]);
+}
+
+CGgfFile::Game CPelmoraDoc::GetGgfGame(const std::string& date) const {
+    CGgfFile::Game game;
+    game.m_strDate = date;
+    const bool blackComputer = m_nMode == MODE_YOU_WHITE || m_nMode == MODE_COMPUTERS;
+    const bool whiteComputer = m_nMode == MODE_YOU_BLACK || m_nMode == MODE_COMPUTERS;
+    game.m_strBlack =
+        blackComputer ? CGgfFile::ComputerName(m_nBlackLevel) : CGgfFile::PersonName();
+    game.m_strWhite =
+        whiteComputer ? CGgfFile::ComputerName(m_nWhiteLevel) : CGgfFile::PersonName();
+
+    // Every recorded move in order, checked against the rules as it is
+    // replayed; a stopped game keeps the numbers of its later moves.
+    CRevBoard board;
+    board.Init();
+    for (int k = 1; k <= 60; k++) {
+        int square = -1;
+        for (int s = 0; s < 64 && square < 0; s++)
+            if (m_cMoveNo[s] == k)
+                square = s;
+        const int colour = m_cMover[k];
+        if (square < 0 || (colour != BLACK && colour != WHITE) || !board.CanPut(square, colour))
+            break;
+        board.Put(square, colour);
+        // The mover's clock alone runs between two positions.
+        const double* at = colour == BLACK ? m_dBlackTimeAt : m_dWhiteTimeAt;
+        game.m_Moves.push_back({square, colour, std::max(0.0, at[k] - at[k - 1])});
+    }
+    game.m_nTurn = m_nTurn;
+    if (!board.HasMove(BLACK) && !board.HasMove(WHITE)) {
+        char result[16];
+        std::snprintf(result, sizeof result, "%+d", board.m_nBlack - board.m_nWhite);
+        game.m_strResult = result;
+    }
+    return game;
+}
+
+bool CPelmoraDoc::LoadGgfGame(const CGgfFile::Game& game) {
+    if (!game.m_strError.empty()) {
+        PmMessageBox("GGFの棋譜を読みこめませんでした。\n" + game.m_strError);
+        return false;
+    }
+    // Played on a copy, as a paste is: the moves were checked when they were read.
+    CPelmoraDoc trial(*this);
+    const int blackLevel = CGgfFile::ComputerLevel(game.m_strBlack);
+    const int whiteLevel = CGgfFile::ComputerLevel(game.m_strWhite);
+    trial.m_nMode = blackLevel == 0 ? (whiteLevel == 0 ? MODE_HUMANS : MODE_YOU_BLACK)
+                                    : (whiteLevel == 0 ? MODE_YOU_WHITE : MODE_COMPUTERS);
+    if (blackLevel != 0)
+        trial.m_nBlackLevel = blackLevel;
+    if (whiteLevel != 0)
+        trial.m_nWhiteLevel = whiteLevel;
+    trial.ResetGame();
+    for (const CRecordReader::Move& move : game.m_Moves) {
+        if (!trial.m_Board.CanPut(move.m_nSquare, move.m_nColour)) {
+            assert(!"a GGF game read with an illegal move");
+            return false;
+        }
+        if (move.m_dSeconds > 0)
+            (move.m_nColour == BLACK ? trial.m_dBlackTime : trial.m_dWhiteTime) += move.m_dSeconds;
+        trial.RecordMove(move.m_nSquare, move.m_nColour);
+    }
+    trial.m_nTurn = game.m_nTurn;
+    if (!trial.m_Board.HasMove(BLACK) && !trial.m_Board.HasMove(WHITE)) {
+        trial.m_nState = STATE_END;
+        trial.m_bGameOver = 1;
+    } else {
+        // Whoever is to move goes on, as after "再開".
+        const bool person = trial.m_nMode == MODE_HUMANS ||
+                            (trial.m_nMode == MODE_YOU_BLACK && trial.m_nTurn == BLACK) ||
+                            (trial.m_nMode == MODE_YOU_WHITE && trial.m_nTurn == WHITE);
+        trial.m_nState = person ? STATE_INPUT : STATE_THINK;
+    }
+    StopEngine();
+    *this = trial;
+    return true;
 }

@@ -4,7 +4,8 @@
 // state, both clocks, the settings and the results log. The controller and
 // the view read and write its members directly; the document itself only
 // starts games, records moves and turns the game into and out of a text
-// record or a record file (*.pmv, see CRecordFile).
+// record, a record file (*.pmv, see CRecordFile) or a GGF game (*.ggf, see
+// CGgfFile).
 //
 // Bad input (a damaged record file, a text record that is not a game) never
 // changes the game: it is reported with a message box and answered false.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/RevBoard.h"
+#include "records/GgfFile.h"
 #include "results/ScoreTable.h"
 
 class IDocumentHost;
@@ -92,10 +94,28 @@ class CPelmoraDoc {
     bool LoadFromBytes(const std::vector<uint8_t>& bytes);
     // The same over a file; saving goes through a temporary file beside the
     // target, so a failed save leaves the old file whole. Failures are reported.
+    // The name's extension picks the form: ".ggf" a GGF file (saved as one
+    // game; opened at its only game, or at the one the host lets the user
+    // choose), ".txt" (opening only) a text record read as a paste reads it,
+    // anything else a record file.
     bool SaveToFile(const std::string& path) const;
     bool LoadFromFile(const std::string& path);
+
+    // The game as a GGF game: all recorded moves (a stopped game's later
+    // moves too) with the seconds each took, the players ("あなた" for a
+    // person, "Lv n" for the computer), the result once the game is over, and
+    // date as its DT.
+    CGgfFile::Game GetGgfGame(const std::string& date) const;
+    // Replaces the game by a GGF game. The players' names give the mode and
+    // the computer's levels ("Lv n" a computer, any other name a person);
+    // the clocks are the sums of the moves' seconds. A finished game shows
+    // its end; otherwise the game goes on as "再開" would go on. A game that
+    // cannot be played shows why, changes nothing and answers false.
+    bool LoadGgfGame(const CGgfFile::Game& game);
 
   private:
     IDocumentHost* m_pHost;
     void StopEngine();
+    bool LoadGgfFile(const std::string& path);
+    bool LoadTextFile(const std::string& path);
 };

@@ -1,6 +1,7 @@
 #include "records/RecordReader.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -126,6 +127,21 @@ bool IsStartBoard(const std::string& value) {
     return cells[64] == '*';
 }
 
+// The time of a GGF move value "F5/value/time" in seconds, -1 when it has
+// none or it is not a plain non-negative number.
+double SecondsOf(const std::string& value) {
+    const size_t first = value.find('/');
+    const size_t second = first == std::string::npos ? first : value.find('/', first + 1);
+    if (second == std::string::npos)
+        return -1;
+    const std::string time = Trimmed(value.substr(second + 1));
+    if (time.empty() || !(IsDigit(time[0]) || time[0] == '.'))
+        return -1;
+    char* end = nullptr;
+    const double seconds = std::strtod(time.c_str(), &end);
+    return *end == '\0' && seconds >= 0 && seconds < 1e9 ? seconds : -1;
+}
+
 std::string Format(const char* format, int number, const std::string& a, const std::string& b,
                    const std::string& c = "") {
     char buffer[512];
@@ -145,6 +161,8 @@ void CRecordReader::Start() {
     m_bPassDue = false;
     m_bOver = false;
     m_Moves.clear();
+    m_Properties.clear();
+    m_nEnd = 0;
     m_nError = ERR_NONE;
     m_nErrorMoveNo = 0;
     m_nErrorColour = 0;
@@ -291,13 +309,17 @@ bool CRecordReader::ReadGgf(const std::string& text, size_t begin) {
         if (i >= n)
             return Fail(ERR_GGF_FORM, "", 0);
         i++;
+        if (name == "B" || name == "W") {
+            moves.push_back({name == "B" ? BLACK : WHITE, value});
+            continue;
+        }
         if (name == "BO") {
             board = value;
             haveBoard = true;
-        } else if (name == "B" || name == "W") {
-            moves.push_back({name == "B" ? BLACK : WHITE, value});
         }
+        m_Properties.push_back({name, value});
     }
+    m_nEnd = i + 2;
 
     // 2. The board, then the moves from it.
     if (haveBoard && !IsStartBoard(board))
@@ -319,8 +341,23 @@ bool CRecordReader::ReadGgf(const std::string& text, size_t begin) {
             return Fail(ERR_NOT_A_MOVE, Shown(value, 0), move.m_nColour);
         if (!PlaySquare(square, move.m_nColour))
             return false;
+        m_Moves.back().m_dSeconds = SecondsOf(move.m_strValue);
     }
     return true;
+}
+
+bool CRecordReader::ReadGgfGame(const std::string& text, size_t begin) {
+    Start();
+    if (text.compare(begin, 2, "(;") != 0)
+        return Fail(ERR_GGF_FORM, "", 0);
+    return ReadGgf(text, begin);
+}
+
+std::string CRecordReader::GetProperty(const std::string& name) const {
+    for (const Property& property : m_Properties)
+        if (property.m_strName == name)
+            return property.m_strValue;
+    return "";
 }
 
 bool CRecordReader::Read(const std::string& text) {

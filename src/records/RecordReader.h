@@ -11,7 +11,8 @@
 //   move passes by itself, so an explicit pass is needed nowhere.
 // - a GGF game "(;GM[Othello]...BO[8 ...]B[F5]W[D6/-1.2/3]B[PA]...;)": the
 //   board BO must be the starting position with black to move; each move may
-//   carry "/value/time" after the square; every other property is skipped.
+//   carry "/value/time" after the square (the time is kept, the value
+//   skipped); the other properties are kept as written, for the caller.
 //
 // Reading stops at the end of the game (the board full or neither side able
 // to move): what follows is not looked at. Text that holds no move at all
@@ -38,13 +39,23 @@ class CRecordReader {
     };
 
     struct Move {
-        int m_nSquare; // 0-63
-        int m_nColour; // BLACK or WHITE
+        int m_nSquare;          // 0-63
+        int m_nColour;          // BLACK or WHITE
+        double m_dSeconds = -1; // thinking time a GGF move carries, seconds; -1 none
+    };
+    struct Property {
+        std::string m_strName;  // "PB"
+        std::string m_strValue; // the bytes between the brackets, escapes undone
     };
 
     // Reads text. True when it is a game (possibly empty) from the starting
     // position; false with the error members set otherwise.
     bool Read(const std::string& text);
+    // Reads the one GGF game that begins with "(;" at text[begin]; GetEnd
+    // then tells where it ended, even when its moves were refused (a game
+    // cut off or out of shape has no end: GetEnd answers 0).
+    bool ReadGgfGame(const std::string& text, size_t begin);
+    size_t GetEnd() const { return m_nEnd; }
 
     // The moves read, passes left out (they follow from the rules).
     const std::vector<Move>& GetMoves() const { return m_Moves; }
@@ -52,6 +63,10 @@ class CRecordReader {
     // of the game the side that did not make the last move, unless that side
     // only passed on.
     int GetTurn() const { return m_nTurn; }
+    // The properties of a GGF game other than its moves, in their order.
+    const std::vector<Property>& GetProperties() const { return m_Properties; }
+    // The value of the first property called name, "" when there is none.
+    std::string GetProperty(const std::string& name) const;
 
     EError GetError() const { return m_nError; }
     // The number of the move at fault (the number the disc would have had),
@@ -69,6 +84,8 @@ class CRecordReader {
     bool m_bPassDue = false; // the other side was passed by the rules; its explicit pass is welcome
     bool m_bOver = false;
     std::vector<Move> m_Moves;
+    std::vector<Property> m_Properties;
+    size_t m_nEnd = 0;
     EError m_nError = ERR_NONE;
     int m_nErrorMoveNo = 0;
     int m_nErrorColour = 0;

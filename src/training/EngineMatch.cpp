@@ -243,7 +243,7 @@ bool CEngineMatch::PrepareEngine(CRevEngine& engine, const SMatchPlayer& player)
 
 SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, CRevEngine& engineA,
                                   const SMatchPlayer& a, CRevEngine& engineB, const SMatchPlayer& b,
-                                  CMessageQueue& queue) {
+                                  CMessageQueue& queue, const std::atomic<bool>* stop) {
     using Clock = std::chrono::steady_clock;
     SMatchGame game;
     game.m_bAIsBlack = aIsBlack;
@@ -264,13 +264,15 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
     }
     moveLine[lineLength] = 0xFF;
 
-    // 2. Fresh engines: empty tables, so that no game depends on the one
-    //    before, and no result of an earlier game in the queue. The engines
-    //    are idle here, so no Stop is needed.
-    engineA.m_hWnd = &queue;
-    engineB.m_hWnd = &queue;
-    engineA.m_Hash.Clear();
-    engineB.m_Hash.Clear();
+    // 2. Fresh engines: empty tables and no solve to continue, so that no
+    //    game depends on the one before, and no result of an earlier game in
+    //    the queue. The engines are idle here, so no Stop is needed.
+    for (CRevEngine* engine : {&engineA, &engineB}) {
+        engine->m_hWnd = &queue;
+        engine->m_Hash.Clear();
+        engine->m_Solver.Clear();
+        engine->m_nLastMode = 0;
+    }
     PostedMessage stale;
     while (queue.PeekMessage(stale)) {
     }
@@ -278,6 +280,10 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
     // 3. Moves until neither side can move; a side without a move passes.
     double clock[3] = {0, 0, 0}; // seconds used by black and white
     for (;;) {
+        if (stop != nullptr && stop->load()) {
+            game.m_strError = "stopped";
+            break;
+        }
         if (!board.HasMove(colour)) {
             if (!board.HasMove(3 - colour))
                 break;
@@ -287,7 +293,10 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
         const bool aMoves = (colour == BLACK) == aIsBlack;
         CRevEngine& engine = aMoves ? engineA : engineB;
         const SMatchPlayer& player = aMoves ? a : b;
-        engine.m_nTimeUsed = static_cast<int>(clock[colour]);
+        // The clock in seconds of level 11's schedule (real seconds unless
+        // the match runs on a shorter clock).
+        engine.m_dClockScale = ClockScale(player);
+        engine.m_nTimeUsed = static_cast<int>(clock[colour] / engine.m_dClockScale);
         engine.m_nBookMode = player.m_nBookMode;
         engine.m_bAllMoves = 0;
         const Clock::time_point started = Clock::now();
@@ -298,6 +307,7 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
         game.m_dSeconds[aMoves ? 0 : 1] += seconds;
         game.m_nNodes[aMoves ? 0 : 1] +=
             static_cast<int64_t>(engine.m_nNode) + engine.m_nLeaf + engine.m_nTempLeaf;
+        game.m_nTimeOuts[aMoves ? 0 : 1] += engine.m_bTimeOut != 0;
         if (square < 0 || square > 63 || !board.CanPut(square, colour)) {
             const std::string what = square < 0 ? "gave no move"
                                      : square > 63
@@ -320,35 +330,46 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
     return game;
 }
 
+double CEngineMatch::ClockScale(const SMatchPlayer& player) {
+    return player.m_nLevel == 11 ? player.m_dClockMinutes / 15 : 1.0;
+}
+
 CEngineMatch::CEngineMatch(const SMatchPlayer& a, const SMatchPlayer& b) : m_A(a), m_B(b) {}
 
 CEngineMatch::~CEngineMatch() = default;
 
-bool CEngineMatch::Prepare(int jobs, std::string& error) {
-    jobs = std::max(jobs, 1);
-    m_Engines.clear();
-    m_Notes.clear();
+bool CEngineMatch::BuildEngines(const std::vector<const SMatchPlayer*>& players,
+                                std::vector<std::unique_ptr<CRevEngine>>& engines,
+                                std::vector<std::string>& notes, std::string& error) {
+    engines.clear();
     CMessageCollector collector;
     IMessageHandler* previous = SetMessageHandler(&collector);
     bool prepared = true;
-    for (int j = 0; j < jobs; j++) {
-        for (const SMatchPlayer* player : {&m_A, &m_B}) {
-            collector.m_bKeep = !player->m_bNoData && player->m_strDataDir.empty();
-            m_Engines.push_back(std::make_unique<CRevEngine>());
-            collector.m_bKeep = true;
-            prepared = PrepareEngine(*m_Engines.back(), *player) && prepared;
-        }
+    for (const SMatchPlayer* player : players) {
+        collector.m_bKeep = !player->m_bNoData && player->m_strDataDir.empty();
+        engines.push_back(std::make_unique<CRevEngine>());
+        collector.m_bKeep = true;
+        prepared = PrepareEngine(*engines.back(), *player) && prepared;
     }
     SetMessageHandler(previous);
-    m_Notes = collector.m_Texts;
+    notes = collector.m_Texts;
     if (!prepared) {
         error = "the data files of an engine could not be read";
-        for (const std::string& note : m_Notes)
+        for (const std::string& note : notes)
             error += "\n  " + note;
-        m_Engines.clear();
+        engines.clear();
         return false;
     }
     return true;
+}
+
+bool CEngineMatch::Prepare(int jobs, std::string& error) {
+    std::vector<const SMatchPlayer*> players;
+    for (int j = 0; j < std::max(jobs, 1); j++) {
+        players.push_back(&m_A);
+        players.push_back(&m_B);
+    }
+    return BuildEngines(players, m_Engines, m_Notes, error);
 }
 
 void CEngineMatch::Play(const std::vector<SMatchOpening>& openings) {

@@ -20,6 +20,7 @@
 // on any of them, one call at a time.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,12 +35,13 @@ class CMessageQueue;
 // One side of the match, written "level=7,book=1,random=0,nodata" or
 // "level=5,data=DIR".
 struct SMatchPlayer {
-    int m_nLevel = 1;         // 1-11
-    int m_nBookMode = 1;      // 0 no book, 1 best, 2-4 random, 5 computer vs computer
-    int m_bRandom = 0;        // the engine's random option
-    bool m_bNoData = false;   // empty book and pattern tables, as without data files
-    std::string m_strDataDir; // book.dat and perf.dat from here; empty: the program's data/
-    std::string m_strText;    // the settings as written
+    int m_nLevel = 1;            // 1-11
+    int m_nBookMode = 1;         // 0 no book, 1 best, 2-4 random, 5 computer vs computer
+    int m_bRandom = 0;           // the engine's random option
+    bool m_bNoData = false;      // empty book and pattern tables, as without data files
+    std::string m_strDataDir;    // book.dat and perf.dat from here; empty: the program's data/
+    double m_dClockMinutes = 15; // level 11: its clock of 15 minutes scaled to this (measuring)
+    std::string m_strText;       // the settings as written
 };
 
 // An opening: moves from the standard start, played by alternate colours
@@ -60,7 +62,8 @@ struct SMatchGame {
     double m_dSeconds[2] = {0, 0}; // thinking time of A and of B
     int64_t m_nNodes[2] = {
         0, 0}; // nodes A and B counted (m_nNode + m_nLeaf + m_nTempLeaf of each search)
-    std::string m_strError; // empty when the game was played to its end
+    int m_nTimeOuts[2] = {0, 0}; // searches of A and of B cut by level 11's clock
+    std::string m_strError;      // empty when the game was played to its end
 
     int DiffForA() const { return m_bAIsBlack ? m_nDiff : -m_nDiff; }
     // 1 win, 0.5 draw, 0 loss, for A.
@@ -75,7 +78,8 @@ class CEngineMatch {
     CEngineMatch& operator=(const CEngineMatch&) = delete;
 
     // Reads "key=value,..." (keys level, book, random, data, and the flag
-    // nodata). false with a message in error for anything else.
+    // nodata). false with a message in error for anything else. The clock
+    // minutes are not part of the text: the match sets them for both sides.
     static bool ParsePlayer(const std::string& text, SMatchPlayer& out, std::string& error);
     // Reads a move string and replays it from the start; false when it is
     // not a sequence of legal moves.
@@ -96,10 +100,24 @@ class CEngineMatch {
     static bool PrepareEngine(CRevEngine& engine, const SMatchPlayer& player);
 
     // Plays one game from the opening. Both engines post to queue and must
-    // not be searching. m_nOpening is left 0.
+    // not be searching; they may be one engine playing itself. m_nOpening is
+    // left 0. When stop is given and becomes true, the game ends before the
+    // next move with m_strError "stopped".
     static SMatchGame PlayGame(const SMatchOpening& opening, bool aIsBlack, CRevEngine& engineA,
                                const SMatchPlayer& a, CRevEngine& engineB, const SMatchPlayer& b,
-                               CMessageQueue& queue);
+                               CMessageQueue& queue, const std::atomic<bool>* stop = nullptr);
+    // Real seconds per second of level 11's schedule for the player: its
+    // clock minutes / 15 at level 11, 1 otherwise.
+    static double ClockScale(const SMatchPlayer& player);
+
+    // Builds one engine per entry of players, in that order, on this thread,
+    // and prepares each (PrepareEngine). Messages about the program's data
+    // files of a player that uses them go to notes, each once; others are
+    // dropped. false with a message in error (and engines empty) when the
+    // data files of a player could not be read.
+    static bool BuildEngines(const std::vector<const SMatchPlayer*>& players,
+                             std::vector<std::unique_ptr<CRevEngine>>& engines,
+                             std::vector<std::string>& notes, std::string& error);
 
     // Builds two engines for each of jobs games at once and prepares them
     // (PrepareEngine). false with a message in error when a side's data

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 const char* const CFileTypeRegistrar::kMimeType = "application/x-pelmora";
+const char* const CFileTypeRegistrar::kGgfMimeType = "application/x-ggf";
 
 namespace {
 
@@ -63,8 +64,9 @@ bool CFileTypeRegistrar::RegisterFileType(const QString& exePath) {
     if (DataHome().isEmpty() || exePath.isEmpty())
         return false;
     const QString mime = QString::fromLatin1(kMimeType);
+    const QString ggf = QString::fromLatin1(kGgfMimeType);
 
-    // 1. the MIME type of *.pmv
+    // 1. the MIME types of *.pmv and *.ggf
     const QString package =
         QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -74,8 +76,13 @@ bool CFileTypeRegistrar::RegisterFileType(const QString& exePath) {
             "    <icon name=\"pelmora\"/>\n"
             "    <glob pattern=\"*.pmv\"/>\n"
             "  </mime-type>\n"
+            "  <mime-type type=\"%2\">\n"
+            "    <comment>GGF棋譜ファイル</comment>\n"
+            "    <sub-class-of type=\"text/plain\"/>\n"
+            "    <glob pattern=\"*.ggf\"/>\n"
+            "  </mime-type>\n"
             "</mime-info>\n")
-            .arg(mime);
+            .arg(mime, ggf);
     if (!WriteText(MimePackagePath(), package))
         return false;
 
@@ -94,8 +101,8 @@ bool CFileTypeRegistrar::RegisterFileType(const QString& exePath) {
                                          "Icon=pelmora\n"
                                          "Terminal=false\n"
                                          "Categories=Game;BoardGame;\n"
-                                         "MimeType=%2;\n")
-                              .arg(QuoteExec(QFileInfo(exePath).absoluteFilePath()), mime);
+                                         "MimeType=%2;%3;\n")
+                              .arg(QuoteExec(QFileInfo(exePath).absoluteFilePath()), mime, ggf);
     if (!WriteText(DesktopEntryPath(), entry))
         return false;
 
@@ -105,6 +112,6 @@ bool CFileTypeRegistrar::RegisterFileType(const QString& exePath) {
                  {DataHome() + QStringLiteral("/applications")});
     if (!QStandardPaths::isTestModeEnabled())
         RunIfPresent(QStringLiteral("xdg-mime"),
-                     {QStringLiteral("default"), QStringLiteral("pelmora.desktop"), mime});
+                     {QStringLiteral("default"), QStringLiteral("pelmora.desktop"), mime, ggf});
     return true;
 }

@@ -37,8 +37,12 @@
 #include <QToolBar>
 
 namespace {
-const char* const kRecordFilter = "Pelmoraﾌｧｲﾙ(*.pmv)";
-}
+// Opening takes every form of record; saving offers the record file (the
+// default) and GGF, told apart by the extension.
+const char* const kOpenFilter = "棋譜ﾌｧｲﾙ(*.pmv *.ggf *.txt);;Pelmoraﾌｧｲﾙ(*.pmv);;"
+                                "GGFﾌｧｲﾙ(*.ggf);;テキスト棋譜(*.txt)";
+const char* const kSaveFilter = "Pelmoraﾌｧｲﾙ(*.pmv);;GGFﾌｧｲﾙ(*.ggf)";
+} // namespace
 
 CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& files,
                        QWidget* parent)
@@ -49,6 +53,7 @@ CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& fi
     m_pView = new CPelmoraView(doc, this);
     setCentralWidget(m_pView);
     m_pAnalysisWindow = new CAnalysisWindow(*m_pView, files);
+    m_pView->setFocus(); // squares can be typed from the start
 
     CreateActions();
     CreateMenus();
@@ -396,14 +401,14 @@ bool CMainFrame::OpenRecord(const QString& path) {
 }
 
 void CMainFrame::OnOpen() {
-    const std::string path = m_Files.GetOpenFileName("棋譜を開く", kRecordFilter, LastFolder());
+    const std::string path = m_Files.GetOpenFileName("棋譜を開く", kOpenFilter, LastFolder());
     if (!path.empty())
         OpenRecord(QString::fromStdString(path));
     UpdateCommands();
 }
 
 void CMainFrame::OnSave() {
-    const std::string path = m_Files.GetSaveFileName("棋譜の保存", kRecordFilter, "", LastFolder());
+    const std::string path = m_Files.GetSaveFileName("棋譜の保存", kSaveFilter, "", LastFolder());
     if (!path.empty() && m_Doc.SaveToFile(path)) {
         CPelmoraSettings::AddRecentFile(GetSettingsStore(), path);
         UpdateRecentFiles();

@@ -6,6 +6,7 @@
 #include "eval/BoardEvalText.h"
 #include "records/PelmoraDoc.h"
 #include "ui/BoardPainter.h"
+#include "ui/DialogGameChoice.h"
 #include "ui/DialogNewGame.h"
 #include "ui/EngineBridge.h"
 #include "ui/InfoWindow.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -22,6 +24,7 @@ CPelmoraView::CPelmoraView(CPelmoraDoc& doc, QWidget* parent)
     : QWidget(parent), m_Doc(doc), m_pBridge(std::make_unique<CEngineBridge>()),
       m_pEngine(std::make_unique<CRevEngine>()) {
     setAttribute(Qt::WA_OpaquePaintEvent); // every pixel is painted: no erasing, no flicker
+    setFocusPolicy(Qt::StrongFocus);       // squares can be typed
     // Room for a board whose discs and values can still be read.
     setMinimumSize(2 * m_nMargin + kMinBoard, 2 * m_nMargin + kMinBoard);
     m_pController = std::make_unique<CEngineDriver>(doc, *this, *m_pEngine, *m_pBridge);
@@ -95,6 +98,16 @@ void CPelmoraView::paintEvent(QPaintEvent*) {
     }
     if (m_Doc.m_nState == STATE_STOP && !m_Anim.m_bActive)
         CBoardPainter::DrawMoveNumbers(p, r, board, m_Doc.m_cMoveNo, m_Doc.m_cMover, m_Doc.m_nLast);
+    if (!m_Anim.m_bActive && (TypedColumn() >= 0 || m_nTypedSquare >= 0)) {
+        // The square being typed: its column, then the square itself.
+        const bool whole = m_nTypedSquare >= 0;
+        const int top = whole ? m_nTypedSquare : TypedColumn();
+        const CBoardPainter::Cell a = CBoardPainter::CellOf(r, top);
+        const CBoardPainter::Cell b = CBoardPainter::CellOf(r, whole ? top : top + 56);
+        p.setPen(QPen(QColor(255, 230, 80), 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(QPoint(a.x0 + 1, a.y0 + 1), QPoint(b.x1 - 1, b.y1 - 1)));
+    }
     CBoardPainter::DrawCoordinates(p, r, m_nMargin);
     if (rightDown && m_Doc.m_bShowEval) {
         // A search may be writing its values: the overlay shows its last report.
@@ -133,16 +146,72 @@ void CPelmoraView::mouseReleaseEvent(QMouseEvent* event) {
     }
     if (event->button() != Qt::LeftButton)
         return;
+    ClearTyped();
+    PlayAt(SquareAt(event->position().toPoint()));
+}
+
+void CPelmoraView::PlayAt(int square) {
     // 1. ignored while the computer thinks   2. the background analysis ends
     // 3. a legal square is played
     if (m_Doc.m_nState == STATE_THINK)
         return;
     if (m_Doc.m_nState == STATE_INPUT || m_Doc.m_bShowEval)
         m_pController->StopEngine();
-    const int square = SquareAt(event->position().toPoint());
     if (square >= 0 && m_Doc.m_nState == STATE_INPUT && m_Doc.m_Board.CanPut(square, m_Doc.m_nTurn))
         m_pController->ApplyMove(square);
     emit StateChanged();
+}
+
+void CPelmoraView::keyPressEvent(QKeyEvent* event) {
+    // A column letter (either case), then a row digit, while a person is to
+    // move. Keys with Ctrl or Alt belong to the menu's shortcuts.
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0;
+    if (plain && m_Doc.m_nState == STATE_INPUT && key >= Qt::Key_A && key <= Qt::Key_H) {
+        m_nTypedColumn = key - Qt::Key_A;
+        m_nTypedMoveNo = m_Doc.m_Board.m_nMoveNo;
+        update();
+        return;
+    }
+    const int column = TypedColumn();
+    if (plain && column >= 0 && key >= Qt::Key_1 && key <= Qt::Key_8) {
+        const int square = column + 8 * (key - Qt::Key_1);
+        m_nTypedColumn = -1;
+        if (m_Doc.m_Board.CanPut(square, m_Doc.m_nTurn)) {
+            m_nTypedSquare = square;
+            repaint();
+            m_nTypedSquare = -1;
+        } else {
+            QApplication::beep();
+            update();
+        }
+        PlayAt(square);
+        return;
+    }
+    if (key == Qt::Key_Escape && column >= 0) {
+        ClearTyped();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+int CPelmoraView::TypedColumn() const {
+    // A letter belongs to the turn it was typed in.
+    const bool sameTurn =
+        m_Doc.m_nState == STATE_INPUT && m_Doc.m_Board.m_nMoveNo == m_nTypedMoveNo;
+    return sameTurn ? m_nTypedColumn : -1;
+}
+
+void CPelmoraView::focusOutEvent(QFocusEvent* event) {
+    ClearTyped();
+    QWidget::focusOutEvent(event);
+}
+
+void CPelmoraView::ClearTyped() {
+    if (m_nTypedColumn < 0 && m_nTypedSquare < 0)
+        return;
+    m_nTypedColumn = m_nTypedSquare = -1;
+    update();
 }
 
 void CPelmoraView::OnEngineMessage(unsigned message, qintptr wParam, qintptr lParam) {
@@ -165,6 +234,7 @@ void CPelmoraView::GoToPosition(int index) {
 
 void CPelmoraView::OnInitialUpdate() {
     m_bMarkerOn = true;
+    ClearTyped();
     m_pController->OnInitialUpdate();
     emit StateChanged();
 }
@@ -350,6 +420,11 @@ bool CPelmoraView::RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel,
     blackLevel = dialog.m_nBlackLevel;
     whiteLevel = dialog.m_nWhiteLevel;
     return true;
+}
+
+int CPelmoraView::ChooseGame(const std::vector<std::string>& games) {
+    CDialogGameChoice dialog(games, isVisible() ? window() : nullptr);
+    return dialog.exec() == QDialog::Accepted ? dialog.Chosen() : -1;
 }
 
 void CPelmoraView::StopEngine() {

@@ -1,7 +1,8 @@
 // CPelmoraView: the board view. It paints the document's position with the
 // margin, the coordinates, the last-move marker, the numbers of a stopped
 // game, the legal moves and analysis values while the right button is held,
-// and the flip animation; it plays moves on a left click. It owns the
+// and the flip animation; it plays moves on a left click or on a square typed
+// as its column letter and row digit ("f" then "5"). It owns the
 // engine, the game controller joined to it, the output and board-evaluation
 // windows, the clock timer and the bridge that brings the engine's reports
 // to the window thread. The status bar texts go out through StatusText.
@@ -52,6 +53,10 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     bool IsAnimating() const { return m_Anim.m_bActive; }
     // Flip frames drawn since the view was made (seven per move unless cut).
     int FramesDrawn() const { return m_nFramesDrawn; }
+    // The column (0-7) of a square being typed, marked on the board until
+    // its row digit comes, Escape clears it, another letter replaces it or
+    // the person's turn is over; -1 none.
+    int TypedColumn() const;
 
     // Commands of the menu that belong to the view.
     void OnInitialUpdate();
@@ -75,6 +80,7 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     // IDocumentHost
     bool RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel,
                           CScoreTable& results) override;
+    int ChooseGame(const std::vector<std::string>& games) override;
     void StopEngine() override;
 
     // The texts last sent to the three panes.
@@ -88,10 +94,15 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void OnEngineMessage(unsigned message, qintptr wParam, qintptr lParam);
+    // A left click on square (-1 outside the board), typed or with the mouse.
+    void PlayAt(int square);
+    void ClearTyped();
     void SetPane(int pane, const QString& text);
     void SetStatusPanes();
     void Wait(int ms);
@@ -106,6 +117,9 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     bool m_bShowMoves = false;
     bool m_bCutAnimation = false;
     int m_nFramesDrawn = 0;
+    int m_nTypedColumn = -1;
+    int m_nTypedMoveNo = 0;  // the move number of the board the column was typed on
+    int m_nTypedSquare = -1; // a typed square, marked while its move starts
     std::array<QString, 3> m_strPane;
 
     struct Animation {

@@ -11,6 +11,17 @@ QString QtFilter(const std::string& filter) {
         f = QStringLiteral("Pelmoraﾌｧｲﾙ(*.pmv)");
     return f + QStringLiteral(";;すべてのファイル (*)");
 }
+
+// The extension of a filter's first pattern: "GGFﾌｧｲﾙ(*.ggf)" gives "ggf", "" for "(*)".
+QString FirstSuffix(const QString& filter) {
+    const int star = filter.indexOf(QStringLiteral("*."));
+    if (star < 0)
+        return QString();
+    int end = star + 2;
+    while (end < filter.size() && filter[end].isLetterOrNumber())
+        end++;
+    return filter.mid(star + 2, end - star - 2);
+}
 } // namespace
 
 std::string CQtFileDialogs::GetOpenFileName(const std::string& title, const std::string& filter,
@@ -26,7 +37,14 @@ std::string CQtFileDialogs::GetSaveFileName(const std::string& title, const std:
     QFileDialog dialog(m_pParent, QString::fromStdString(title), QString::fromStdString(folder),
                        QtFilter(filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("pmv"));
+    // A name typed without extension gets the one of the chosen filter.
+    const QString first = FirstSuffix(QtFilter(filter));
+    dialog.setDefaultSuffix(first.isEmpty() ? QStringLiteral("pmv") : first);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, first](const QString& chosen) {
+                         const QString suffix = FirstSuffix(chosen);
+                         dialog.setDefaultSuffix(suffix.isEmpty() ? first : suffix);
+                     });
     if (!defaultName.empty())
         dialog.selectFile(QString::fromStdString(defaultName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -1,6 +1,7 @@
 // CQtFileDialogs: the open and save dialogs for record files through
 // QFileDialog. The filter is the record file filter, e.g.
-// "Pelmoraﾌｧｲﾙ(*.pmv)"; a saved name without extension gets ".pmv".
+// "Pelmoraﾌｧｲﾙ(*.pmv)", several of them separated by ";;"; a saved name
+// without extension gets the extension of the filter chosen (".pmv" first).
 #pragma once
 
 #include "platform/FileDialogs.h"

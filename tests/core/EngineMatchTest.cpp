@@ -300,4 +300,41 @@ TEST(EngineMatchGames, EachSideSearchesWithItsOwnSettings) {
     }
 }
 
+TEST(EngineMatchGames, LevelElevenPlaysOnTheClockTheMatchGivesIt) {
+    // Level 11 on a clock of 0.02 minutes: 1.2 seconds for a whole game
+    // that its fifteen minutes would spread over 913 scheduled seconds. Its
+    // searches run at depths that need far longer, so the clock cuts them,
+    // and the game still reaches its end with a move at every turn.
+    SMatchOpening opening;
+    std::string error;
+    ASSERT_TRUE(CEngineMatch::ParseOpening("f5d6c3d3c4f4", opening, error));
+    SMatchPlayer player;
+    ASSERT_TRUE(CEngineMatch::ParsePlayer("level=11,book=0,nodata", player, error));
+    EXPECT_EQ(CEngineMatch::ClockScale(player), 1.0);
+    player.m_dClockMinutes = 0.02;
+    EXPECT_DOUBLE_EQ(CEngineMatch::ClockScale(player), 0.02 / 15);
+    SMatchPlayer lower = player;
+    lower.m_nLevel = 10;
+    EXPECT_EQ(CEngineMatch::ClockScale(lower), 1.0);
+
+    CQuietMessages quiet;
+    CRevEngine engineA, engineB;
+    ASSERT_TRUE(CEngineMatch::PrepareEngine(engineA, player));
+    ASSERT_TRUE(CEngineMatch::PrepareEngine(engineB, player));
+    CMessageQueue queue;
+    const SMatchGame game =
+        CEngineMatch::PlayGame(opening, true, engineA, player, engineB, player, queue);
+    engineA.Stop();
+    engineB.Stop();
+    ASSERT_TRUE(game.m_strError.empty()) << game.m_strError;
+    CRevBoard replayed;
+    ASSERT_TRUE(ReplaysLegally(game.m_strRecord, replayed));
+    EXPECT_EQ(game.m_nDiff, replayed.m_nBlack - replayed.m_nWhite);
+    // Each engine was given the scaled clock and was cut by it.
+    EXPECT_DOUBLE_EQ(engineA.m_dClockScale, 0.02 / 15);
+    EXPECT_DOUBLE_EQ(engineB.m_dClockScale, 0.02 / 15);
+    EXPECT_GT(game.m_nTimeOuts[0], 0);
+    EXPECT_GT(game.m_nTimeOuts[1], 0);
+}
+
 } // namespace

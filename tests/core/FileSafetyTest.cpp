@@ -70,6 +70,9 @@ class FileSafety : public StudyFixture {
 TEST_F(FileSafety, EveryReaderRefusesANamedPipeAtOnce) {
     const std::string fifo = m_strDir + "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Record files are read by their extension as well.
+    for (const char* extension : {".ggf", ".txt"})
+        ASSERT_EQ(::mkfifo((fifo + extension).c_str(), 0600), 0);
     const std::string cannotOpen = fifo + "が開けません。";
     struct Reader {
         const char* name;
@@ -82,6 +85,12 @@ TEST_F(FileSafety, EveryReaderRefusesANamedPipeAtOnce) {
     const std::string perfFailed = "評価値ファイル(" + fifo + ")がオープンできませんでした。";
     const Reader readers[] = {
         {"record file", [&] { return doc.LoadFromFile(fifo); }, {cannotOpen}},
+        {"GGF file",
+         [&] { return doc.LoadFromFile(fifo + ".ggf"); },
+         {fifo + ".ggfが開けません。"}},
+        {"text record file",
+         [&] { return doc.LoadFromFile(fifo + ".txt"); },
+         {fifo + ".txtが開けません。"}},
         {"book.dat",
          [&] {
              CBook& book = m_pStudy->m_engine.m_Book;
@@ -122,7 +131,8 @@ TEST_F(FileSafety, EveryReaderRefusesANamedPipeAtOnce) {
         EXPECT_EQ(m_Messages.m_Texts, reader.messages) << reader.name;
     }
     EXPECT_EQ(doc.SaveToBytes(), game);
-    EXPECT_EQ(FileNames(m_strDir), (std::vector<std::string>{"data", "pipe"}));
+    EXPECT_EQ(FileNames(m_strDir),
+              (std::vector<std::string>{"data", "pipe", "pipe.ggf", "pipe.txt"}));
 }
 
 // Every writer of the program, with the files it replaces or appends to.
@@ -155,6 +165,12 @@ class FileSafetyWrites : public FileSafety {
             doc.ResetGame();
             test_support::PlayGame(doc, 5, 20);
             return doc.SaveToFile(dir + "game.pmv");
+        }
+        if (name == "GGF file") {
+            CPelmoraDoc doc;
+            doc.ResetGame();
+            test_support::PlayGame(doc, 5, 20);
+            return doc.SaveToFile(dir + "game.ggf");
         }
         if (name == "rec.txt") {
             CScoreTable table;
@@ -210,6 +226,7 @@ class FileSafetyWrites : public FileSafety {
     static std::vector<Writer> Writers() {
         std::vector<Writer> writers = {
             {"record file", {"game.pmv"}, false},
+            {"GGF file", {"game.ggf"}, false},
             {"rec.txt", {"rec.txt"}, true},
             {"record.txt", {"record.txt"}, true},
             {"book.dat", {"book.dat"}, false},
@@ -224,7 +241,7 @@ class FileSafetyWrites : public FileSafety {
             for (int k = 20; k <= 59; k++) {
                 char name[16];
                 std::snprintf(name, sizeof name, "%c%02d.txt", mode, k);
-                writers[7].files.push_back(name);
+                writers[8].files.push_back(name);
             }
         return writers;
     }

@@ -160,13 +160,16 @@ TEST_F(SettingsTest, RegistrationWritesMimeTypeDesktopEntryAndIcon) {
     ASSERT_TRUE(m_Boxes.Saw("pmv拡張子の登録が終了しました。"));
     QFile mime(CFileTypeRegistrar::MimePackagePath());
     ASSERT_TRUE(mime.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(mime.readAll().contains("<glob pattern=\"*.pmv\"/>"));
+    const QByteArray types = mime.readAll();
+    EXPECT_TRUE(types.contains("<glob pattern=\"*.pmv\"/>"));
+    EXPECT_TRUE(types.contains("<mime-type type=\"application/x-ggf\">"));
+    EXPECT_TRUE(types.contains("<glob pattern=\"*.ggf\"/>"));
     QFile desktop(CFileTypeRegistrar::DesktopEntryPath());
     ASSERT_TRUE(desktop.open(QIODevice::ReadOnly));
     const QByteArray entry = desktop.readAll();
     EXPECT_TRUE(
         entry.contains("Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + "\" %f"));
-    EXPECT_TRUE(entry.contains("MimeType=application/x-pelmora;"));
+    EXPECT_TRUE(entry.contains("MimeType=application/x-pelmora;application/x-ggf;"));
     EXPECT_TRUE(QFile::exists(CFileTypeRegistrar::IconPath()));
 }
 

@@ -39,14 +39,17 @@ class CFakeFileDialogs : public IFileDialogs {
   public:
     std::string m_strPath;   // answered by both dialogs; empty = cancelled
     std::string m_strFolder; // the folder the last dialog was asked to start in
-    std::string GetOpenFileName(const std::string&, const std::string&,
+    std::string m_strFilter; // the filter the last dialog was given
+    std::string GetOpenFileName(const std::string&, const std::string& filter,
                                 const std::string& folder) override {
         m_strFolder = folder;
+        m_strFilter = filter;
         return m_strPath;
     }
-    std::string GetSaveFileName(const std::string&, const std::string&, const std::string&,
+    std::string GetSaveFileName(const std::string&, const std::string& filter, const std::string&,
                                 const std::string& folder) override {
         m_strFolder = folder;
+        m_strFilter = filter;
         return m_strPath;
     }
 };

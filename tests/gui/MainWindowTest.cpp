@@ -11,6 +11,7 @@
 #include "study/BookStudy.h"
 #include "ui/BoardPainter.h"
 #include "ui/DialogConfig.h"
+#include "ui/DialogGameChoice.h"
 #include "ui/DialogNewGame.h"
 #include "ui/DialogStudy.h"
 #include "ui/InfoWindow.h"
@@ -29,6 +30,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -376,6 +378,117 @@ TEST_F(MainWindowTest, SaveAndOpenARecordFile) {
     EXPECT_EQ(Doc().GetRecordText(), "F5d6C3d3");
     QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(m_Files.m_strFolder, m_Dir.path().toStdString());
+}
+
+// GGF files through the window: the filters offer them, saving by the
+// extension writes GGF, and a file of several games asks which one to open.
+TEST_F(MainWindowTest, GgfFilesSaveAndOfferTheChoiceOfAGame) {
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    m_Boxes.m_Boxes.clear(); // the engine's complaints about its missing data files
+    Play("f5d6c3d3");
+    m_Files.m_strPath = m_Dir.filePath("one.ggf").toStdString();
+    Frame().m_pSave->trigger();
+    EXPECT_EQ(m_Files.m_strFilter.rfind("Pelmoraﾌｧｲﾙ(*.pmv)", 0), 0u); // still the default
+    EXPECT_NE(m_Files.m_strFilter.find("(*.ggf)"), std::string::npos);
+    QFile saved(m_Dir.filePath("one.ggf"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray game = saved.readAll();
+    EXPECT_TRUE(game.startsWith("(;GM[Othello]"));
+
+    // The saved game and a second one after it.
+    const QString many = m_Dir.filePath("many.ggf");
+    QFile file(many);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(game + game.left(game.indexOf("B[F5")) + "B[C4]W[C3];)\r\n");
+    file.close();
+    m_Files.m_strPath = many.toStdString();
+    Paste("e6");
+
+    std::vector<QString> offered;
+    WhenModal<CDialogGameChoice>([&](CDialogGameChoice* dialog) {
+        for (int i = 0; i < dialog->List()->count(); i++)
+            offered.push_back(dialog->List()->item(i)->text());
+        dialog->reject();
+    });
+    QTest::keyClick(&Frame(), Qt::Key_O, Qt::ControlModifier);
+    for (const char* pattern : {"(*.pmv *.ggf *.txt)", "(*.ggf)", "(*.txt)"})
+        EXPECT_NE(m_Files.m_strFilter.find(pattern), std::string::npos) << pattern;
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_TRUE(offered[0].startsWith(QStringLiteral("1. あなた - あなた")))
+        << offered[0].toStdString();
+    EXPECT_TRUE(offered[1].endsWith(QStringLiteral("2手"))) << offered[1].toStdString();
+    EXPECT_EQ(Doc().GetRecordText(), "E6"); // cancelled: the game stays
+
+    WhenModal<CDialogGameChoice>([](CDialogGameChoice* dialog) {
+        dialog->List()->setCurrentRow(1);
+        dialog->accept();
+    });
+    Frame().m_pOpen->trigger();
+    EXPECT_EQ(Doc().GetRecordText(), "C4c3");
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("many.ggf - Pelmora"));
+    EXPECT_EQ(Pane(1), QStringLiteral("3手 ●03 ○03"));
+
+    WhenModal<CDialogGameChoice>([](CDialogGameChoice* dialog) { dialog->accept(); });
+    Frame().m_pOpen->trigger();
+    EXPECT_EQ(Doc().GetRecordText(), "F5d6C3d3");
+    ASSERT_EQ(m_Boxes.m_Boxes.size(), 1u); // the paste's question, no complaint
+    EXPECT_TRUE(m_Boxes.Saw("\"e6\"を読みこみます。"));
+}
+
+// Typing a square: the column letter marks the column, the row digit plays
+// the square as a click would; an illegal square, Escape and a second
+// letter clear or restart it; the menu's keys still do their commands.
+TEST_F(MainWindowTest, TypedSquaresPlayAsClicksDo) {
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    QWidget* view = &View();
+    EXPECT_TRUE(view->hasFocus());
+    const CBoardPainter::Cell f3 = CBoardPainter::CellOf(View().GetBoardRect(), ParseSquare("f3"));
+    const QPoint onFrame(f3.x0 + 2, (f3.y0 + f3.y1) / 2);
+    const QColor mark(255, 230, 80);
+    EXPECT_NE(view->grab().toImage().pixelColor(onFrame), mark);
+
+    QTest::keyClick(view, Qt::Key_F);
+    EXPECT_EQ(View().TypedColumn(), 5);
+    EXPECT_EQ(view->grab().toImage().pixelColor(onFrame), mark);
+    QTest::keyClick(view, Qt::Key_5);
+    EXPECT_EQ(View().TypedColumn(), -1);
+    EXPECT_EQ(Doc().GetRecordText(), "F5");
+    EXPECT_NE(view->grab().toImage().pixelColor(onFrame), mark);
+
+    struct Typed {
+        const char* name;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> keys;
+        const char* record;
+    };
+    const Typed cases[] = {
+        {"capital letter", {{Qt::Key_D, Qt::ShiftModifier}, {Qt::Key_6, {}}}, "F5d6"},
+        {"illegal square", {{Qt::Key_A, {}}, {Qt::Key_1, {}}}, "F5d6"},
+        {"Escape", {{Qt::Key_C, {}}, {Qt::Key_Escape, {}}, {Qt::Key_3, {}}}, "F5d6"},
+        {"digit alone", {{Qt::Key_3, {}}}, "F5d6"},
+        {"second letter", {{Qt::Key_H, {}}, {Qt::Key_C, {}}, {Qt::Key_3, {}}}, "F5d6C3"},
+        {"keypad digit", {{Qt::Key_D, {}}, {Qt::Key_3, Qt::KeypadModifier}}, "F5d6C3d3"},
+    };
+    for (const Typed& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto [key, modifiers] : c.keys)
+            QTest::keyClick(view, static_cast<Qt::Key>(key), modifiers);
+        EXPECT_EQ(Doc().GetRecordText(), c.record);
+        EXPECT_EQ(View().TypedColumn(), -1);
+    }
+    EXPECT_EQ(Doc().m_nState, STATE_INPUT);
+
+    // A letter does not take the keys of the commands.
+    QTest::keyClick(view, Qt::Key_E);
+    QTest::keyClick(&Frame(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("F5d6C3d3"));
+    QTest::keyClick(&Frame(), Qt::Key_Left);
+    EXPECT_EQ(Doc().m_nState, STATE_STOP);
+    EXPECT_EQ(Doc().m_nCurrent, 3);
+    // Stopped, no square is typed.
+    QTest::keyClick(view, Qt::Key_E);
+    EXPECT_EQ(View().TypedColumn(), -1);
+    QTest::keyClick(view, Qt::Key_6);
+    EXPECT_EQ(Doc().m_nCurrent, 3);
 }
 
 // A damaged file or bad text must not touch the game the computer is

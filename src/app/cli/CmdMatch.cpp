@@ -3,7 +3,9 @@
 // time by default. Progress goes to standard error, one line per game; the
 // summary to standard output: A's wins, draws and losses, the mean disc
 // difference from A's side, A's score and the rating difference A - B with
-// its 95% interval.
+// its 95% interval. --clock-minutes runs level 11's fifteen-minute clock
+// scaled to that many minutes, to measure level 11 in less time; games of
+// the program keep their fifteen minutes.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,7 @@
 namespace {
 
 const char kUsage[] = "match --a SETTINGS --b SETTINGS --openings FILE [--count N] [--jobs N]\n"
+                      "      [--clock-minutes M]\n"
                       "      SETTINGS: level=1-11[,book=0-5][,random=0|1][,nodata|,data=DIR]";
 
 int Fail(const std::string& message) {
@@ -34,6 +37,11 @@ std::string Describe(const SMatchPlayer& player) {
     std::string text = "level " + std::to_string(player.m_nLevel) + ", book mode " +
                        std::to_string(player.m_nBookMode) + ", random " +
                        std::to_string(player.m_bRandom) + ", ";
+    if (player.m_nLevel == 11) {
+        char clock[48];
+        std::snprintf(clock, sizeof(clock), "clock %g min, ", player.m_dClockMinutes);
+        text += clock;
+    }
     if (player.m_bNoData)
         text += "no data files";
     else if (!player.m_strDataDir.empty())
@@ -46,7 +54,7 @@ std::string Describe(const SMatchPlayer& player) {
 } // namespace
 
 static int RunMatch(const std::vector<std::string>& args) {
-    std::string textA, textB, path, countText = "", jobsText = "2";
+    std::string textA, textB, path, countText = "", jobsText = "2", clockText = "";
     for (size_t i = 0; i < args.size(); i++) {
         std::string name = args[i];
         std::string value;
@@ -71,6 +79,8 @@ static int RunMatch(const std::vector<std::string>& args) {
             countText = value;
         else if (name == "--jobs")
             jobsText = value;
+        else if (name == "--clock-minutes")
+            clockText = value;
         else
             return Fail("unknown option '" + name + "'");
     }
@@ -89,6 +99,15 @@ static int RunMatch(const std::vector<std::string>& args) {
     int jobs = 2;
     if (!ParseIntArg(jobsText, 1, 16, jobs))
         return Fail("--jobs must be 1-16, not '" + jobsText + "'");
+
+    if (!clockText.empty()) {
+        char* end = nullptr;
+        const double minutes = std::strtod(clockText.c_str(), &end);
+        if (*end != '\0' || !(minutes >= 0.01 && minutes <= 1000))
+            return Fail("--clock-minutes must be a number of minutes from 0.01 to 1000, not '" +
+                        clockText + "'");
+        a.m_dClockMinutes = b.m_dClockMinutes = minutes;
+    }
 
     std::vector<SMatchOpening> openings;
     if (!CEngineMatch::ReadOpenings(path, openings, error))
@@ -136,6 +155,7 @@ static int RunMatch(const std::vector<std::string>& args) {
     double sum = 0, sumSquares = 0;
     double seconds[2] = {0, 0};
     long long nodes[2] = {0, 0};
+    int timeOuts[2] = {0, 0};
     for (const SMatchGame& game : match.m_Games) {
         if (!game.m_strError.empty()) {
             failed++;
@@ -146,6 +166,8 @@ static int RunMatch(const std::vector<std::string>& args) {
         byColour[game.m_bAIsBlack ? 0 : 1][diff > 0 ? 0 : diff == 0 ? 1 : 2]++;
         nodes[0] += game.m_nNodes[0];
         nodes[1] += game.m_nNodes[1];
+        timeOuts[0] += game.m_nTimeOuts[0];
+        timeOuts[1] += game.m_nTimeOuts[1];
         sum += diff;
         sumSquares += static_cast<double>(diff) * diff;
         seconds[0] += game.m_dSeconds[0];
@@ -179,6 +201,8 @@ static int RunMatch(const std::vector<std::string>& args) {
                     elo.m_dScore > 0.5 ? "lost" : "won");
     std::printf("thinking time: A %.1f s, B %.1f s; nodes: A %lld, B %lld\n", seconds[0],
                 seconds[1], nodes[0], nodes[1]);
+    if (a.m_nLevel == 11 || b.m_nLevel == 11)
+        std::printf("searches cut by level 11's clock: A %d, B %d\n", timeOuts[0], timeOuts[1]);
     return failed > 0 ? 1 : 0;
 }
 
