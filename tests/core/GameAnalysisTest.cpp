@@ -388,6 +388,9 @@ TEST_F(GameAnalysisTest, TheGameTakingTheEngineEndsTheWalk) {
     const int done = analysis.Done();
     CRevBoard start;
     start.Init();
+    // As the game's controller does: a running search ends before the
+    // settings of the next are written.
+    s_pEngine->Stop();
     s_pEngine->m_hWnd = &m_GameTarget;
     s_pEngine->m_bAllMoves = 0;
     s_pEngine->Start(&start, nullptr, BLACK, 1, 0);
