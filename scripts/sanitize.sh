@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The sanitizer builds, each in a tree of its own and without the window:
 #   build-asan/  every core test with AddressSanitizer + UndefinedBehaviorSanitizer
-#   build-tsan/  the tests of the engine thread, the engine driving, matches, corpora and
-#                the study dialog with ThreadSanitizer
+#   build-tsan/  the tests of the engine thread, the engine driving, the game
+#                analysis, matches, corpora and the study dialog with ThreadSanitizer
 # Every finding fails the run. Built with clang when it is installed, else g++.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,8 +20,8 @@ build build-asan address
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
     UBSAN_OPTIONS=print_stacktrace=1 ./pelmora_tests --gtest_brief=1)
 
-echo "== ThreadSanitizer: engine thread, driving, matches, study" >&2
+echo "== ThreadSanitizer: engine thread, driving, game analysis, matches, study" >&2
 build build-tsan thread
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/tsan.supp" \
     ./pelmora_tests --gtest_brief=1 \
-    --gtest_filter='EngineThreadTest.*:RevEngineDriverTest.*:EngineMatch*:Corpus*:StudyFixture.*:PerfTestRun.*:MessageTargetTest.*:GameControllerTest.*')
+    --gtest_filter='EngineThreadTest.*:RevEngineDriverTest.*:GameAnalysisTest.*:EngineMatch*:Corpus*:StudyFixture.*:PerfTestRun.*:MessageTargetTest.*:GameControllerTest.*')

@@ -147,6 +147,10 @@ void CEngineDriver::OnEngineResult(int square)
     }
     // 3.
     m_nWinner = m_Engine.m_bBlackWin ? 1 : m_Engine.m_bWhiteWin ? 2 : 0;
+    // The value of the position searched stays with the game (the analysis
+    // window's graph); an only move was not valued.
+    if (m_Engine.m_nResult != EVAL_ONLY_MOVE)
+        m_Doc.KeepValue(m_Engine.m_nResult);
     // 4.
     if (m_OutputText)
         m_OutputText(ResultLine(square, t));

@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "records/PelmoraDoc.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -181,6 +182,14 @@ void CGameController::OnInitialUpdate() {
 }
 
 void CGameController::Navigate(int kind) {
+    StopAndStep(kind, -1);
+}
+
+void CGameController::NavigateTo(int index) {
+    StopAndStep(NAV_STOP, index);
+}
+
+void CGameController::StopAndStep(int kind, int index) {
     CPelmoraDoc &doc = m_Doc;
     StopEngine();
     ClearWinFlags();
@@ -215,6 +224,8 @@ void CGameController::Navigate(int kind) {
         doc.m_nCurrent = 0;
         break;
     default:
+        if (index >= 0)
+            doc.m_nCurrent = std::min(index, static_cast<int>(doc.m_nLast));
         break;
     }
     doc.m_Board = doc.m_History[doc.m_nCurrent];

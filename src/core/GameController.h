@@ -49,6 +49,9 @@ class CGameController {
     void OnInitialUpdate();
     // Stops the game and steps through the record by one of the NAV_ kinds.
     void Navigate(int kind);
+    // Stops the game and shows the position of history index (clamped to
+    // the record), as stepping there one move at a time would.
+    void NavigateTo(int index);
     // Continues the game from the position shown; later moves are forgotten.
     // At the final position of a game, where neither colour can move, the
     // game is simply over again: no search, no second line in the log.
@@ -74,6 +77,9 @@ class CGameController {
     CStopWatch m_MoveWatch; // time of the player to move since the last stamp
 
   protected:
+    // Navigate and NavigateTo: the step of kind, or with index >= 0 that index.
+    void StopAndStep(int kind, int index);
+
     // Starts a search of m_Board: colour to move, level 1-11, random play,
     // the mover's used time in whole seconds (-1: no clock), every root move
     // with the full window.

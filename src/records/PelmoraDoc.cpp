@@ -64,6 +64,7 @@ CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentH
     }
     for (int i = 0; i < 64; i++)
         m_dBlackTimeAt[i] = m_dWhiteTimeAt[i] = 0.0;
+    ForgetValues();
 
     // 2. Settings, in this order.
     CPelmoraSettings settings;
@@ -111,6 +112,7 @@ void CPelmoraDoc::ResetGame() {
     m_nCurrent = m_nLast = 0;
     for (int i = 0; i < 64; i++)
         m_dBlackTimeAt[i] = m_dWhiteTimeAt[i] = 0.0;
+    ForgetValues();
     m_bGameOver = 0;
     m_nTurn = 1;
     m_nBlack = m_nWhite = 2;
@@ -130,11 +132,23 @@ void CPelmoraDoc::RecordMove(int square, int colour) {
     m_cMoveNo[square] = static_cast<int8_t>(k);
     m_cMover[k] = static_cast<int8_t>(colour);
     m_History[k] = m_Board;
+    ForgetValues(k);
     m_nCurrent = m_nLast = k;
     m_dBlackTimeAt[k] = m_dBlackTime;
     m_dWhiteTimeAt[k] = m_dWhiteTime;
     m_nBlack = m_Board.m_nBlack;
     m_nWhite = m_Board.m_nWhite;
+}
+
+void CPelmoraDoc::KeepValue(int value) {
+    const int k = m_Board.m_nMoveNo - 1;
+    if (k >= 0 && k < 64)
+        m_nValueAt[k] = value;
+}
+
+void CPelmoraDoc::ForgetValues(int fromIndex) {
+    for (int k = std::max(fromIndex, 0); k < 64; k++)
+        m_nValueAt[k] = kNoValue;
 }
 
 void CPelmoraDoc::GetMoveList(uint8_t* out) const {
@@ -215,6 +229,8 @@ bool CPelmoraDoc::LoadFromBytes(const std::vector<uint8_t>& bytes) {
     }
     StopEngine();
     file.ToDocument(*this);
+    // The file carries no values: none of the game before stays.
+    ForgetValues();
     return true;
 }
 

@@ -36,6 +36,13 @@ class CPelmoraDoc {
     int32_t m_nLast;            // history index of the last recorded position
     double m_dBlackTimeAt[64];  // m_dBlackTime when the position of each history index arose
     double m_dWhiteTimeAt[64];  // the same for m_dWhiteTime
+    // [k]: the engine's value of the position at history index k as it was
+    // reported while the game was played (the computer's decision there, or
+    // the analysis of the evaluation display), from black's side in the
+    // engine's units (CValueText); kNoValue where no search finished. Kept
+    // only while the program runs: record files do not carry it.
+    int32_t m_nValueAt[64];
+    static constexpr int32_t kNoValue = -99999999; // EVAL_UNKNOWN of the engine
     int32_t m_bShowEval;        // evaluation display on
     int32_t m_nState;           // STATE_*
     int32_t m_bGameOver;        // the game was played to its end
@@ -65,8 +72,12 @@ class CPelmoraDoc {
     bool OnNewDocument();
     // Starting position, empty record; the state from m_nMode.
     void ResetGame();
-    // Plays the legal move of colour on square and records it.
+    // Plays the legal move of colour on square and records it; the values
+    // of the positions it replaces are forgotten.
     void RecordMove(int square, int colour);
+    // Keeps value (black's side) as the engine's value of the position shown.
+    void KeepValue(int value);
+    void ForgetValues(int fromIndex = 0);
     // The move line: squares of the moves leading to m_Board, ended by 0xFF (room for 61 bytes).
     void GetMoveList(uint8_t* out) const;
     // The text record of the moves leading to m_Board, e.g. "F5d6C3".

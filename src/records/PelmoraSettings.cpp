@@ -29,6 +29,14 @@ bool CPelmoraSettings::WriteOne(ISettingsStore& store, const Key& key, int value
     return WriteSetting(store, key, value);
 }
 
+std::string CPelmoraSettings::ReadText(ISettingsStore& store, const char* name) {
+    return store.GetString(kSection, name, "");
+}
+
+bool CPelmoraSettings::WriteText(ISettingsStore& store, const char* name, const std::string& value) {
+    return store.WriteString(kSection, name, value);
+}
+
 void CPelmoraSettings::Read(ISettingsStore& store) {
     m_nLevelR = ReadSetting(store, kLevelR);
     m_nRevSpeed = ReadSetting(store, kRevSpeed);

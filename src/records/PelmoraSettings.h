@@ -26,6 +26,11 @@ class CPelmoraSettings {
     static constexpr Key kFirstPut{"FirstPut", 2, 0, 3};
     // Not one of the five: the window's own switch, kept beside them.
     static constexpr Key kShowMoves{"ShowMoves", 0, 0, 1};
+    // The analysis window: shown when the program ended, its level of
+    // "棋譜解析", and its place and size (text written by the window).
+    static constexpr Key kAnalysisShown{"AnalysisShown", 0, 0, 1};
+    static constexpr Key kAnalysisLevel{"AnalysisLevel", 5, 1, 11};
+    static constexpr const char* kAnalysisPlace = "AnalysisPlace";
 
     int m_nLevelR = kLevelR.m_nDefault;     // level of analysis searches
     int m_nRevSpeed = kRevSpeed.m_nDefault; // flip animation speed: 0 fast, 1 normal, 2 slow
@@ -44,6 +49,9 @@ class CPelmoraSettings {
     // as its default.
     static int ReadOne(ISettingsStore& store, const Key& key);
     static bool WriteOne(ISettingsStore& store, const Key& key, int value);
+    // A text value of the section ("" when missing).
+    static std::string ReadText(ISettingsStore& store, const char* name);
+    static bool WriteText(ISettingsStore& store, const char* name, const std::string& value);
 
     // The list of the four record files opened or saved last (section
     // "Recent File List", File1 newest ... File4), shown in the file menu.

@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "records/PelmoraDoc.h"
 #include "ui/AboutDlg.h"
+#include "ui/AnalysisWindow.h"
 #include "ui/BoardPainter.h"
 #include "ui/CommandIcons.h"
 #include "ui/DialogConfig.h"
@@ -51,6 +52,7 @@ CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& fi
     setWindowIcon(CCommandIcons::ProgramIcon());
     m_pView = new CPelmoraView(doc, this);
     setCentralWidget(m_pView);
+    m_pAnalysisWindow = new CAnalysisWindow(*m_pView, files);
     m_pView->setFocus(); // squares can be typed from the start
 
     CreateActions();
@@ -59,6 +61,8 @@ CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& fi
     CreateStatusBar();
     PlaceWindow();
     UpdateRecentFiles();
+    m_pAnalysisWindow->RestoreState(GetSettingsStore());
+    connect(m_pAnalysisWindow, &CAnalysisWindow::VisibilityChanged, this, &CMainFrame::UpdateCommands);
 
     connect(m_pView, &CPelmoraView::StateChanged, this, &CMainFrame::UpdateCommands);
     m_bClipboardText = m_Clipboard.HasText();
@@ -70,11 +74,15 @@ CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& fi
 }
 
 CMainFrame::~CMainFrame() {
+    delete m_pAnalysisWindow; // its analysis uses the view's engine
     m_pView->StopEngineNow();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The end of the program: the search stops, the two text windows go.
+    m_pAnalysisWindow->SaveState(GetSettingsStore());
+    m_pAnalysisWindow->CancelAnalysis();
+    m_pAnalysisWindow->hide();
     m_pView->StopEngineNow();
     m_pView->m_pOutput->hide();
     m_pView->m_pBoardInfo->hide();
@@ -165,6 +173,12 @@ void CMainFrame::CreateActions() {
     m_pOutput->setCheckable(true);
     connect(m_pOutput, &QAction::triggered, this, [this]() {
         m_pView->ToggleOutputWindow();
+        UpdateCommands();
+    });
+    m_pAnalysis = make("棋譜解析表示", "棋譜解析ウィンドウを表示\n棋譜解析ウィンドウ表示");
+    m_pAnalysis->setCheckable(true);
+    connect(m_pAnalysis, &QAction::triggered, this, [this]() {
+        m_pAnalysisWindow->ToggleWindow();
         UpdateCommands();
     });
 
@@ -268,6 +282,7 @@ void CMainFrame::CreateMenus() {
     study->addAction(m_pShowEval);
     study->addAction(m_pBoardInfo);
     study->addAction(m_pOutput);
+    study->addAction(m_pAnalysis);
 
     QMenu* other = menuBar()->addMenu(QStringLiteral("その他"));
     other->addAction(m_pScore);
@@ -345,6 +360,7 @@ void CMainFrame::UpdateCommands() {
     m_pShowEval->setChecked(m_Doc.m_bShowEval != 0);
     m_pBoardInfo->setChecked(m_pView->m_pBoardInfo->m_bVisible != 0);
     m_pOutput->setChecked(m_pView->m_pOutput->m_bVisible != 0);
+    m_pAnalysis->setChecked(m_pAnalysisWindow->m_bVisible != 0);
 }
 
 // ---- file commands ----

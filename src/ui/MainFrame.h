@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+class CAnalysisWindow;
 class CPelmoraDoc;
 class CPelmoraView;
 class IClipboard;
@@ -28,6 +29,7 @@ class CMainFrame : public QMainWindow {
     static constexpr int kMinWidth = 400; // the narrowest the window gets, pixels
 
     CPelmoraView* View() const { return m_pView; }
+    CAnalysisWindow* AnalysisWindow() const { return m_pAnalysisWindow; }
     QLabel* Pane(int i) const { return m_pPane[i]; }
     QPrinter& Printer() { return *m_pPrinter; }
 
@@ -58,6 +60,7 @@ class CMainFrame : public QMainWindow {
     QAction* m_pShowEval;
     QAction* m_pBoardInfo;
     QAction* m_pOutput;
+    QAction* m_pAnalysis; // the analysis window (CAnalysisWindow)
     QAction* m_pScore;
     QAction* m_pShowMoves;
     QAction* m_pSettings;
@@ -107,6 +110,7 @@ class CMainFrame : public QMainWindow {
     IClipboard& m_Clipboard;
     IFileDialogs& m_Files;
     CPelmoraView* m_pView;
+    CAnalysisWindow* m_pAnalysisWindow;
     QToolBar* m_pToolBar;
     QAction* m_pRecentSeparator;
     QLabel* m_pPane[3];

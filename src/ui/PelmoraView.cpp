@@ -227,6 +227,11 @@ void CPelmoraView::StopEngineNow() {
     m_pController->StopEngine();
 }
 
+void CPelmoraView::GoToPosition(int index) {
+    m_pController->NavigateTo(index);
+    emit StateChanged();
+}
+
 void CPelmoraView::OnInitialUpdate() {
     m_bMarkerOn = true;
     ClearTyped();

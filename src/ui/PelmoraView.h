@@ -63,6 +63,9 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     void ToggleOutputWindow();
     void ToggleBoardInfoWindow();
     void StopEngineNow();
+    // Stops the game and shows the position of history index, as stepping
+    // back or forward to it does (the analysis window's move list).
+    void GoToPosition(int index);
 
     // IGameScreen
     void AnimateFlip(int square, const CRevBoard& before) override;

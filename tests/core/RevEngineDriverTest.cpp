@@ -232,6 +232,35 @@ TEST_F(RevEngineDriverTest, ComputersPlayEachOtherWithBookMode5)
     EXPECT_TRUE(RecText().empty()) << "only games against a person are logged";
 }
 
+// The game keeps the value of every position the engine decided, as its
+// result line showed it ("評価値"); an only move ("--") leaves none.
+TEST_F(RevEngineDriverTest, TheGameKeepsTheValueOfEachDecision)
+{
+    NewGame(MODE_COMPUTERS, 2, 1);
+    int64_t limit = QueryPerformanceCounter() + 60 * QueryPerformanceFrequency();
+    while (m_pDoc->m_nState != STATE_END && QueryPerformanceCounter() < limit)
+        ASSERT_TRUE(PumpResult());
+    ASSERT_EQ(m_pDoc->m_nState, STATE_END);
+    int decisions = 0, valued = 0;
+    for (size_t i = 0; i + 1 < m_Output.size(); i += 2) {
+        const int moveNo = std::atoi(m_Output[i].c_str());
+        const size_t at = m_Output[i + 1].find("評価値:");
+        ASSERT_NE(at, std::string::npos) << m_Output[i + 1];
+        const std::string value = m_Output[i + 1].substr(at + std::string("評価値:").size(), 3);
+        ASSERT_GE(moveNo, 1);
+        ASSERT_LE(moveNo, 60);
+        if (value.find("--") != std::string::npos) {
+            EXPECT_EQ(m_pDoc->m_nValueAt[moveNo - 1], CPelmoraDoc::kNoValue) << moveNo;
+        } else {
+            EXPECT_EQ(m_pDoc->m_nValueAt[moveNo - 1], std::atoi(value.c_str())) << moveNo;
+            valued++;
+        }
+        decisions++;
+    }
+    EXPECT_EQ(decisions, m_pDoc->m_Board.m_nMoveNo - 1);
+    EXPECT_GT(valued, 40);
+}
+
 struct SolveCase {
     const char* name;
     int moves;  // of kGame played before the solve
