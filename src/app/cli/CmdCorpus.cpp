@@ -67,39 +67,13 @@ bool ParseSeed(const std::string& text, uint64_t& out) {
 static int RunCorpus(const std::vector<std::string>& args) {
     std::string levelText = "6", pliesText = "8", gamesText, firstText = "0", jobsText = "2",
                 seedText = "1", openingsPath, outPath;
-    for (size_t i = 0; i < args.size(); i++) {
-        std::string name = args[i];
-        std::string value;
-        if (name.rfind("--", 0) != 0)
-            return Fail("unexpected argument '" + name + "'");
-        const size_t equals = name.find('=');
-        if (equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return Fail("option " + name + " needs a value");
-        }
-        if (name == "--level")
-            levelText = value;
-        else if (name == "--random-plies")
-            pliesText = value;
-        else if (name == "--games")
-            gamesText = value;
-        else if (name == "--first-game")
-            firstText = value;
-        else if (name == "--jobs")
-            jobsText = value;
-        else if (name == "--seed")
-            seedText = value;
-        else if (name == "--openings-file")
-            openingsPath = value;
-        else if (name == "--out")
-            outPath = value;
-        else
-            return Fail("unknown option '" + name + "'");
-    }
+    const std::string optionError = ReadOptions(
+        args, {{"--level", &levelText},         {"--random-plies", &pliesText},
+               {"--games", &gamesText},         {"--first-game", &firstText},
+               {"--jobs", &jobsText},           {"--seed", &seedText},
+               {"--openings-file", &openingsPath}, {"--out", &outPath}});
+    if (!optionError.empty())
+        return Fail(optionError);
     if (gamesText.empty() || outPath.empty())
         return Fail("--games and --out are required");
 

@@ -55,35 +55,15 @@ std::string Describe(const SMatchPlayer& player) {
 
 static int RunMatch(const std::vector<std::string>& args) {
     std::string textA, textB, path, countText = "", jobsText = "2", clockText = "";
-    for (size_t i = 0; i < args.size(); i++) {
-        std::string name = args[i];
-        std::string value;
-        if (name.rfind("--", 0) != 0)
-            return Fail("unexpected argument '" + name + "'");
-        const size_t equals = name.find('=');
-        if (equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name = name.substr(0, equals);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return Fail("option " + name + " needs a value");
-        }
-        if (name == "--a")
-            textA = value;
-        else if (name == "--b")
-            textB = value;
-        else if (name == "--openings")
-            path = value;
-        else if (name == "--count")
-            countText = value;
-        else if (name == "--jobs")
-            jobsText = value;
-        else if (name == "--clock-minutes")
-            clockText = value;
-        else
-            return Fail("unknown option '" + name + "'");
-    }
+    const std::string optionError =
+        ReadOptions(args, {{"--a", &textA},
+                           {"--b", &textB},
+                           {"--openings", &path},
+                           {"--count", &countText},
+                           {"--jobs", &jobsText},
+                           {"--clock-minutes", &clockText}});
+    if (!optionError.empty())
+        return Fail(optionError);
     if (textA.empty() || textB.empty() || path.empty())
         return Fail("--a, --b and --openings are required");
 
