@@ -1,6 +1,7 @@
 // Shared by the fuzz targets: message boxes go nowhere (a reader reports bad
-// input with one, which must not print millions of lines), and file readers
-// get their input through a file in memory.
+// input with one, which must not print millions of lines), file readers get
+// their input through a file in memory, and readers that load a game start
+// from the same game in progress.
 #pragma once
 
 #include <sys/mman.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "platform/MessageBox.h"
+#include "records/PelmoraDoc.h"
 
 namespace fuzz_support {
 
@@ -37,6 +39,17 @@ inline std::string MemoryFile(const uint8_t* data, size_t size) {
     if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
         std::abort();
     return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// A game against the computer after black's f5, white to move: what a failed
+// load must leave as it was.
+inline CPelmoraDoc GameAfterF5() {
+    CPelmoraDoc doc;
+    doc.m_nMode = MODE_YOU_BLACK;
+    doc.ResetGame();
+    doc.RecordMove(ParseSquare("f5"), BLACK);
+    doc.m_nTurn = WHITE;
+    return doc;
 }
 
 } // namespace fuzz_support

@@ -8,14 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::Silence();
-    static const CPelmoraDoc base = [] {
-        CPelmoraDoc doc;
-        doc.m_nMode = MODE_YOU_BLACK;
-        doc.ResetGame();
-        doc.RecordMove(ParseSquare("f5"), BLACK);
-        doc.m_nTurn = WHITE;
-        return doc;
-    }();
+    static const CPelmoraDoc base = fuzz_support::GameAfterF5();
     static const std::vector<uint8_t> before = base.SaveToBytes();
     const std::string text(reinterpret_cast<const char*>(data), size);
     CRecordReader reader;

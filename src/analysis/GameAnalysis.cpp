@@ -53,22 +53,17 @@ bool CGameAnalysis::Start(const CGameLine& line, int level, CRevEngine& engine,
         Cancel();
     m_Line = line;
     m_Results.assign(m_Line.Positions().size(), SPositionResult());
-    m_pEngine = &engine;
-    m_pReports = &reports;
     m_nLevel = std::clamp(level, 1, 11);
-    m_nCurrent = -1;
-    m_nPercent = 0;
-    if (engine.m_bBusy)
-        engine.Stop();
-    m_pGameTarget = engine.m_hWnd;
-    m_bRunning = true;
-    StartNext();
-    return m_bRunning;
+    return Run(engine, reports);
 }
 
 bool CGameAnalysis::Continue(CRevEngine& engine, IMessageTarget& reports) {
     if (m_bRunning || m_Results.empty() || IsComplete())
         return false;
+    return Run(engine, reports);
+}
+
+bool CGameAnalysis::Run(CRevEngine& engine, IMessageTarget& reports) {
     m_pEngine = &engine;
     m_pReports = &reports;
     m_nCurrent = -1;

@@ -106,6 +106,8 @@ class CGameAnalysis {
     static int Loss(const int32_t* moveEval, int played, int colour, int* best = nullptr);
 
   private:
+    // Takes the engine from the game and searches the first position left.
+    bool Run(CRevEngine& engine, IMessageTarget& reports);
     // Starts the search of the next position to do, or finishes the walk.
     void StartNext();
     void Finish();

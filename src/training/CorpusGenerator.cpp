@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstring>
 #include <set>
-#include <thread>
 #include <tuple>
 
 #include "core/RevBoard.h"
@@ -277,17 +276,7 @@ void CCorpusGenerator::Play() {
                 m_Progress(done, total);
         }
     };
-    std::vector<std::thread> threads;
-    for (int j = 1; j < jobs; j++)
-        threads.emplace_back(work, j);
-    work(0);
-    for (std::thread& thread : threads)
-        thread.join();
-    // Join every engine's worker before the queues it posted to are freed.
-    for (std::unique_ptr<CRevEngine>& engine : m_Engines) {
-        engine->Stop();
-        engine->m_hWnd = nullptr;
-    }
+    CEngineMatch::RunJobs(jobs, work, m_Engines);
 }
 
 int CCorpusGenerator::CountDone() const {

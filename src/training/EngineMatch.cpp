@@ -403,6 +403,11 @@ void CEngineMatch::Play(const std::vector<SMatchOpening>& openings) {
                 m_Progress(m_Games[static_cast<size_t>(i)], done, total);
         }
     };
+    RunJobs(jobs, work, m_Engines);
+}
+
+void CEngineMatch::RunJobs(int jobs, const std::function<void(int)>& work,
+                           std::vector<std::unique_ptr<CRevEngine>>& engines) {
     std::vector<std::thread> threads;
     for (int j = 1; j < jobs; j++)
         threads.emplace_back(work, j);
@@ -412,7 +417,7 @@ void CEngineMatch::Play(const std::vector<SMatchOpening>& openings) {
     // A worker may still be inside PostMessage on its queue after its result
     // was taken (it notifies after releasing the lock): join every worker
     // before the queues are freed.
-    for (std::unique_ptr<CRevEngine>& engine : m_Engines) {
+    for (std::unique_ptr<CRevEngine>& engine : engines) {
         engine->Stop();
         engine->m_hWnd = nullptr;
     }

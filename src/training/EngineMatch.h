@@ -119,6 +119,12 @@ class CEngineMatch {
                              std::vector<std::unique_ptr<CRevEngine>>& engines,
                              std::vector<std::string>& notes, std::string& error);
 
+    // Runs work(j) for j = 0 ... jobs - 1, job 0 on this thread and each
+    // other on a thread of its own; when all have ended, stops every engine's
+    // worker, so that the queues the engines posted to may then be freed.
+    static void RunJobs(int jobs, const std::function<void(int)>& work,
+                        std::vector<std::unique_ptr<CRevEngine>>& engines);
+
     // Builds two engines for each of jobs games at once and prepares them
     // (PrepareEngine). false with a message in error when a side's data
     // files could not be read. Messages about the program's data files of a

@@ -298,8 +298,9 @@ TEST_F(GameAnalysisTest, LossesOfTheSolvedEndAreThePlainSolversOnes) {
         if (p.m_nPlayed >= 0) {
             ASSERT_TRUE(analysis.LossAt(k, loss)) << k;
             EXPECT_GE(loss, 0);
-            if (r.m_nBest == p.m_nPlayed)
+            if (r.m_nBest == p.m_nPlayed) {
                 EXPECT_EQ(loss, 0) << k;
+            }
         }
         if (p.m_nToMove == 0 || p.m_Board.m_nMoveNo < 56)
             continue;
