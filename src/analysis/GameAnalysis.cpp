@@ -103,17 +103,27 @@ void CGameAnalysis::StartNext() {
             m_cMoveLine[used++] = static_cast<uint8_t>(positions[i].m_nPlayed);
         m_cMoveLine[used] = 0xFF;
         CRevEngine& e = *m_pEngine;
-        e.m_nTimeUsed = -1;
-        e.m_nBookMode = 0;
-        e.m_bAllMoves = 1;
         e.m_hWnd = m_pReports;
-        CRevBoard board = p.m_Board;
-        e.Start(&board, m_cMoveLine, p.m_nToMove, m_nLevel, 0);
-        m_nSerial = e.GetSerial();
+        StartEngine(k, false);
         return;
     }
     m_nCurrent = n;
     Finish();
+}
+
+void CGameAnalysis::StartEngine(int k, bool exact) {
+    const SLinePosition& p = m_Line.Positions()[k];
+    CRevBoard board = p.m_Board;
+    SEngineRequest request;
+    request.m_pBoard = &board;
+    request.m_nColor = p.m_nToMove;
+    request.m_pMoveLine = m_cMoveLine;
+    request.m_nLevel = m_nLevel;
+    request.m_nBookMode = 0;
+    request.m_bAllMoves = 1;
+    request.m_bForceExact = exact;
+    m_pEngine->Start(request);
+    m_nSerial = m_pEngine->GetSerial();
 }
 
 void CGameAnalysis::Finish() {
@@ -154,11 +164,7 @@ bool CGameAnalysis::OnEngineMessage(unsigned message, intptr_t wParam, intptr_t 
     CRevEngine& e = *m_pEngine;
     if (e.IsWinLossMode()) {
         // The level solves for win or loss here: solve the margin instead.
-        const SLinePosition& p = m_Line.Positions()[m_nCurrent];
-        CRevBoard board = p.m_Board;
-        e.m_bForceExact = 1;
-        e.Start(&board, m_cMoveLine, p.m_nToMove, m_nLevel, 0);
-        m_nSerial = e.GetSerial();
+        StartEngine(m_nCurrent, true);
         return true;
     }
     Settle(m_nCurrent, e.m_nMoveEval, e.m_nResult);

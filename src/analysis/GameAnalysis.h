@@ -110,6 +110,8 @@ class CGameAnalysis {
     bool Run(CRevEngine& engine, IMessageTarget& reports);
     // Starts the search of the next position to do, or finishes the walk.
     void StartNext();
+    // Starts the engine on position k of the line (exact: solved exactly).
+    void StartEngine(int k, bool exact);
     void Finish();
     // The position k's search settled from the engine's values.
     void Settle(int k, const int32_t* moveEval, int result);

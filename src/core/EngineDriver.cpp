@@ -49,13 +49,22 @@ void CEngineDriver::StartThinking(int color, int level, int random, int timeUsed
         m_OutputText(ThinkingLine(color, level, random));
     m_bLineOpen = true;
     m_ThinkWatch.Restart();
-    m_Engine.m_nTimeUsed = timeUsed;
-    m_Engine.m_nBookMode = m_Doc.m_nMode == MODE_COMPUTERS ? 5 : m_Doc.m_nBookMode;
-    m_Engine.m_nFirstPut = m_Doc.m_nFirstPut;
-    m_Engine.m_bAllMoves = allMoves;
+    SEngineRequest request;
+    request.m_pBoard = &m_Doc.m_Board;
+    request.m_nColor = color;
+    request.m_nLevel = level;
+    request.m_bRandom = random;
+    request.m_nTimeUsed = timeUsed;
+    request.m_nBookMode = m_Doc.m_nMode == MODE_COMPUTERS ? 5 : m_Doc.m_nBookMode;
+    request.m_nFirstPut = m_Doc.m_nFirstPut;
+    request.m_bAllMoves = allMoves;
+    request.m_bForceExact = m_nForce == FORCE_EXACT;
+    request.m_bForceWinLoss = m_nForce == FORCE_WIN_LOSS;
+    m_nForce = FORCE_NONE; // the next search only
     m_Engine.m_hWnd = &m_Reports;
     m_Doc.GetMoveList(m_cMoveLine);
-    m_Engine.Start(&m_Doc.m_Board, m_cMoveLine, color, level, random);
+    request.m_pMoveLine = m_cMoveLine;
+    m_Engine.Start(request);
 }
 
 void CEngineDriver::StopEngine()
@@ -130,7 +139,7 @@ std::string CEngineDriver::FormatResultLine(const CRevEngine& e, int square, dou
     return Format("推奨手:%c%d 評価値:%3s Leaf:%5lld 仮評価Leaf:%5lld Node:%5lld 時間:%0.1f(%d/%d) Cache:%2d%% 読Lv:%s %s %s %s %s\r\n",
                   'a' + square % 8, square / 8 + 1, value.c_str(), static_cast<long long>(e.m_nLeaf),
                   static_cast<long long>(e.m_nTempLeaf), static_cast<long long>(e.m_nNode), seconds,
-                  static_cast<int>(e.m_nTimeUsed + seconds), schedule, e.IsSolving() ? e.m_Solver.GetFillRate() : e.m_Hash.GetFillRate(), depth.c_str(),
+                  static_cast<int>(e.GetRequest().m_nTimeUsed + seconds), schedule, e.IsSolving() ? e.m_Solver.GetFillRate() : e.m_Hash.GetFillRate(), depth.c_str(),
                   e.m_bTimeOut ? "LvDown" : "", e.m_bBookMove ? "[定石]" : "", winnerText,
                   e.m_bWinStop ? "必勝停止" : "");
 }
@@ -191,13 +200,8 @@ void CEngineDriver::StartSolve(bool exact)
 {
     if (m_MoveOutputHome)
         m_MoveOutputHome();
-    // A running analysis is stopped first: its worker clears the forced flags
-    // when it ends, which would otherwise turn the solve into a plain analysis.
     StopEngine();
-    if (exact)
-        m_Engine.m_bForceExact = 1;
-    else
-        m_Engine.m_bForceWinLoss = 1;
+    m_nForce = exact ? FORCE_EXACT : FORCE_WIN_LOSS;
     StartSearch(m_Doc.m_nTurn, true);
     m_bSolving = true;
 }

@@ -82,6 +82,9 @@ protected:
     uint8_t m_cMoveLine[64];  // the move line the running search reads
     bool m_bLineOpen = false; // a thinking line waits for its result line
     bool m_bSolving = false;  // the running search is a solve command's
+    // The solve a solve command asks of the next search.
+    enum EForce { FORCE_NONE, FORCE_WIN_LOSS, FORCE_EXACT };
+    EForce m_nForce = FORCE_NONE;
     bool m_bSolved = false;   // a solve's result is shown until the next command
     bool m_bSolvedWinLoss = false;
     int m_nSolvedMove = -1;

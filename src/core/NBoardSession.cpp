@@ -413,15 +413,17 @@ void CNBoardSession::OnResult(int square) {
 void CNBoardSession::Start(const CRevBoard& board, int colour, const uint8_t* moveLine,
                            bool allMoves) {
     m_Engine.m_hWnd = &m_Queue;
-    m_Engine.m_nTimeUsed = -1;
-    m_Engine.m_nBookMode = moveLine != nullptr ? 1 : 0;
-    m_Engine.m_bAllMoves = allMoves;
-    m_Engine.m_bForceExact = m_Engine.m_bForceWinLoss = 0;
-    m_Engine.m_bStudy = 0;
     CRevBoard copy;
     copy.Copy(board);
+    SEngineRequest request;
+    request.m_pBoard = &copy;
+    request.m_nColor = colour;
+    request.m_pMoveLine = moveLine;
+    request.m_nLevel = m_nLevel;
+    request.m_nBookMode = moveLine != nullptr ? 1 : 0;
+    request.m_bAllMoves = allMoves;
     m_Watch.Restart();
-    m_Engine.Start(&copy, moveLine, colour, m_nLevel, 0);
+    m_Engine.Start(request);
 }
 
 void CNBoardSession::StopSearch() {

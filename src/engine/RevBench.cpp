@@ -205,17 +205,13 @@ bool CRevBench::ParseBoard(const std::string& text, CRevBoard& board, int& colou
 
 SBenchResult CRevBench::Run(CRevEngine& engine, CRevBoard& board, int colour, int nMode,
                             int level) {
-    engine.m_pBoard = &board;
-    engine.m_nColor = colour;
-    engine.m_pMoveLine = nullptr;
-    engine.m_nLevel = level;
-    engine.m_bRandom = 0;
-    engine.m_nBookMode = 0;
-    engine.m_bStudy = 0;
-    engine.m_nTimeUsed = -1;
-    engine.m_bAllMoves = 0;
-    engine.m_bForceWinLoss = nMode == MODE_WIN_LOSS;
-    engine.m_bForceExact = nMode == MODE_EXACT;
+    SEngineRequest request;
+    request.m_pBoard = &board;
+    request.m_nColor = colour;
+    request.m_nLevel = level;
+    request.m_nBookMode = 0;
+    request.m_bForceWinLoss = nMode == MODE_WIN_LOSS;
+    request.m_bForceExact = nMode == MODE_EXACT;
     engine.m_nLastMode = 0;
     engine.m_Hash.Clear();
     SetRandomState(kRandomState);
@@ -223,13 +219,12 @@ SBenchResult CRevBench::Run(CRevEngine& engine, CRevBoard& board, int colour, in
     SBenchResult result;
     const double cpuStart = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    result.m_nMove = engine.Think();
+    result.m_nMove = engine.Think(request);
     result.m_dSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.m_dCpuSeconds = ThreadCpuSeconds() - cpuStart;
     result.m_nValue = engine.m_nResult;
     result.m_nNodes = engine.m_nLeaf + engine.m_nTempLeaf + engine.m_nNode;
-    engine.m_bForceWinLoss = engine.m_bForceExact = 0;
     return result;
 }
 

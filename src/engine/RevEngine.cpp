@@ -59,38 +59,20 @@ CRevEngine::CRevEngine() : m_nSerial(0), m_nRunSerial(0), m_pRunTarget(nullptr)
     m_Watch.Restart();
     SeedRandom();
 
-    m_pBoard = nullptr;
-    m_pMoveLine = nullptr;
-    m_nColor = 1;
     m_nRefSpeed = ENGINE_REF_SPEED;
     m_nSpeed = MeasureSpeed();
-    m_nTimeUsed = -1;
     m_nSchedule[0] = 0;
     for (int i = 1; i < 64; i++)
         m_nSchedule[i] = m_nSchedule[i - 1] + (i <= 10 ? 5 : i <= 41 ? 25 : 4);
     m_bBusy = 0;
-    m_bBlackWin = m_bWhiteWin = 0;
-    m_bStudy = 0;
-    m_nLastMode = 0;
-    m_nBookMode = 4;
-    m_nFirstPut = 2;
-    m_bForceWinLoss = m_bForceExact = 0;
 
-    // Not set by the construction steps; defined here so that nothing is read unset.
-    m_nLeaf = m_nTempLeaf = m_nNode = 0;
-    m_bWinStop = m_bWinLoss = m_bExact = 0;
-    m_nResult = 0;
-    m_bBookMove = 0;
-    for (int s = 0; s < 64; s++)
-        m_nMoveEval[s] = EVAL_UNKNOWN;
-    m_nCurValue = m_nCurDepth = 0;
-    m_nCurBest = m_nCurMove = -1;
-    m_nLevel = 1;
-    m_bRandom = 0;
+    // Not set by the construction steps; defined here so that nothing is read
+    // unset (the request, the result and the statistics start at their
+    // structures' defaults).
+    m_bWinLoss = m_bExact = 0;
     m_nDepth = 1;
     m_nAbort = 0;
-    m_bAllMoves = 0;
-    m_bTimeControl = m_bTimeOut = 0;
+    m_bTimeControl = 0;
     m_hWnd = nullptr;
     m_nPoll = 0;
 
@@ -112,7 +94,7 @@ void CRevEngine::JoinWorker()
         m_Thread.join();
 }
 
-void CRevEngine::Start(CRevBoard* board, const uint8_t* moveLine, int colour, int level, int random)
+void CRevEngine::Start(const SEngineRequest& request)
 {
     if (m_bBusy)
         Stop();
@@ -120,12 +102,9 @@ void CRevEngine::Start(CRevBoard* board, const uint8_t* moveLine, int colour, in
 
     // The worker decides on a copy: the window may go on using its board (even
     // HasMove writes to it) while the search runs.
-    m_Root.Copy(*board);
-    m_pBoard = &m_Root;
-    m_pMoveLine = moveLine;
-    m_nColor = colour;
-    m_nLevel = level;
-    m_bRandom = random;
+    m_Root.Copy(*request.m_pBoard);
+    m_Request = request;
+    m_Request.m_pBoard = &m_Root;
     // The first report of the search comes before it clears its move values.
     for (int32_t& value : m_nMoveEval)
         value = EVAL_UNKNOWN;
@@ -160,25 +139,22 @@ void CRevEngine::Stop()
 void CRevEngine::Reset()
 {
     Stop();
-    m_pBoard = nullptr;
-    m_nColor = 1;
+    m_Request = SEngineRequest();
     m_bBusy = 0;
     m_bBlackWin = m_bWhiteWin = 0;
-    m_bForceWinLoss = m_bForceExact = 0;
     m_Hash.Clear();
     PublishReport();
 }
 
 void CRevEngine::ThreadProc()
 {
-    LowerThreadPriority(m_bStudy != 0);
+    LowerThreadPriority(m_Request.m_bStudy != 0);
     const uint32_t serial = m_nRunSerial;
     IMessageTarget* const target = m_pRunTarget;
 
     m_bBusy = 1;
     m_Watch.Restart();
     int m = Think();
-    m_bForceWinLoss = m_bForceExact = 0;
     PublishReport();
     m_pRunTarget = nullptr;
     // From here on the window may start the next search: nothing of the engine
@@ -254,15 +230,15 @@ LevelEntry CRevEngine::GetLevel(int level)
 void CRevEngine::Configure()
 {
     // 1. The level's depth D, win/loss move number W, exact move number E.
-    LevelEntry row = m_bStudy ? kStudyLevel : GetLevel(m_nLevel);
+    LevelEntry row = m_Request.m_bStudy ? kStudyLevel : GetLevel(m_Request.m_nLevel);
     int depth = row.m_nDepth;
     int winLoss = row.m_nWinLoss;
     int exact = row.m_nExact;
 
     // 2. Level 11: the clock, and the speed of this machine against the reference.
     m_bTimeControl = 0;
-    if (m_nLevel == 11) {
-        if (m_nTimeUsed >= 0)
+    if (m_Request.m_nLevel == 11) {
+        if (m_Request.m_nTimeUsed >= 0)
             m_bTimeControl = 1;
         int speed = std::max(m_nSpeed, 1);
         int ref = std::max(m_nRefSpeed, 1);
@@ -274,11 +250,11 @@ void CRevEngine::Configure()
     }
 
     // 3. Solving mode.
-    const int m = m_pBoard->m_nMoveNo;
-    const bool forced = m_bForceWinLoss || m_bForceExact;
+    const int m = m_Request.m_pBoard->m_nMoveNo;
+    const bool forced = m_Request.m_bForceWinLoss || m_Request.m_bForceExact;
     if (forced) {
-        m_bWinLoss = m_bForceWinLoss;
-        m_bExact = m_bForceExact;
+        m_bWinLoss = m_Request.m_bForceWinLoss;
+        m_bExact = m_Request.m_bForceExact;
     } else {
         m_bWinLoss = m_bExact = 0;
         if (m >= exact)
@@ -292,7 +268,7 @@ void CRevEngine::Configure()
 
     // 5. The clock against the schedule: g seconds used, s allowed by now.
     if (m_bTimeControl) {
-        int g = m_nTimeUsed;
+        int g = m_Request.m_nTimeUsed;
         int s = m_nSchedule[m];
         if (g + 180 < s)
             m_nDepth++;
@@ -328,8 +304,8 @@ bool CRevEngine::CheckAbort()
         return true;
     }
     if (m_bTimeControl) {
-        double t = m_Watch.GetSeconds() / m_dClockScale;
-        if (m_nTimeUsed + t >= m_nSchedule[m_pBoard->m_nMoveNo + 1]) {
+        double t = m_Watch.GetSeconds() / m_Request.m_dClockScale;
+        if (m_Request.m_nTimeUsed + t >= m_nSchedule[m_Request.m_pBoard->m_nMoveNo + 1]) {
             m_bTimeOut = 1;
             m_nAbort = 2;
             return true;
@@ -340,7 +316,7 @@ bool CRevEngine::CheckAbort()
 
 int CRevEngine::Evaluate(const CRevBoard& board, int s)
 {
-    return CRevEval::Evaluate(m_Perf, board, s, m_bWinLoss != 0, m_bExact != 0, m_bRandom != 0);
+    return CRevEval::Evaluate(m_Perf, board, s, m_bWinLoss != 0, m_bExact != 0, m_Request.m_bRandom != 0);
 }
 
 int CRevEngine::EvalPattern(const CRevBoard& board, int s)

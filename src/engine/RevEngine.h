@@ -111,6 +111,61 @@ struct SEngineReport {
     }
 };
 
+// What one decision is asked to do: the position, how strong and in which
+// mode to play it, and the clock. A caller fills one and hands it to Start
+// (on the worker) or Think (on its own thread); the engine keeps its copy for
+// that decision only.
+struct SEngineRequest {
+    CRevBoard* m_pBoard = nullptr;        // position to decide (Start decides on a copy)
+    int32_t m_nColor = BLACK;             // colour to move in it
+    const uint8_t* m_pMoveLine = nullptr; // move line up to the position, ended by 0xFF, or none
+    int32_t m_nLevel = 1;                 // 1-11
+    int32_t m_bRandom = 0;                // noise in the evaluation and random book choices
+    int32_t m_nBookMode = 4;              // 0-5
+    int32_t m_bStudy = 0;                 // a study's search (the worker's priority)
+    int32_t m_nFirstPut = 2;              // 0-3: d3, c4, f5, e6
+    int32_t m_bForceWinLoss = 0;          // solve for win/loss whatever the level
+    int32_t m_bForceExact = 0;            // solve exactly whatever the level
+    int32_t m_bAllMoves = 0;              // every root move with the full window
+    int32_t m_nTimeUsed = -1;             // seconds the side to move has used, -1 without a clock
+    // Level 11's clock for measuring: real seconds per second of the schedule.
+    // 1 in every game (the fifteen minutes); a match on a shorter clock sets
+    // minutes / 15, m_nTimeUsed then counts schedule seconds and the time
+    // limit reads the watch in the same unit.
+    double m_dClockScale = 1.0;
+};
+
+// What the last finished decision found. Read after its result message has
+// arrived, or after Stop.
+struct SEngineResult {
+    int32_t m_nResult = 0;                // value of the chosen move, or EVAL_ONLY_MOVE
+    int32_t m_nMoveEval[64];              // per square: a root move's value or a marker
+    int32_t m_bBlackWin = 0;              // the search ended >= 60
+    int32_t m_bWhiteWin = 0;              // ... or <= -60
+    int32_t m_bWinStop = 0;               // win/loss search stopped at the first proven win
+    int32_t m_bBookMove = 0;              // the move came from the book
+    int32_t m_nLastMode = 0;              // 0 no solve, 1 win/loss, 2 exact
+    int32_t m_bTimeOut = 0;               // cut by the schedule ("LvDown")
+
+    SEngineResult()
+    {
+        for (int32_t& value : m_nMoveEval)
+            value = EVAL_UNKNOWN;
+    }
+};
+
+// The counters and running figures of a decision, as the progress reports
+// publish them.
+struct SEngineStats {
+    int64_t m_nLeaf = 0;                  // leaves of the final iteration
+    int64_t m_nTempLeaf = 0;              // leaves of the earlier iterations
+    int64_t m_nNode = 0;                  // interior nodes of the final iteration
+    int32_t m_nCurValue = 0;              // running value of the root
+    int32_t m_nCurBest = -1;              // best root move so far, -1 none
+    int32_t m_nCurMove = -1;              // root move searched last
+    int32_t m_nCurDepth = 0;              // depth of the iteration
+};
+
 // One row of the level table: search depth and the move numbers from which
 // win/loss and exact solving start.
 struct LevelEntry {
@@ -119,7 +174,7 @@ struct LevelEntry {
     int m_nExact;
 };
 
-class CRevEngine {
+class CRevEngine : public SEngineResult, public SEngineStats {
 public:
     CRevEngine();
     ~CRevEngine();
@@ -127,7 +182,8 @@ public:
     CRevEngine& operator=(const CRevEngine&) = delete;
 
     // ---- RevEngine.cpp: thread and control ----
-    void Start(CRevBoard* board, const uint8_t* moveLine, int colour, int level, int random);
+    // Runs the request's decision on the worker; its reports go to m_hWnd.
+    void Start(const SEngineRequest& request);
     void Stop();
     void Reset();
     // Serial of the search started last; retired by Stop.
@@ -155,8 +211,13 @@ public:
     int EvalDetail(const CRevBoard& board, int s, double* terms, int mode);
 
     // ---- RevEngineSearch.cpp: the decision ----
-    // The square to play, or EVAL_NO_MOVE when stopped or without a move.
-    int Think();
+    // The request's decision on the calling thread: the square to play, or
+    // EVAL_NO_MOVE when stopped or without a move.
+    int Think(const SEngineRequest& request);
+    // The request of the running or last decision.
+    const SEngineRequest& GetRequest() const { return m_Request; }
+    const SEngineResult& GetResult() const { return *this; }
+    const SEngineStats& GetStats() const { return *this; }
     // a moved on m into board; v is the caller's running value, b its bound.
     int Search(CRevBoard& board, int a, int m, int v, int b, int depth, int final);
 
@@ -170,7 +231,6 @@ public:
     void OrderMoves(const CRevBoard& board, int* moves, int n, int a, int d, int final);
     static void SortMoves(int* moves, int* scores, int n, int highestFirst);
 
-    // ---- additions by the search files (keep below this line) ----
     // CheckAbort with its common case (no poll due, no clock) handled inline.
     bool PollAbort()
     {
@@ -192,78 +252,55 @@ public:
             return diff > 0 ? 60 : -60;
         return diff > 0 ? diff + 60 : diff - 60;
     }
-    // Tests only: a search that runs instead of the bitboard one, node by
-    // node on CRevBoard copies (tests/core/ReferenceSearch.h); the answers and
-    // counters must not change. Arguments as Search's.
+    // A search with Search's arguments.
     using SearchFunction = int (*)(CRevEngine& engine, CRevBoard& board, int a, int m, int v, int b,
                                    int depth, int final);
-    SearchFunction m_pReferenceSearch = nullptr;
-    // Level 11's clock for measuring: real seconds per second of m_nSchedule.
-    // 1 in every game (the fifteen minutes); a match on a shorter clock sets
-    // minutes / 15, m_nTimeUsed then counts schedule seconds and the time
-    // limit reads the watch in the same unit.
-    double m_dClockScale = 1.0;
     static void CountOne(int64_t& counter) { counter++; }
     void CountLeaf(int final) { CountOne(final ? m_nLeaf : m_nTempLeaf); }
 
-    // ---- fields, in this order ----
-    CRevBoard* m_pBoard;          // position to decide: not owned, or Start's own copy
-    int32_t m_nColor;             // colour to move in it
-    const uint8_t* m_pMoveLine;   // move line up to the position, ended by 0xFF, or none
+    // ---- what the engine owns ----
     CBook m_Book;
     CRevPerfSet2 m_Perf;
     CRevHash m_Hash;
     CEndSolver m_Solver;          // the final iteration of a solve
-    int32_t m_bBlackWin;          // last finished search ended >= 60
-    int32_t m_bWhiteWin;          // ... or <= -60
-    int64_t m_nLeaf;              // leaves of the final iteration
-    int64_t m_nTempLeaf;          // leaves of the earlier iterations
-    int64_t m_nNode;              // interior nodes of the final iteration
-    int32_t m_bWinStop;           // win/loss search stopped at the first proven win
-    int32_t m_bWinLoss;
-    int32_t m_bExact;
-    int32_t m_nResult;            // value of the chosen move, or EVAL_ONLY_MOVE
-    int32_t m_bBookMove;
-    int32_t m_nMoveEval[64];      // per square: a root move's value or a marker
-    int32_t m_nCurValue;
-    int32_t m_nCurBest;
-    int32_t m_nCurMove;
-    int32_t m_nCurDepth;
-    int32_t m_nLevel;             // 1-11
-    int32_t m_bRandom;
-    int32_t m_nBookMode;          // 0-5
+    IMessageTarget* m_hWnd;       // where Start's reports go
+    std::atomic<int32_t> m_bBusy; // a decision runs on the worker
+
+    // ---- the running decision's state (the worker's while it runs) ----
     int32_t m_nDepth;             // maximum depth of the search
-    int32_t m_bStudy;
-    int32_t m_nFirstPut;          // 0-3: d3, c4, f5, e6
-    int32_t m_bForceWinLoss;      // for the next search only
-    int32_t m_bForceExact;
-    int32_t m_nLastMode;          // last finished search: 0 none, 1 win/loss, 2 exact
+    int32_t m_bWinLoss;           // solving for win/loss ...
+    int32_t m_bExact;             // ... or exactly
     int32_t m_nAbort;             // 0 not, 1 stop requested, 2 time limit
-    int32_t m_bAllMoves;          // every root move with the full window
     int32_t m_nRefSpeed;          // ENGINE_REF_SPEED
     int32_t m_nSpeed;             // measured at construction
-    int32_t m_nTimeUsed;          // seconds the side to move has used, -1 without a clock
     int32_t m_nSchedule[64];      // level 11: seconds allowed by move number
     int32_t m_bTimeControl;
-    int32_t m_bTimeOut;           // cut by the schedule ("LvDown")
     CAutoResetEvent m_Stop;
-    IMessageTarget* m_hWnd;
-    std::atomic<int32_t> m_bBusy;
     int32_t m_nPoll;
     CStopWatch m_Watch;
 
 private:
+    friend struct SEngineTestAccess; // the tests' way to the reference search below
+
     // The final iteration of a solve (RevEngineSearch.cpp): every root move
     // proved by m_Solver. Answers 0 when done, or m_nAbort after a cut.
     int SolveRootMoves(const CRevBoard& root, const int* moves, int n, int& v, int& best,
                        bool& moveDone);
+    // The decision of the request already held (the worker's).
+    int Think();
     void ThreadProc();
     void JoinWorker();
     // Copies the worker's figures into the published report.
     void PublishReport();
 
+    SEngineRequest m_Request;         // the running or last decision's
+    // A search that runs instead of the bitboard one, node by node on
+    // CRevBoard copies (the tests' reference, set through their access
+    // structure); the answers and counters must not change.
+    SearchFunction m_pReferenceSearch = nullptr;
+
     std::thread m_Thread;
-    CRevBoard m_Root;                 // Start's copy of the position, which m_pBoard then points to
+    CRevBoard m_Root;                 // Start's copy of the position, which m_Request.m_pBoard then points to
     std::atomic<uint32_t> m_nSerial;  // current search; 0 before the first Start
     uint32_t m_nRunSerial;            // serial of the running worker, written by Start before it starts
     IMessageTarget* m_pRunTarget;     // where the running worker posts (m_hWnd at its Start)

@@ -72,6 +72,11 @@ constexpr int kSolvePrepDepth = 6;
 
 } // namespace
 
+int CRevEngine::Think(const SEngineRequest& request) {
+    m_Request = request;
+    return Think();
+}
+
 int CRevEngine::Think() {
     // 1.
     Configure();
@@ -95,22 +100,22 @@ int CRevEngine::Think() {
     }
 
     // 4.
-    const CRevBoard& root = *m_pBoard;
+    const CRevBoard& root = *m_Request.m_pBoard;
     int moves[64];
-    const int n = root.ListMoves(moves, m_nColor, -1, -1);
+    const int n = root.ListMoves(moves, m_Request.m_nColor, -1, -1);
 
     // 5. The opening steps.
     SOpeningInput in;
     in.m_pBoard = &root;
-    in.m_nColor = m_nColor;
-    in.m_pMoveLine = m_pMoveLine;
+    in.m_nColor = m_Request.m_nColor;
+    in.m_pMoveLine = m_Request.m_pMoveLine;
     in.m_pMoves = moves;
     in.m_nMoves = n;
     // A requested solve proves the position, and an analysis of every move
     // values every move: neither takes the book's word.
-    in.m_nBookMode = (m_bForceExact || m_bForceWinLoss || m_bAllMoves) ? 0 : m_nBookMode;
-    in.m_nFirstPut = m_nFirstPut;
-    in.m_bStudy = m_bStudy;
+    in.m_nBookMode = (m_Request.m_bForceExact || m_Request.m_bForceWinLoss || m_Request.m_bAllMoves) ? 0 : m_Request.m_nBookMode;
+    in.m_nFirstPut = m_Request.m_nFirstPut;
+    in.m_bStudy = m_Request.m_bStudy;
     const SOpeningAnswer opening = COpeningSteps::Decide(m_Book, in, m_nMoveEval);
     if (opening.m_nMove == COpeningSteps::kNoMove) {
         m_nResult = opening.m_nResult;
@@ -130,13 +135,13 @@ int CRevEngine::Think() {
     }
 
     // 7. Root ordering by the evaluation of each move's position.
-    const bool black = m_nColor == BLACK;
+    const bool black = m_Request.m_nColor == BLACK;
     int scores[64];
     for (int k = 0; k < n; k++) {
         CRevBoard copy;
         copy.Copy(root);
-        copy.Put(moves[k], m_nColor);
-        scores[k] = Evaluate(copy, 3 - m_nColor);
+        copy.Put(moves[k], m_Request.m_nColor);
+        scores[k] = Evaluate(copy, 3 - m_Request.m_nColor);
     }
     SortMoves(moves, scores, n, black);
     const int firstScore = scores[0];
@@ -152,7 +157,7 @@ int CRevEngine::Think() {
 
     // 9. The iterations.
     for (int i = 1; i <= m_nDepth; i++) {
-        if (i + step >= m_nDepth || reuse || m_bAllMoves || (solving && i > kSolvePrepDepth))
+        if (i + step >= m_nDepth || reuse || m_Request.m_bAllMoves || (solving && i > kSolvePrepDepth))
             i = m_nDepth;
         const int final = i == m_nDepth;
         m_nCurDepth = i;
@@ -187,7 +192,7 @@ int CRevEngine::Think() {
         for (int k = 0; k < n; k++) {
             const int m = moves[k];
             int cv = v, cb = b;
-            if (m_bAllMoves) {
+            if (m_Request.m_bAllMoves) {
                 cv = black ? -kFullWindow : kFullWindow;
                 cb = -cv;
             }
@@ -197,8 +202,8 @@ int CRevEngine::Think() {
 
             CRevBoard copy;
             copy.Copy(root);
-            copy.Put(m, m_nColor);
-            const int r = Search(copy, m_nColor, m, cv, cb, i - 1, final);
+            copy.Put(m, m_Request.m_nColor);
+            const int r = Search(copy, m_Request.m_nColor, m, cv, cb, i - 1, final);
             if (m_nAbort == 1)
                 return EVAL_NO_MOVE;
             if (m_nAbort == 2)
@@ -206,7 +211,7 @@ int CRevEngine::Think() {
             moveDone = true;
 
             if (final)
-                m_nMoveEval[m] = (r == v && !m_bAllMoves) ? EVAL_NOT_BETTER : r;
+                m_nMoveEval[m] = (r == v && !m_Request.m_bAllMoves) ? EVAL_NOT_BETTER : r;
             if (black ? r > v : r < v) {
                 v = r;
                 best = m;
@@ -246,9 +251,9 @@ int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, i
     // at the root (its discs minus the other side's), -64 ... 64. A root move
     // is played here; the solver answers for the other side, so its answers
     // are negated.
-    const bool black = m_nColor == BLACK;
+    const bool black = m_Request.m_nColor == BLACK;
     const bool winLoss = IsWinLossMode();
-    const uint64_t own = root.Bits(m_nColor), opp = root.Bits(3 - m_nColor);
+    const uint64_t own = root.Bits(m_Request.m_nColor), opp = root.Bits(3 - m_Request.m_nColor);
     int bestDiff = 0;
     bool haveBest = false; // a root move of this iteration was proved
     moveDone = false;
@@ -262,7 +267,7 @@ int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, i
         // Whether the move is worth more than a, for the side at the root: a
         // fail-soft bound beyond a when it is, at most a when not.
         auto above = [&](int a) { return -m_Solver.Test(*this, childOwn, childOpp, -a - 1); };
-        const bool first = !haveBest || m_bAllMoves;
+        const bool first = !haveBest || m_Request.m_bAllMoves;
         int r = 0;
         bool better = false;
         if (winLoss) {
@@ -294,7 +299,7 @@ int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, i
         moveDone = true;
 
         const int value = ScoreOfDiff(black ? r : -r);
-        m_nMoveEval[m] = better || m_bAllMoves ? value : EVAL_NOT_BETTER;
+        m_nMoveEval[m] = better || m_Request.m_bAllMoves ? value : EVAL_NOT_BETTER;
         if (better) {
             v = value;
             best = m;
@@ -316,7 +321,7 @@ namespace {
 // its bitboards, d to move.
 inline int EvaluateBits(const CRevEngine& e, uint64_t black, uint64_t white, int d) {
     return CRevEval::EvaluateBits(e.m_Perf, black, white, d, e.m_bWinLoss != 0, e.m_bExact != 0,
-                                  e.m_bRandom != 0);
+                                  e.GetRequest().m_bRandom != 0);
 }
 
 // The evaluations of a node's children. In pattern mode the children's
@@ -348,7 +353,7 @@ class CChildEvals {
         const double t = kernel.m_pChildPatternEval(
             m_apTable, g_aStageWeight[StageRow(moveNo)].data(), m_pIndex, child, mv, d, f,
             nextBlack, nextWhite, a, pLegal);
-        return CRevEval::FinishScore(CRevEval::RoundHalfAway(t), moveNo, e.m_bRandom != 0);
+        return CRevEval::FinishScore(CRevEval::RoundHalfAway(t), moveNo, e.GetRequest().m_bRandom != 0);
     }
 
   private:

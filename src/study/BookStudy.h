@@ -123,6 +123,8 @@ class CBookStudy {
     CRevBoard m_BoardBefore[64]; // entry k: the position before move number k
     int m_nLevel;                // level of each search: 7 learning, 9 tests
     int m_bRandom;               // random play option of each search
+    int m_bStudySearch = 0;      // the searches run as the study's (its own depth)
+    int m_nBookMode = 4;         // book mode of each search
     CStopWatch m_timeStart;
     CStopWatch m_timeMove;
     int m_nTime[2];              // thinking seconds of black and of white in this game
@@ -146,6 +148,8 @@ class CBookStudy {
   private:
     // Learning: the engine for the colour to move, after a game move or at the start of a game.
     void StartNewGame();
+    // Starts the engine on m_board (m_nColor to move).
+    void StartEngine(const uint8_t* moveLine, int timeUsed, bool exact = false);
     void StartLearnSearch();
     void EndLearnGame();
     bool AppendRecordLine(const std::string& line);

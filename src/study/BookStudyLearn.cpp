@@ -23,11 +23,12 @@ bool CBookStudy::StartLearning() {
     m_nRunMode = RUN_LEARN;
     m_nGame = 0;
     if (m_nLearnLevel >= 1 && m_nLearnLevel <= 11) {
-        m_engine.m_bStudy = 0;
-        m_engine.m_nBookMode = 0;
+        m_bStudySearch = 0;
+        m_nBookMode = 0;
         m_nLevel = m_nLearnLevel;
     } else {
-        m_engine.m_bStudy = 1;
+        m_bStudySearch = 1;
+        m_nBookMode = 4;
         m_nLevel = 7;
     }
     m_bRandom = 1;
@@ -71,14 +72,27 @@ void CBookStudy::StartNewGame() {
     m_timeMove.Restart();
     m_nTime[0] = m_nTime[1] = 0;
     m_cMoveLine[0] = 0xFF;
-    m_engine.Start(&m_board, nullptr, BLACK, m_nLevel, m_bRandom);
+    StartEngine(nullptr, 0);
+}
+
+void CBookStudy::StartEngine(const uint8_t* moveLine, int timeUsed, bool exact) {
+    SEngineRequest request;
+    request.m_pBoard = &m_board;
+    request.m_nColor = m_nColor;
+    request.m_pMoveLine = moveLine;
+    request.m_nLevel = m_nLevel;
+    request.m_bRandom = m_bRandom;
+    request.m_bStudy = m_bStudySearch;
+    request.m_nBookMode = m_nBookMode;
+    request.m_nTimeUsed = timeUsed;
+    request.m_bForceExact = exact;
+    m_engine.Start(request);
 }
 
 void CBookStudy::StartLearnSearch() {
-    m_engine.m_nTimeUsed = m_nTime[m_nColor - 1];
     m_timeMove.Restart();
     BuildMoveLine();
-    m_engine.Start(&m_board, m_cMoveLine, m_nColor, m_nLevel, m_bRandom);
+    StartEngine(m_cMoveLine, m_nTime[m_nColor - 1]);
 }
 
 void CBookStudy::LearnStep(int square) {
@@ -123,6 +137,5 @@ void CBookStudy::EndLearnGame() {
     Show();
     // 4.-7.
     m_engine.Reset();
-    m_engine.m_nTimeUsed = 0;
     StartNewGame();
 }

@@ -43,7 +43,7 @@ bool CBookStudy::RunPerformanceTest(int mode) {
     if (m_pView != nullptr && !m_pView->TakeControls(*this))
         return false;
     m_nRunMode = mode;
-    m_engine.m_bStudy = 0;
+    m_bStudySearch = 0;
     m_nLevel = 9;
     m_bRandom = 0;
     if (m_pView != nullptr)
@@ -103,13 +103,10 @@ void CBookStudy::StartTest() {
     m_engine.Stop();
     m_engine.m_hWnd = m_pTarget;
     m_timeMove.Restart();
-    // 3. The engine clears the flag after every search.
-    if (m_nRunMode == RUN_END_TEST)
-        m_engine.m_bForceExact = 1;
-    // 4.-5.
+    // 3.-5. The endgame test solves exactly, every search from an empty table.
     m_engine.m_Hash.Clear();
     m_engine.m_nLastMode = 0;
-    m_engine.Start(&m_board, nullptr, m_nColor, m_nLevel, m_bRandom);
+    StartEngine(nullptr, -1, m_nRunMode == RUN_END_TEST);
 }
 
 void CBookStudy::OnTestResult(int square) {

@@ -295,12 +295,17 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
         const SMatchPlayer& player = aMoves ? a : b;
         // The clock in seconds of level 11's schedule (real seconds unless
         // the match runs on a shorter clock).
-        engine.m_dClockScale = ClockScale(player);
-        engine.m_nTimeUsed = static_cast<int>(clock[colour] / engine.m_dClockScale);
-        engine.m_nBookMode = player.m_nBookMode;
-        engine.m_bAllMoves = 0;
+        SEngineRequest request;
+        request.m_pBoard = &board;
+        request.m_nColor = colour;
+        request.m_pMoveLine = moveLine;
+        request.m_nLevel = player.m_nLevel;
+        request.m_bRandom = player.m_bRandom;
+        request.m_nBookMode = player.m_nBookMode;
+        request.m_dClockScale = ClockScale(player);
+        request.m_nTimeUsed = static_cast<int>(clock[colour] / request.m_dClockScale);
         const Clock::time_point started = Clock::now();
-        engine.Start(&board, moveLine, colour, player.m_nLevel, player.m_bRandom);
+        engine.Start(request);
         const int square = WaitForMove(engine, queue);
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         clock[colour] += seconds;

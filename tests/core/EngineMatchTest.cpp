@@ -331,8 +331,8 @@ TEST(EngineMatchGames, LevelElevenPlaysOnTheClockTheMatchGivesIt) {
     ASSERT_TRUE(ReplaysLegally(game.m_strRecord, replayed));
     EXPECT_EQ(game.m_nDiff, replayed.m_nBlack - replayed.m_nWhite);
     // Each engine was given the scaled clock and was cut by it.
-    EXPECT_DOUBLE_EQ(engineA.m_dClockScale, 0.02 / 15);
-    EXPECT_DOUBLE_EQ(engineB.m_dClockScale, 0.02 / 15);
+    EXPECT_DOUBLE_EQ(engineA.GetRequest().m_dClockScale, 0.02 / 15);
+    EXPECT_DOUBLE_EQ(engineB.GetRequest().m_dClockScale, 0.02 / 15);
     EXPECT_GT(game.m_nTimeOuts[0], 0);
     EXPECT_GT(game.m_nTimeOuts[1], 0);
 }

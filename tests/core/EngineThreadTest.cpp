@@ -122,10 +122,10 @@ protected:
     {
         m_Engine.Reset();
         m_Engine.m_hWnd = &m_Queue;
-        m_Engine.m_nBookMode = 0;
-        m_Engine.m_nTimeUsed = -1;
-        m_Engine.m_bAllMoves = 0;
-        m_Engine.m_bStudy = 0;
+        m_Request.m_nBookMode = 0;
+        m_Request.m_nTimeUsed = -1;
+        m_Request.m_bAllMoves = 0;
+        m_Request.m_bStudy = 0;
     }
     void TearDown() override
     {
@@ -145,8 +145,8 @@ protected:
             ASSERT_GT(n, 0);
             m_Long.Put(moves[NextRandom() % n], c);
         }
-        m_Engine.m_bForceExact = 1;
-        m_Engine.Start(&m_Long, nullptr, BLACK, 1, 0);
+        m_Request.m_bForceExact = 1;
+        m_Engine.Start(Request(&m_Long, nullptr, BLACK, 1, 0));
     }
 
     // Messages that arrive within ms, in order.
@@ -173,7 +173,22 @@ protected:
         return n;
     }
 
+    // The fixture's request for a position; the forced solve flags hold for
+    // one search, as a solve command's do.
+    SEngineRequest Request(CRevBoard* board, const uint8_t* moveLine, int colour, int level, int random)
+    {
+        SEngineRequest request = m_Request;
+        request.m_pBoard = board;
+        request.m_pMoveLine = moveLine;
+        request.m_nColor = colour;
+        request.m_nLevel = level;
+        request.m_bRandom = random;
+        m_Request.m_bForceExact = m_Request.m_bForceWinLoss = 0;
+        return request;
+    }
+
     CRevEngine& m_Engine = *s_pEngine;
+    SEngineRequest m_Request;
     CMessageQueue m_Queue;
     CRevBoard m_Long;
 };
@@ -186,8 +201,6 @@ TEST_F(EngineThreadTest, StopEndsTheSearchWithoutAResult)
     const uint32_t serial = m_Engine.GetSerial();
     m_Engine.Stop();
     EXPECT_EQ(m_Engine.m_bBusy.load(), 0);
-    EXPECT_EQ(m_Engine.m_bForceExact, 0);
-    EXPECT_EQ(m_Engine.m_bForceWinLoss, 0);
     EXPECT_EQ(m_Engine.m_nAbort, 1);
     EXPECT_FALSE(m_Engine.IsCurrent(serial)) << "Stop retires the search's serial";
     std::vector<PostedMessage> got = Collect(200, false);
@@ -202,7 +215,7 @@ TEST_F(EngineThreadTest, WorkerRunsBelowNormalOrIdleInStudy)
 {
     const int kSchedIdle = 5;
     for (int study = 0; study <= 1; study++) {
-        m_Engine.m_bStudy = study;
+        m_Request.m_bStudy = study;
         StartEndlessSearch();
         SleepMs(50);
         bool lowered = false;
@@ -212,7 +225,7 @@ TEST_F(EngineThreadTest, WorkerRunsBelowNormalOrIdleInStudy)
         m_Engine.Stop();
         EXPECT_TRUE(lowered) << (study ? "study: idle policy" : "games: below normal");
     }
-    m_Engine.m_bStudy = 0;
+    m_Request.m_bStudy = 0;
 }
 
 TEST_F(EngineThreadTest, StartDuringASearchReportsOnlyTheNewOne)
@@ -221,7 +234,7 @@ TEST_F(EngineThreadTest, StartDuringASearchReportsOnlyTheNewOne)
     SleepMs(50);
     const uint32_t first = m_Engine.GetSerial();
     CRevBoard b = EarlyPosition();
-    m_Engine.Start(&b, nullptr, BLACK, 2, 0);
+    m_Engine.Start(Request(&b, nullptr, BLACK, 2, 0));
     const uint32_t second = m_Engine.GetSerial();
     ASSERT_NE(first, second);
 
@@ -242,7 +255,7 @@ TEST_F(EngineThreadTest, StartDuringASearchReportsOnlyTheNewOne)
 TEST_F(EngineThreadTest, ProgressEndsAt100BeforeTheResult)
 {
     CRevBoard b = EarlyPosition();
-    m_Engine.Start(&b, nullptr, BLACK, 4, 0);
+    m_Engine.Start(Request(&b, nullptr, BLACK, 4, 0));
     const uint32_t serial = m_Engine.GetSerial();
     std::vector<PostedMessage> got = Collect(10000, true);
     ASSERT_EQ(CountResults(got), 1);
@@ -266,7 +279,7 @@ TEST_F(EngineThreadTest, OnlyMoveIsPostedFromTheWorker)
     ASSERT_TRUE(FindPosition(1, b, colour));
     int only;
     b.ListMoves(&only, colour, -1, -1);
-    m_Engine.Start(&b, nullptr, colour, 9, 0);
+    m_Engine.Start(Request(&b, nullptr, colour, 9, 0));
     std::vector<PostedMessage> got = Collect(5000, true);
     ASSERT_EQ(CountResults(got), 1);
     EXPECT_EQ(EngineMessageValue(got.back().m_lParam), only);
@@ -279,7 +292,7 @@ TEST_F(EngineThreadTest, NoMoveIsNeverPosted)
     CRevBoard b;
     int colour;
     ASSERT_TRUE(FindPosition(0, b, colour));
-    m_Engine.Start(&b, nullptr, colour, 3, 0);
+    m_Engine.Start(Request(&b, nullptr, colour, 3, 0));
     std::vector<PostedMessage> got = Collect(300, false);
     EXPECT_EQ(CountResults(got), 0);
     EXPECT_EQ(m_Engine.m_bBusy.load(), 0);
@@ -289,7 +302,7 @@ TEST_F(EngineThreadTest, NoMoveIsNeverPosted)
 TEST_F(EngineThreadTest, ResultOfAFinishedSearchIsRetiredByStopAndStart)
 {
     CRevBoard b = EarlyPosition();
-    m_Engine.Start(&b, nullptr, BLACK, 1, 0);
+    m_Engine.Start(Request(&b, nullptr, BLACK, 1, 0));
     while (m_Engine.m_bBusy)
         SleepMs(5);
     const uint32_t serial = m_Engine.GetSerial();
@@ -300,7 +313,7 @@ TEST_F(EngineThreadTest, ResultOfAFinishedSearchIsRetiredByStopAndStart)
     ASSERT_EQ(CountResults(got), 1);
     EXPECT_EQ(EngineMessageSerial(got.back().m_lParam), serial);
 
-    m_Engine.Start(&b, nullptr, BLACK, 1, 0);
+    m_Engine.Start(Request(&b, nullptr, BLACK, 1, 0));
     EXPECT_FALSE(m_Engine.IsCurrent(serial));
     EXPECT_TRUE(m_Engine.IsCurrent(m_Engine.GetSerial()));
     m_Engine.Stop(); // the search reads b, which ends with this test
@@ -313,9 +326,8 @@ TEST_F(EngineThreadTest, DestroyingARunningEngineStopsIt)
     {
         CRevEngine engine;
         engine.m_hWnd = &queue;
-        engine.m_nBookMode = 0;
-        engine.m_bForceExact = 1;
-        engine.Start(&b, nullptr, BLACK, 1, 0);
+        m_Request.m_bForceExact = 1;
+        engine.Start(Request(&b, nullptr, BLACK, 1, 0));
         SleepMs(50);
     }
     PostedMessage msg;
@@ -419,10 +431,9 @@ TEST_F(EngineThreadTest, RandomStartStopAndNewGameCyclesApplyNoStaleReport)
             if (action == 0) {
                 // A solve, as the window asks for one: stopped first.
                 m_Engine.Stop();
-                m_Engine.m_bForceExact = pos.m_Board.m_nMoveNo > 50;
+                m_Request.m_bForceExact = pos.m_Board.m_nMoveNo > 50;
             }
-            m_Engine.Start(&pos.m_Board, nullptr, pos.m_nColour,
-                           1 + static_cast<int>(random() % 3), 0);
+            m_Engine.Start(Request(&pos.m_Board, nullptr, pos.m_nColour, 1 + static_cast<int>(random() % 3), 0));
             live = m_Engine.GetSerial();
             livePos = &pos;
             liveResult = false;

@@ -393,8 +393,14 @@ TEST_F(GameAnalysisTest, TheGameTakingTheEngineEndsTheWalk) {
     // settings of the next are written.
     s_pEngine->Stop();
     s_pEngine->m_hWnd = &m_GameTarget;
-    s_pEngine->m_bAllMoves = 0;
-    s_pEngine->Start(&start, nullptr, BLACK, 1, 0);
+    SEngineRequest request;
+    request.m_bAllMoves = 0;
+    request.m_pBoard = &start;
+    request.m_pMoveLine = nullptr;
+    request.m_nColor = BLACK;
+    request.m_nLevel = 1;
+    request.m_bRandom = 0;
+    s_pEngine->Start(request);
     const uint32_t gameSerial = s_pEngine->GetSerial();
     EXPECT_TRUE(analysis.CheckTakenOver());
     EXPECT_FALSE(analysis.IsRunning());

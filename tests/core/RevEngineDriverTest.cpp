@@ -214,12 +214,12 @@ TEST_F(RevEngineDriverTest, ComputersPlayEachOtherWithBookMode5)
 {
     m_pDoc->m_nBookMode = 1;
     NewGame(MODE_COMPUTERS, 1, 2);
-    EXPECT_EQ(s_pEngine->m_nBookMode, 5);
+    EXPECT_EQ(s_pEngine->GetRequest().m_nBookMode, 5);
     int64_t limit = QueryPerformanceCounter() + 60 * QueryPerformanceFrequency();
     while (m_pDoc->m_nState != STATE_END && QueryPerformanceCounter() < limit) {
         ASSERT_EQ(m_pDoc->m_nState, STATE_THINK);
         ASSERT_TRUE(PumpResult());
-        EXPECT_EQ(s_pEngine->m_nBookMode, 5);
+        EXPECT_EQ(s_pEngine->GetRequest().m_nBookMode, 5);
     }
     ASSERT_EQ(m_pDoc->m_nState, STATE_END);
     std::vector<std::string> results = ResultLines();
@@ -314,8 +314,11 @@ TEST_P(RevEngineSolveCommandTest, ShowsTheProvenValueAndKeepsThePosition)
 
     EXPECT_EQ(m_pDoc->m_nState, STATE_STOP);
     EXPECT_EQ(std::memcmp(m_pDoc->m_Board.m_cCell, before.m_cCell, 64), 0) << "an analysis plays nothing";
-    EXPECT_EQ(s_pEngine->m_bForceExact, 0);
-    EXPECT_EQ(s_pEngine->m_bForceWinLoss, 0);
+    // The solve was asked of one search: the next is a plain analysis.
+    m_pDriver->StartSearch(m_pDoc->m_nTurn, true);
+    EXPECT_EQ(s_pEngine->GetRequest().m_bForceExact, 0);
+    EXPECT_EQ(s_pEngine->GetRequest().m_bForceWinLoss, 0);
+    s_pEngine->Stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(RevEngine, RevEngineSolveCommandTest,

@@ -11,6 +11,7 @@
 #include "engine/RevEngine.h"
 #include "platform/ProgramDir.h"
 
+#include "EngineTestAccess.h"
 #include "TestSupport.h"
 
 using namespace test_support;
@@ -23,11 +24,11 @@ protected:
     {
         CRevEngine& e = *s_pEngine;
         m_Board.Init();
-        e.m_pBoard = &m_Board;
-        e.m_bStudy = 0;
+        SEngineTestAccess::Request(e).m_pBoard = &m_Board;
+        SEngineTestAccess::Request(e).m_bStudy = 0;
         e.m_nSpeed = e.m_nRefSpeed;
-        e.m_nTimeUsed = -1;
-        e.m_bForceWinLoss = e.m_bForceExact = 0;
+        SEngineTestAccess::Request(e).m_nTimeUsed = -1;
+        SEngineTestAccess::Request(e).m_bForceWinLoss = SEngineTestAccess::Request(e).m_bForceExact = 0;
         e.m_bTimeControl = e.m_bTimeOut = 0;
         e.m_nAbort = 0;
         e.m_nPoll = 0;
@@ -38,10 +39,10 @@ protected:
 
 TEST_F(RevEngineTest, ConstructionDefaults)
 {
-    const CRevEngine& e = *s_pEngine;
-    EXPECT_EQ(e.m_nColor, 1);
-    EXPECT_EQ(e.m_nBookMode, 4);
-    EXPECT_EQ(e.m_nFirstPut, 2);
+    CRevEngine& e = *s_pEngine;
+    EXPECT_EQ(SEngineTestAccess::Request(e).m_nColor, 1);
+    EXPECT_EQ(SEngineTestAccess::Request(e).m_nBookMode, 4);
+    EXPECT_EQ(SEngineTestAccess::Request(e).m_nFirstPut, 2);
     EXPECT_EQ(e.m_nLastMode, 0);
     EXPECT_EQ(e.m_bBusy.load(), 0);
     EXPECT_EQ(e.m_nRefSpeed, ENGINE_REF_SPEED);
@@ -85,12 +86,12 @@ TEST_P(ConfigureTest, Sets)
     const ConfigureCase& c = GetParam();
     CRevEngine& e = *s_pEngine;
     m_Board.m_nMoveNo = c.moveNo;
-    e.m_nLevel = c.level;
+    SEngineTestAccess::Request(e).m_nLevel = c.level;
     e.m_nSpeed = static_cast<int>(static_cast<long long>(e.m_nRefSpeed) * c.speedNum / c.speedDen);
-    e.m_nTimeUsed = c.timeUsed;
-    e.m_bStudy = c.study;
-    e.m_bForceWinLoss = c.forceWinLoss;
-    e.m_bForceExact = c.forceExact;
+    SEngineTestAccess::Request(e).m_nTimeUsed = c.timeUsed;
+    SEngineTestAccess::Request(e).m_bStudy = c.study;
+    SEngineTestAccess::Request(e).m_bForceWinLoss = c.forceWinLoss;
+    SEngineTestAccess::Request(e).m_bForceExact = c.forceExact;
     e.Configure();
     EXPECT_EQ(e.m_nDepth, c.depth);
     EXPECT_EQ(e.m_bWinLoss, c.winLoss);
@@ -186,10 +187,10 @@ TEST_F(RevEngineTest, TimeLimitOfTheNextMoveNumber)
     e.m_nPoll = 1;
     e.m_bTimeControl = 1;
     e.m_Watch.Restart();
-    e.m_nTimeUsed = e.m_nSchedule[31] - 60;
+    SEngineTestAccess::Request(e).m_nTimeUsed = e.m_nSchedule[31] - 60;
     EXPECT_FALSE(e.CheckAbort());
     EXPECT_EQ(e.m_bTimeOut, 0);
-    e.m_nTimeUsed = e.m_nSchedule[31];
+    SEngineTestAccess::Request(e).m_nTimeUsed = e.m_nSchedule[31];
     EXPECT_TRUE(e.CheckAbort());
     EXPECT_EQ(e.m_nAbort, 2);
     EXPECT_EQ(e.m_bTimeOut, 1);

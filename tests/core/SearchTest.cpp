@@ -4,6 +4,7 @@
 // solves, the stop and the time limit.
 #include <gtest/gtest.h>
 
+#include "EngineTestAccess.h"
 #include "ReferenceSearch.h"
 
 #include <random>
@@ -53,19 +54,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, SortMovesTest,
 
 class SearchTest : public SharedEngineTest {
   protected:
-    // Fields as a game's decision sets them: no book, no clock, no random option.
+    // The request the tests' decisions run with.
+    static SEngineRequest& Request() {
+        static SEngineRequest request;
+        return request;
+    }
+    // A request as a game's decision makes it: no book, no clock, no random option.
     static void Prepare(CRevBoard& board, int colour, int level) {
         CRevEngine& e = *s_pEngine;
-        e.m_pBoard = &board;
-        e.m_nColor = colour;
-        e.m_pMoveLine = nullptr;
-        e.m_nLevel = level;
-        e.m_bRandom = 0;
-        e.m_nBookMode = 0;
-        e.m_bStudy = 0;
-        e.m_nTimeUsed = -1;
-        e.m_bAllMoves = 0;
-        e.m_bForceWinLoss = e.m_bForceExact = 0;
+        Request().m_pBoard = &board;
+        Request().m_nColor = colour;
+        Request().m_pMoveLine = nullptr;
+        Request().m_nLevel = level;
+        Request().m_bRandom = 0;
+        Request().m_nBookMode = 0;
+        Request().m_bStudy = 0;
+        Request().m_nTimeUsed = -1;
+        Request().m_bAllMoves = 0;
+        Request().m_bForceWinLoss = Request().m_bForceExact = 0;
         e.m_nLastMode = 0;
         e.m_Stop.ResetEvent();
     }
@@ -156,7 +162,7 @@ TEST_F(SearchTest, LevelOneEvaluatesEachRootMoveOnce) {
             }
         }
         Prepare(board, colour, 1);
-        const int move = e.Think();
+        const int move = e.Think(Request());
         EXPECT_EQ(e.m_nLeaf, n);
         EXPECT_EQ(e.m_nTempLeaf, 0);
         EXPECT_EQ(e.m_nNode, 0);
@@ -180,17 +186,17 @@ TEST_F(SearchTest, IterationScheduleSkipsTheDepthBelowTheMaximum) {
     const int n = board.CountMoves(colour);
 
     Prepare(board, colour, 2);
-    e.Think();
+    e.Think(Request());
     EXPECT_EQ(e.m_nTempLeaf, 0);
     EXPECT_EQ(e.m_nCurDepth, 2);
 
     Prepare(board, colour, 3);
-    e.Think();
+    e.Think(Request());
     EXPECT_EQ(e.m_nTempLeaf, n);
     EXPECT_EQ(e.m_nCurDepth, 3);
 
     Prepare(board, colour, 4);
-    e.Think();
+    e.Think(Request());
     EXPECT_GT(e.m_nTempLeaf, n); // depths 1 and 2, never 3
     EXPECT_EQ(e.m_nCurDepth, 4);
 }
@@ -210,9 +216,9 @@ TEST_F(SearchTest, FullWindowValuesEqualMinimax) {
         // Deep enough for passes, below each level's move number of exact solving.
         const int level = board.m_nMoveNo >= 52 ? 1 : board.m_nMoveNo >= 48 ? 3 : 4;
         Prepare(board, colour, level);
-        e.m_bAllMoves = 1;
-        e.Think();
-        e.m_bAllMoves = 0;
+        Request().m_bAllMoves = 1;
+        e.Think(Request());
+        Request().m_bAllMoves = 0;
         ASSERT_EQ(e.m_bExact + e.m_bWinLoss, 0);
         int moves[64];
         const int n = board.ListMoves(moves, colour, -1, -1);
@@ -243,13 +249,13 @@ TEST_F(SearchTest, ShortcutsChangeNothing) {
         std::vector<int> marks[2];
         for (int plain = 0; plain < 2; plain++) {
             Prepare(board, colour, level);
-            e.m_bRandom = k % 2;
-            e.m_pReferenceSearch = plain ? &reference_search::ReferenceSearch : nullptr;
+            Request().m_bRandom = k % 2;
+            SEngineTestAccess::SetReferenceSearch(e, plain ? &reference_search::ReferenceSearch : nullptr);
             e.m_Hash.Clear();
             SetRandomState(1234);
-            result[plain][0] = e.Think();
-            e.m_pReferenceSearch = nullptr;
-            e.m_bRandom = 0;
+            result[plain][0] = e.Think(Request());
+            SEngineTestAccess::SetReferenceSearch(e, nullptr);
+            Request().m_bRandom = 0;
             result[plain][1] = e.m_nResult;
             result[plain][2] = e.m_nLeaf;
             result[plain][3] = e.m_nTempLeaf;
@@ -272,7 +278,7 @@ TEST_F(SearchTest, MoveMarksOfTheFinalIteration) {
     int colour = 0;
     ASSERT_TRUE(CRevBench::ParseBoard(position.m_pText, board, colour));
     Prepare(board, colour, 4);
-    const int move = e.Think();
+    const int move = e.Think(Request());
     ASSERT_GE(move, 0);
     EXPECT_EQ(e.m_nMoveEval[move], e.m_nResult);
     int marked = 0;
@@ -300,30 +306,30 @@ TEST_F(SearchTest, TableHandOverBetweenSolves) {
 
     Prepare(board, colour, 1);
     e.m_Hash.Clear();
-    e.m_bForceExact = 1;
-    const int first = e.Think();
+    Request().m_bForceExact = 1;
+    const int first = e.Think(Request());
     const int value = e.m_nResult;
     const int nodes = e.m_nLeaf + e.m_nNode;
     const int entries = e.m_Hash.m_nCount;
     EXPECT_GT(e.m_nTempLeaf, 0);
     EXPECT_EQ(e.m_nLastMode, 2);
 
-    e.m_bForceExact = 1; // the worker clears the forced flags after each search
-    EXPECT_EQ(e.Think(), first);
+    Request().m_bForceExact = 1;
+    EXPECT_EQ(e.Think(Request()), first);
     EXPECT_EQ(e.m_nResult, value);
     EXPECT_EQ(e.m_nTempLeaf, 0);
     EXPECT_LT(e.m_nLeaf + e.m_nNode, nodes);
 
-    e.m_bForceExact = 0;
-    e.m_bForceWinLoss = 1;
-    e.Think();
+    Request().m_bForceExact = 0;
+    Request().m_bForceWinLoss = 1;
+    e.Think(Request());
     EXPECT_EQ(e.m_nLastMode, 1);
     EXPECT_EQ(e.m_nResult, value > 0 ? 60 : value < 0 ? -60 : 0);
 
-    e.m_bForceWinLoss = 0;
-    e.m_bForceExact = 1;
-    e.Think();
-    e.m_bForceExact = 0;
+    Request().m_bForceWinLoss = 0;
+    Request().m_bForceExact = 1;
+    e.Think(Request());
+    Request().m_bForceExact = 0;
     EXPECT_GT(e.m_nTempLeaf, 0);
     EXPECT_EQ(e.m_Hash.m_nCount, entries); // the same solve from a cleared table
     EXPECT_EQ(e.m_nLeaf + e.m_nNode, nodes);
@@ -339,7 +345,7 @@ TEST_F(SearchTest, StopEndsWithoutAMove) {
     Prepare(board, colour, 9);
     e.m_nLastMode = 2;
     e.m_Stop.SetEvent();
-    EXPECT_EQ(e.Think(), EVAL_NO_MOVE);
+    EXPECT_EQ(e.Think(Request()), EVAL_NO_MOVE);
     EXPECT_EQ(e.m_nAbort, 1);
     EXPECT_EQ(e.m_nLastMode, 2); // left as it was
 }
@@ -353,9 +359,9 @@ TEST_F(SearchTest, TimeLimitStillAnswersALegalMove) {
     int colour = 0;
     ASSERT_TRUE(CRevBench::ParseBoard(CRevBench::Positions()[4].m_pText, board, colour));
     Prepare(board, colour, 11);
-    e.m_nTimeUsed = 5000; // far beyond the schedule's 913 seconds
-    const int move = e.Think();
-    e.m_nTimeUsed = -1;
+    Request().m_nTimeUsed = 5000; // far beyond the schedule's 913 seconds
+    const int move = e.Think(Request());
+    Request().m_nTimeUsed = -1;
     EXPECT_EQ(e.m_nAbort, 2);
     EXPECT_EQ(e.m_bTimeOut, 1);
     ASSERT_GE(move, 0);
@@ -381,7 +387,7 @@ TEST_F(SearchTest, NoLegalMoveAnswersNoMove) {
     ASSERT_TRUE(CRevBench::ParseBoard(
         "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXO- O", board, colour));
     Prepare(board, colour, 5);
-    EXPECT_EQ(e.Think(), EVAL_NO_MOVE);
+    EXPECT_EQ(e.Think(Request()), EVAL_NO_MOVE);
     EXPECT_EQ(e.m_nLeaf + e.m_nTempLeaf + e.m_nNode, 0);
 }
 

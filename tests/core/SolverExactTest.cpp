@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PlainSolver.h"
+#include "EngineTestAccess.h"
 #include "ReferenceSearch.h"
 #include "core/RevBoard.h"
 #include "engine/EndSolver.h"
@@ -85,10 +86,10 @@ SRun Decide(const CPlainPosition& p, int mode, bool noShortcuts = false) {
     CRevBoard board;
     int colour = 0;
     EXPECT_TRUE(CRevBench::ParseBoard(ToText(p), board, colour));
-    e.m_pReferenceSearch = noShortcuts ? &reference_search::ReferenceSearch : nullptr;
+    SEngineTestAccess::SetReferenceSearch(e, noShortcuts ? &reference_search::ReferenceSearch : nullptr);
     SRun run;
     run.m_Result = CRevBench::Run(e, board, colour, mode);
-    e.m_pReferenceSearch = nullptr;
+    SEngineTestAccess::SetReferenceSearch(e, nullptr);
     run.m_nMoveEval.assign(e.m_nMoveEval, e.m_nMoveEval + 64);
     return run;
 }
@@ -178,25 +179,24 @@ TEST(SolverExactTest, AllMovesShowTheirOwnValues) {
     for (size_t i = 0; i < positions.size(); i += 5) {
         const CPlainPosition& p = positions[i];
         CRevEngine& e = Engine();
-        e.m_bAllMoves = 1;
+        SEngineRequest request;
+        request.m_bAllMoves = 1;
         CRevBoard board;
         int colour = 0;
         ASSERT_TRUE(CRevBench::ParseBoard(ToText(p), board, colour));
-        // Run clears m_bAllMoves, so set the fields the way it does here.
-        e.m_pBoard = &board;
-        e.m_nColor = colour;
-        e.m_pMoveLine = nullptr;
-        e.m_nLevel = 1;
-        e.m_bRandom = 0;
-        e.m_nBookMode = 0;
-        e.m_bStudy = 0;
-        e.m_nTimeUsed = -1;
-        e.m_bForceWinLoss = 0;
-        e.m_bForceExact = 1;
+        // As CRevBench::Run asks, with every root move valued.
+        request.m_pBoard = &board;
+        request.m_nColor = colour;
+        request.m_pMoveLine = nullptr;
+        request.m_nLevel = 1;
+        request.m_bRandom = 0;
+        request.m_nBookMode = 0;
+        request.m_bStudy = 0;
+        request.m_nTimeUsed = -1;
+        request.m_bForceWinLoss = 0;
+        request.m_bForceExact = 1;
         e.m_nLastMode = 0;
-        e.Think();
-        e.m_bAllMoves = 0;
-        e.m_bForceExact = 0;
+        e.Think(request);
         SCOPED_TRACE(ToText(p));
         CPlainSolver plain;
         for (int s = 0; s < 64; s++) {
@@ -439,11 +439,11 @@ TEST(SolverExactTest, StopCutsASolveCleanly) {
     EXPECT_GT(e.m_nNode, 0); // the cut came inside the solver
     // The next solve keeps the table of the cut one and still proves the value.
     e.m_nLastMode = 2;
-    e.m_bForceExact = 1;
-    e.m_pBoard = &board;
-    e.m_nColor = colour;
-    e.Think();
-    e.m_bForceExact = 0;
+    SEngineRequest request;
+    request.m_bForceExact = 1;
+    request.m_pBoard = &board;
+    request.m_nColor = colour;
+    e.Think(request);
     EXPECT_EQ(e.m_nResult, value);
 }
 
@@ -455,22 +455,21 @@ TEST(SolverExactTest, ClockCutsASolve) {
     CRevBoard board;
     int colour = 0;
     ASSERT_TRUE(CRevBench::ParseBoard(text, board, colour));
-    e.m_pBoard = &board;
-    e.m_nColor = colour;
-    e.m_pMoveLine = nullptr;
-    e.m_nLevel = 11;
-    e.m_bRandom = 0;
-    e.m_nBookMode = 0;
-    e.m_bStudy = 0;
-    e.m_bAllMoves = 0;
-    e.m_bForceExact = 1;
+    SEngineRequest request;
+    request.m_pBoard = &board;
+    request.m_nColor = colour;
+    request.m_pMoveLine = nullptr;
+    request.m_nLevel = 11;
+    request.m_bRandom = 0;
+    request.m_nBookMode = 0;
+    request.m_bStudy = 0;
+    request.m_bAllMoves = 0;
+    request.m_bForceExact = 1;
     e.m_nLastMode = 0;
     // One second left on the schedule of this move (the solve takes longer).
-    e.m_nTimeUsed = e.m_nSchedule[board.m_nMoveNo + 1] - 1;
+    request.m_nTimeUsed = e.m_nSchedule[board.m_nMoveNo + 1] - 1;
     e.m_Watch.Restart();
-    const int chosen = e.Think();
-    e.m_bForceExact = 0;
-    e.m_nTimeUsed = -1;
+    const int chosen = e.Think(request);
     EXPECT_EQ(e.m_nAbort, 2);
     EXPECT_EQ(e.m_bTimeOut, 1);
     ASSERT_GE(chosen, 0);
@@ -514,20 +513,20 @@ TEST(SolverExactTest, RequestedSolveAndAllMovesLeaveTheBook) {
     e.m_Book.Add(bookLine.data(), 10);
     e.m_Book.CalcValue();
     auto decide = [&](int forceExact, int allMoves) {
-        e.m_pBoard = &board;
-        e.m_nColor = colour;
-        e.m_pMoveLine = line.data();
-        e.m_nLevel = 1;
-        e.m_bRandom = 0;
-        e.m_nBookMode = 1;
-        e.m_bStudy = 0;
-        e.m_nTimeUsed = -1;
-        e.m_bAllMoves = allMoves;
-        e.m_bForceExact = forceExact;
-        e.m_bForceWinLoss = 0;
+        SEngineRequest request;
+        request.m_pBoard = &board;
+        request.m_nColor = colour;
+        request.m_pMoveLine = line.data();
+        request.m_nLevel = 1;
+        request.m_bRandom = 0;
+        request.m_nBookMode = 1;
+        request.m_bStudy = 0;
+        request.m_nTimeUsed = -1;
+        request.m_bAllMoves = allMoves;
+        request.m_bForceExact = forceExact;
+        request.m_bForceWinLoss = 0;
         e.m_nLastMode = 0;
-        const int move = e.Think();
-        e.m_bForceExact = e.m_bAllMoves = 0;
+        const int move = e.Think(request);
         return move;
     };
     EXPECT_EQ(decide(0, 0), moves[0]);

@@ -66,7 +66,7 @@ TEST_F(StudyFixture, StudySettingsOpenWithF5AndRandomMoves) {
     CBookStudy& study = *m_pStudy;
     study.m_strRecordFile = m_strDir + "record.txt";
     ASSERT_TRUE(study.StartLearning());
-    EXPECT_EQ(study.m_engine.m_bStudy, 1);
+    EXPECT_EQ(study.m_engine.GetRequest().m_bStudy, 1);
     EXPECT_EQ(study.m_nLevel, 7);
     EXPECT_EQ(study.m_bRandom, 1);
     ASSERT_TRUE(Pump([&] { return study.m_board.m_nMoveNo >= 9; }, 30));

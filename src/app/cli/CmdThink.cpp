@@ -116,14 +116,19 @@ int RunThink(const std::vector<std::string>& args)
     CRevEngine engine;
     CMessageQueue queue;
     engine.m_hWnd = &queue;
-    engine.m_nTimeUsed = -1;
-    engine.m_nBookMode = bookMode;
-    engine.m_bAllMoves = allMoves;
-    engine.m_bForceExact = exact;
-    engine.m_bForceWinLoss = winLoss;
+    SEngineRequest request;
+    request.m_pBoard = &board;
+    request.m_nColor = colour;
+    request.m_pMoveLine = pMoveLine;
+    request.m_nLevel = level;
+    request.m_bRandom = random;
+    request.m_nBookMode = bookMode;
+    request.m_bAllMoves = allMoves;
+    request.m_bForceExact = exact;
+    request.m_bForceWinLoss = winLoss;
     CStopWatch watch;
     watch.Restart();
-    engine.Start(&board, pMoveLine, colour, level, random);
+    engine.Start(request);
 
     int square = -1;
     for (;;) {
