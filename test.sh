@@ -4,7 +4,7 @@
 #   ./test.sh --sanitize   the sanitizer builds instead (scripts/sanitize.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/deps.sh
+scripts/deps.sh --tests
 if [ "${1:-}" = "--sanitize" ]; then
     exec scripts/sanitize.sh
 fi
