@@ -1,5 +1,6 @@
 #include "analysis/GameAnalysis.h"
 
+#include "core/Score.h"
 #include "engine/RevEngine.h"
 #include "records/PelmoraDoc.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr int kProven = 60; // the engine's proven results: 60 + margin, +-60 for win/loss
 
 // A value rather than one of the engine's marker codes.
 bool IsValue(int v) {
@@ -18,12 +18,12 @@ bool IsValue(int v) {
 } // namespace
 
 int CGameAnalysis::Discs(int value) {
-    if (value > kProven)
-        return value - kProven;
-    if (value < -kProven)
-        return value + kProven;
+    if (value > kWinScore)
+        return value - kWinScore;
+    if (value < -kWinScore)
+        return value + kWinScore;
     // A win/loss result says who wins, not by how much: one disc.
-    if (value == kProven || value == -kProven)
+    if (value == kWinScore || value == -kWinScore)
         return value > 0 ? 1 : -1;
     return value;
 }

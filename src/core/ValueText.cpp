@@ -1,18 +1,17 @@
 #include "core/ValueText.h"
 
 #include "core/RevBoard.h"
+#include "core/Score.h"
 #include "engine/RevEngine.h"
 
 #include <cstdlib>
 
 namespace {
-constexpr int kProven = 60;     // a proven result: 60 + margin, or +-60 for win/loss
-constexpr int kProvenMax = 124; // 60 + a margin of all 64 discs
 } // namespace
 
 bool CValueText::IsProven(int value) {
     const int a = std::abs(value);
-    return a >= kProven && a <= kProvenMax;
+    return a >= kWinScore && a <= kWinScoreMax;
 }
 
 std::string CValueText::Move(int value, bool winLoss) {
@@ -40,7 +39,7 @@ std::string CValueText::Move(int value, bool winLoss) {
 int CValueText::Discs(int value) {
     if (!IsProven(value))
         return value;
-    return value > 0 ? value - kProven : value + kProven;
+    return value > 0 ? value - kWinScore : value + kWinScore;
 }
 
 std::string CValueText::Solved(bool winLoss, int square, int value) {

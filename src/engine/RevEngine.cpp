@@ -263,7 +263,7 @@ void CRevEngine::Configure()
             m_bWinLoss = 1;
     }
 
-    // 4.
+    // 4. The depth of the search.
     m_nDepth = depth;
 
     // 5. The clock against the schedule: g seconds used, s allowed by now.

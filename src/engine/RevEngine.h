@@ -37,6 +37,7 @@
 
 #include "book/Book.h"
 #include "core/RevBoard.h"
+#include "core/Score.h"
 #include "engine/EndSolver.h"
 #include "engine/RevHash.h"
 #include "engine/StopWatch.h"
@@ -166,6 +167,15 @@ struct SEngineStats {
     int32_t m_nCurDepth = 0;              // depth of the iteration
 };
 
+// Move numbers that shape the midgame search's nodes: while solving, the
+// moves of a node are ordered by the simple evaluation up to
+// kLastEvalOrderMove and by parity up to kLastProbeMove; the table is probed
+// up to kLastProbeMove, and a solving search stores nothing after
+// kLastStoreMove.
+constexpr int kLastEvalOrderMove = 53;
+constexpr int kLastProbeMove = 55;
+constexpr int kLastStoreMove = 56;
+
 // One row of the level table: search depth and the move numbers from which
 // win/loss and exact solving start.
 struct LevelEntry {
@@ -246,11 +256,9 @@ public:
     // Final score of a game whose disc difference (black - white) is diff.
     int ScoreOfDiff(int diff) const
     {
-        if (diff == 0)
-            return 0;
         if (IsWinLossMode())
-            return diff > 0 ? 60 : -60;
-        return diff > 0 ? diff + 60 : diff - 60;
+            return diff > 0 ? kWinScore : diff < 0 ? -kWinScore : 0;
+        return ProvenScore(diff);
     }
     // A search with Search's arguments.
     using SearchFunction = int (*)(CRevEngine& engine, CRevBoard& board, int a, int m, int v, int b,

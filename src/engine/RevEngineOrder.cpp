@@ -20,7 +20,7 @@ void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, in
     const bool solving = IsSolving();
     const int moveNo = board.m_nMoveNo;
     int scores[64];
-    if (solving ? moveNo <= 53 : !final) {
+    if (solving ? moveNo <= kLastEvalOrderMove : !final) {
         const uint64_t own = board.Bits(d), opp = board.Bits(3 - d);
         for (int i = 0; i < n; i++) {
             const uint64_t flips = SearchBits::Flips(moves[i], own, opp);
@@ -36,7 +36,7 @@ void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, in
             }
         }
         SortMoves(moves, scores, n, d == BLACK);
-    } else if (solving && moveNo <= 55) {
+    } else if (solving && moveNo <= kLastProbeMove) {
         uint8_t around[64];
         if (!board.CountAround(moves, n, around))
             return;

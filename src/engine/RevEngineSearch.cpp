@@ -64,7 +64,7 @@ using namespace SearchBits;
 
 namespace {
 
-constexpr int kFullWindow = 125;
+constexpr int kFullWindow = kFullWindowScore;
 constexpr int kAspiration = 8;
 // The deepest preparatory iteration of a solve: they only order the root
 // moves for the solver, which needs no more.
@@ -78,18 +78,18 @@ int CRevEngine::Think(const SEngineRequest& request) {
 }
 
 int CRevEngine::Think() {
-    // 1.
+    // The depth and the mode for this position; the first report.
     Configure();
     Report(0);
 
-    // 2.
+    // Fresh counters and move values.
     m_nLeaf = m_nTempLeaf = m_nNode = 0;
     m_bWinStop = m_bBookMove = m_bTimeOut = 0;
     m_nPoll = 0;
     for (int s = 0; s < 64; s++)
         m_nMoveEval[s] = EVAL_UNKNOWN;
 
-    // 3. Keep the table only for a second solve of the same kind.
+    // Keep the table only for a second solve of the same kind.
     const bool solving = IsSolving();
     const bool winLoss = IsWinLossMode();
     const bool reuse = (winLoss && m_nLastMode == 1) || (m_bExact && m_nLastMode == 2);
@@ -99,12 +99,12 @@ int CRevEngine::Think() {
             m_Solver.Clear();
     }
 
-    // 4.
+    // The root's moves.
     const CRevBoard& root = *m_Request.m_pBoard;
     int moves[64];
     const int n = root.ListMoves(moves, m_Request.m_nColor, -1, -1);
 
-    // 5. The opening steps.
+    // The opening steps.
     SOpeningInput in;
     in.m_pBoard = &root;
     in.m_nColor = m_Request.m_nColor;
@@ -127,14 +127,14 @@ int CRevEngine::Think() {
         return opening.m_nMove;
     }
 
-    // 6.
+    // The depth step of the iterations (a solve deepens to the end).
     int step = 1;
     if (solving) {
         step = 5;
         m_nDepth = 61 - root.m_nMoveNo;
     }
 
-    // 7. Root ordering by the evaluation of each move's position.
+    // Root ordering by the evaluation of each move's position.
     const bool black = m_Request.m_nColor == BLACK;
     int scores[64];
     for (int k = 0; k < n; k++) {
@@ -146,7 +146,7 @@ int CRevEngine::Think() {
     SortMoves(moves, scores, n, black);
     const int firstScore = scores[0];
 
-    // 8.
+    // The running figures of the root.
     m_nCurBest = moves[0];
     m_bBlackWin = m_bWhiteWin = 0;
     int best = -1;
@@ -155,7 +155,7 @@ int CRevEngine::Think() {
     int previous = 0;
     bool moveDone = false; // a root move of the running iteration was completed
 
-    // 9. The iterations.
+    // The iterations.
     for (int i = 1; i <= m_nDepth; i++) {
         if (i + step >= m_nDepth || reuse || m_Request.m_bAllMoves || (solving && i > kSolvePrepDepth))
             i = m_nDepth;
@@ -216,7 +216,7 @@ int CRevEngine::Think() {
                 v = r;
                 best = m;
             }
-            if (winLoss && (black ? v >= 60 : v <= -60)) {
+            if (winLoss && (black ? v >= kWinScore : v <= -kWinScore)) {
                 m_bWinStop = 1;
                 goto finish;
             }
@@ -226,7 +226,7 @@ int CRevEngine::Think() {
     }
 
 finish:
-    // 10. A time cut before any root move of an iteration was completed keeps
+    // A time cut before any root move of an iteration was completed keeps
     // the value of the iteration before; before any iteration at all, the
     // first move of the root ordering with its static score.
     if (best == -1) {
@@ -235,9 +235,9 @@ finish:
     } else if (m_nAbort == 2 && !moveDone) {
         v = previous;
     }
-    if (v >= 60)
+    if (v >= kWinScore)
         m_bBlackWin = 1;
-    else if (v <= -60)
+    else if (v <= -kWinScore)
         m_bWhiteWin = 1;
     m_nResult = v;
     m_nMoveEval[best] = v;
@@ -375,7 +375,7 @@ class CChildEvals {
 // nullptr in the solving modes.
 int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint32_t keyB, int a,
              int v, int b, int depth, int final, const int32_t* pIndex) {
-    // 1.
+    // 1. Poll for a stop and the clock.
     if (e.PollAbort())
         return EVAL_NO_MOVE;
 
@@ -421,7 +421,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     const uint32_t mask = static_cast<uint32_t>(table.m_nSize - 1);
     const uint32_t hash = keyA + static_cast<uint32_t>(d);
     const uint32_t check = keyB + static_cast<uint32_t>(d);
-    const bool probed = moveNo <= 55;
+    const bool probed = moveNo <= kLastProbeMove;
     int slot = -1;
     int h1 = -1, h2 = -1;
     if (probed) {
@@ -447,7 +447,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     bool anyLegal = false;
     if (h1 == -1) {
         int scores[64];
-        if (solving ? moveNo <= 53 : !final) {
+        if (solving ? moveNo <= kLastEvalOrderMove : !final) {
             uint64_t found[64], foundLegal[64][2];
             bool foundHave[64];
             int order[64];
@@ -476,7 +476,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
             for (int i = 0; i < n; i++)
                 moves[i] = sorted[i];
             haveFlips = true;
-        } else if (solving && moveNo <= 55) {
+        } else if (solving && moveNo <= kLastProbeMove) {
             const uint64_t empty = ~(black | white);
             for (int i = 0; i < n; i++)
                 scores[i] = (Count(BitKernel::Neighbours(moves[i]) & empty) & 1) ? 0 : 100;
@@ -487,7 +487,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     // 6. Each move on a copy; the table entries of children that probe are
     //    fetched together first.
     uint32_t childKeyA[64], childKeyB[64];
-    const bool early = depth > 1 && moveNo + 1 <= 55;
+    const bool early = depth > 1 && moveNo + 1 <= kLastProbeMove;
     if (early) {
         for (int i = 0; i < n; i++) {
             const uint64_t f = haveFlips ? flips[i] : (flips[i] = Flips(moves[i], own, opp));
@@ -550,7 +550,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
         x = c;
 
     // 7. The store.
-    if (solving && moveNo > 56)
+    if (solving && moveNo > kLastStoreMove)
         return x;
     if (!probed)
         slot = TableFull(table) ? -1 : LookupSlot(table, hash, check);

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "core/Score.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -183,7 +185,8 @@ bool CRevHash::Probe(int slot, int d, int& x, int c, int final, int& h1, int& h2
 void CRevHash::Store(const CRevBoard& board, int colour, int value, int cut, int start, int move,
                      int final, int probe, uint32_t check, int probed)
 {
-    assert(value >= -125 && value <= 125 && cut >= -125 && cut <= 125 && start >= -125 && start <= 125);
+    assert(std::abs(value) <= kFullWindowScore && std::abs(cut) <= kFullWindowScore &&
+           std::abs(start) <= kFullWindowScore);
     assert(move >= 0 && move < 64);
     int slot = probed ? probe : Lookup(board, colour, check);
     if (slot < 0) {

@@ -60,9 +60,9 @@ int CRevEval::EdgeAnchors(const CRevBoard& board, int c) {
 
 int CRevEval::EvalPattern(const CRevPerfSet2& perf, const CRevBoard& board, int s) {
     if (board.m_nBlack == 0)
-        return -60;
+        return -kWinScore;
     if (board.m_nWhite == 0)
-        return 60;
+        return kWinScore;
     const double* w = g_aStageWeight[StageRow(board.m_nMoveNo)].data();
     return RoundHalfAway(
         CEvalKernel::Get().m_pPatternEval(Tables(perf).m_p, w, board.m_bbBlack, board.m_bbWhite, s));
@@ -70,9 +70,9 @@ int CRevEval::EvalPattern(const CRevPerfSet2& perf, const CRevBoard& board, int 
 
 int CRevEval::EvalSimple(const CRevBoard& board, int s) {
     if (board.m_nBlack == 0)
-        return -60;
+        return -kWinScore;
     if (board.m_nWhite == 0)
-        return 60;
+        return kWinScore;
     const double* w = g_aSimpleWeight[StageRow(board.m_nMoveNo)].data();
     return RoundHalfAway(CEvalKernel::Get().m_pSimpleEval(w, board.m_bbBlack, board.m_bbWhite, s));
 }
@@ -85,9 +85,9 @@ int CRevEval::Evaluate(const CRevPerfSet2& perf, const CRevBoard& board, int s, 
 
 int CRevEval::EvalPatternBits(const CRevPerfSet2& perf, uint64_t black, uint64_t white, int s) {
     if (!black)
-        return -60;
+        return -kWinScore;
     if (!white)
-        return 60;
+        return kWinScore;
     const double* w = g_aStageWeight[StageRow(PopCount(black | white) - 3)].data();
     return RoundHalfAway(CEvalKernel::Get().m_pPatternEval(Tables(perf).m_p, w, black, white, s));
 }
@@ -96,9 +96,9 @@ int CRevEval::EvaluateOf(const CRevPerfSet2& perf, uint64_t black, uint64_t whit
                          bool bRandom, const int32_t* pIndex) {
     int e;
     if (!black) {
-        e = -60;
+        e = -kWinScore;
     } else if (!white) {
-        e = 60;
+        e = kWinScore;
     } else {
         const double* w = g_aStageWeight[StageRow(PopCount(black | white) - 3)].data();
         e = RoundHalfAway(CEvalKernel::Get().m_pPatternEvalOf(Tables(perf).m_p, w, black, white, s,
@@ -109,9 +109,9 @@ int CRevEval::EvaluateOf(const CRevPerfSet2& perf, uint64_t black, uint64_t whit
 
 int CRevEval::EvalSimpleBits(uint64_t black, uint64_t white, int s) {
     if (!black)
-        return -60;
+        return -kWinScore;
     if (!white)
-        return 60;
+        return kWinScore;
     const double* w = g_aSimpleWeight[StageRow(PopCount(black | white) - 3)].data();
     return RoundHalfAway(CEvalKernel::Get().m_pSimpleEval(w, black, white, s));
 }

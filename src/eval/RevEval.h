@@ -19,6 +19,7 @@
 #include <cstdlib>
 
 #include "core/RevBoard.h"
+#include "core/Score.h"
 #include "eval/RevPerfSet2.h"
 
 // Ends the term array of EvalDetail.
@@ -79,10 +80,10 @@ class CRevEval {
             int r2 = NextRandom();
             e += sign * (r2 % std::abs(d));
         }
-        if (e <= -60)
-            return -59;
-        if (e >= 60)
-            return 59;
+        if (e <= -kWinScore)
+            return -kStaticScoreMax;
+        if (e >= kWinScore)
+            return kStaticScoreMax;
         return e;
     }
     // The value tables of the ten pattern types (ppTable: PATTERN_TYPES).
