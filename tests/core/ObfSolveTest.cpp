@@ -13,8 +13,8 @@
 
 #include "PlainSolver.h"
 #include "core/BoardText.h"
-#include "core/ExactSolve.h"
 #include "core/ForcedLine.h"
+#include "game/ExactSolve.h"
 #include "records/ObfLine.h"
 
 #include "TestSupport.h"

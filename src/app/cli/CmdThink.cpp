@@ -16,9 +16,9 @@
 #include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "core/BoardText.h"
-#include "core/EngineDriver.h"
 #include "engine/RevEngine.h"
 #include "engine/StopWatch.h"
+#include "game/EngineDriver.h"
 #include "platform/MessageTarget.h"
 #include "records/PelmoraDoc.h"
 
