@@ -16,6 +16,7 @@
 
 #include "PlainSolver.h"
 #include "ReferenceSearch.h"
+#include "core/BoardText.h"
 #include "core/RevBoard.h"
 #include "engine/EndSolver.h"
 #include "engine/RevBench.h"
@@ -84,7 +85,7 @@ SRun Decide(const CPlainPosition& p, int mode, bool noShortcuts = false) {
     CRevEngine& e = Engine();
     CRevBoard board;
     int colour = 0;
-    EXPECT_TRUE(CRevBench::ParseBoard(ToText(p), board, colour));
+    EXPECT_TRUE(ParsePositionText(ToText(p), board, colour));
     e.m_pReferenceSearch = noShortcuts ? &reference_search::ReferenceSearch : nullptr;
     SRun run;
     run.m_Result = CRevBench::Run(e, board, colour, mode);
@@ -181,7 +182,7 @@ TEST(SolverExactTest, AllMovesShowTheirOwnValues) {
         e.m_bAllMoves = 1;
         CRevBoard board;
         int colour = 0;
-        ASSERT_TRUE(CRevBench::ParseBoard(ToText(p), board, colour));
+        ASSERT_TRUE(ParsePositionText(ToText(p), board, colour));
         // Run clears m_bAllMoves, so set the fields the way it does here.
         e.m_pBoard = &board;
         e.m_nColor = colour;
@@ -322,7 +323,7 @@ TEST(SolverExactTest, ProcessorCopiesTurnTheSameDiscs) {
         RandomPosition(rng, 2 + k % 58, p);
         CRevBoard board;
         int colour = 0;
-        ASSERT_TRUE(CRevBench::ParseBoard(ToText(p), board, colour));
+        ASSERT_TRUE(ParsePositionText(ToText(p), board, colour));
         ASSERT_EQ(EndSearchAvx2::LegalMoves(p.Own(), p.Opp()), board.LegalMask(colour));
         ASSERT_EQ(EndSearchV2::LegalMoves(p.Own(), p.Opp()), board.LegalMask(colour));
         for (int s = 0; s < 64; s++) {
@@ -426,7 +427,7 @@ TEST(SolverExactTest, StopCutsASolveCleanly) {
     const SBenchPosition& position = CRevBench::Positions()[11]; // 19 empty squares
     CRevBoard board;
     int colour = 0;
-    ASSERT_TRUE(CRevBench::ParseBoard(position.m_pText, board, colour));
+    ASSERT_TRUE(ParsePositionText(position.m_pText, board, colour));
     const int value = CRevBench::Run(e, board, colour, CRevBench::MODE_EXACT).m_nValue;
     std::thread stopper([&e] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -454,7 +455,7 @@ TEST(SolverExactTest, ClockCutsASolve) {
     const char* text = "--OOOO----OOOO---XOXXOOXOOXOOOOX-OOOOOXXXOOXXXXX--X-X----------- X"; // 24 empty
     CRevBoard board;
     int colour = 0;
-    ASSERT_TRUE(CRevBench::ParseBoard(text, board, colour));
+    ASSERT_TRUE(ParsePositionText(text, board, colour));
     e.m_pBoard = &board;
     e.m_nColor = colour;
     e.m_pMoveLine = nullptr;
