@@ -3,8 +3,8 @@
 // to the same game, its text record pastes back as the same moves, and the
 // controller can step through it, resume it and play on in it.
 #include "FuzzSupport.h"
-#include "core/GameController.h"
-#include "core/GameScreen.h"
+#include "game/GameController.h"
+#include "game/GameScreen.h"
 #include "records/PelmoraDoc.h"
 
 namespace {

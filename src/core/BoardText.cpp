@@ -26,41 +26,42 @@ int CellOf(char c) {
 
 } // namespace
 
-bool ParseBoardText(const std::string& text, CRevBoard& b) {
+bool ParseCellsText(const std::string& text, int8_t* cells) {
     if (text.size() != 64)
         return false;
-    b.Init();
-    int discs = 0;
     for (int s = 0; s < 64; s++) {
         const int cell = CellOf(text[s]);
         if (cell < 0)
             return false;
-        b.m_cCell[s] = static_cast<int8_t>(cell);
-        discs += cell != EMPTY;
+        cells[s] = static_cast<int8_t>(cell);
     }
+    return true;
+}
+
+bool ParseBoardText(const std::string& text, CRevBoard& b) {
+    int8_t cells[64];
+    if (!ParseCellsText(text, cells))
+        return false;
+    int discs = 0;
+    for (int s = 0; s < 64; s++)
+        discs += cells[s] != EMPTY;
     if (discs < 4)
         return false;
-    b.m_nBlack = b.m_nWhite = 0;
-    for (int s = 0; s < 64; s++) {
-        b.m_nBlack += b.m_cCell[s] == BLACK;
-        b.m_nWhite += b.m_cCell[s] == WHITE;
-    }
-    b.m_nMoveNo = discs - 3;
-    b.m_bEmptyList = 0;
-    if (b.m_nMoveNo >= 48) {
-        int n = 0;
-        for (int p = 0; p < 64; p++)
-            if (b.m_cCell[g_SquareOrder[p]] == EMPTY)
-                b.m_cEmpty[n++] = static_cast<uint8_t>(g_SquareOrder[p]);
-        b.m_cEmpty[n] = 255;
-        b.m_bEmptyList = 1;
-    }
-    b.m_nFound = 0;
-    b.SyncBits();
+    b.SetCells(cells);
     return true;
 }
 
 int ParseSideText(const std::string& text) {
     const int side = text.size() == 1 ? CellOf(text[0]) : -1;
     return side == BLACK || side == WHITE ? side : EMPTY;
+}
+
+bool ParsePositionText(const std::string& text, CRevBoard& board, int& colour) {
+    if (text.size() != 66 || text[64] != ' ')
+        return false;
+    const int side = ParseSideText(text.substr(65));
+    if (side == EMPTY || !ParseBoardText(text.substr(0, 64), board))
+        return false;
+    colour = side;
+    return true;
 }

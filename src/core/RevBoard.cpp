@@ -105,6 +105,21 @@ void CRevBoard::Copy(const CRevBoard &other) {
     m_bbWhite = other.m_bbWhite;
 }
 
+void CRevBoard::SetCells(const int8_t *cells) {
+    std::memmove(m_cCell, cells, sizeof m_cCell);
+    m_nBlack = m_nWhite = 0;
+    for (int s = 0; s < 64; s++) {
+        m_nBlack += m_cCell[s] == BLACK;
+        m_nWhite += m_cCell[s] == WHITE;
+    }
+    m_nMoveNo = m_nBlack + m_nWhite - 3;
+    m_bEmptyList = 0;
+    if (m_nMoveNo >= 48)
+        BuildEmptyList();
+    m_nFound = 0;
+    SyncBits();
+}
+
 void CRevBoard::SyncBits() {
     uint64_t black = 0, white = 0;
     for (int s = 0; s < 64; s++) {
@@ -167,14 +182,17 @@ void CRevBoard::UpdateEmptyList(int s) {
             } while (m_cEmpty[i - 1] != 255);
         }
     }
-    if (m_nMoveNo >= 48 && !m_bEmptyList) {
-        int n = 0;
-        for (int p = 0; p < 64; p++)
-            if (m_cCell[g_SquareOrder[p]] == EMPTY)
-                m_cEmpty[n++] = static_cast<uint8_t>(g_SquareOrder[p]);
-        m_cEmpty[n] = 255;
-        m_bEmptyList = 1;
-    }
+    if (m_nMoveNo >= 48 && !m_bEmptyList)
+        BuildEmptyList();
+}
+
+void CRevBoard::BuildEmptyList() {
+    int n = 0;
+    for (int p = 0; p < 64; p++)
+        if (m_cCell[g_SquareOrder[p]] == EMPTY)
+            m_cEmpty[n++] = static_cast<uint8_t>(g_SquareOrder[p]);
+    m_cEmpty[n] = 255;
+    m_bEmptyList = 1;
 }
 
 int CRevBoard::HasMove(int c) {

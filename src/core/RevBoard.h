@@ -8,10 +8,11 @@
 // Colours: 0 empty, 1 black (moves first), 2 white; the opponent of c is 3 - c.
 //
 // Beside the cells the board keeps one bitboard per colour (bit s = square s).
-// Every operation here keeps them in step with m_cCell. Code that writes
-// m_cCell directly (reading a record file, building a position from text, a
-// test setting up a position) must call SyncBits() afterwards, before any
-// rule operation is asked.
+// Every operation here keeps them in step with m_cCell. A position set up
+// square by square (read from text, built by a test) goes in through
+// SetCells, which derives everything else from the cells. Code that writes
+// m_cCell directly and keeps counts of its own (a record file's board) must
+// call SyncBits() afterwards, before any rule operation is asked.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,12 @@ class CRevBoard {
     int PutRecorded(FlipRecord &record);
     void UndoRecorded(const FlipRecord &record, int f);
 
+    // Sets the position to cells (64 colours, a1 ... h8; cells may be m_cCell
+    // itself) and derives the rest from them as play would have left it: the
+    // disc counts, the move number (discs minus 3), the empty list from move
+    // 48 on, m_nFound 0 and the bitboards.
+    void SetCells(const int8_t *cells);
+
     // Recomputes m_bbBlack / m_bbWhite from m_cCell. Touches nothing else.
     void SyncBits();
 
@@ -74,6 +81,8 @@ class CRevBoard {
     // After a disc is placed on s: drops s from the empty list, or builds the
     // list once the move number has reached 48.
     void UpdateEmptyList(int s);
+    // Lists the empty squares of m_cCell in g_SquareOrder and marks the list valid.
+    void BuildEmptyList();
 };
 
 inline uint64_t CRevBoard::LegalMask(int c) const {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "core/BoardText.h"
 #include "core/RevBoard.h"
 #include "engine/RevEngine.h"
 
@@ -166,43 +167,6 @@ const std::vector<SBenchPosition>& CRevBench::MidPositions() {
     return positions;
 }
 
-bool CRevBench::ParseBoard(const std::string& text, CRevBoard& board, int& colour) {
-    if (text.size() != 66 || text[64] != ' ')
-        return false;
-    if (text[65] == 'X')
-        colour = BLACK;
-    else if (text[65] == 'O')
-        colour = WHITE;
-    else
-        return false;
-    board.Init();
-    int black = 0, white = 0;
-    for (int s = 0; s < 64; s++) {
-        switch (text[s]) {
-        case 'X':
-            board.m_cCell[s] = BLACK;
-            black++;
-            break;
-        case 'O':
-            board.m_cCell[s] = WHITE;
-            white++;
-            break;
-        case '-':
-            board.m_cCell[s] = EMPTY;
-            break;
-        default:
-            return false;
-        }
-    }
-    board.m_nBlack = black;
-    board.m_nWhite = white;
-    board.m_nMoveNo = black + white - 3;
-    board.m_bEmptyList = 0;
-    board.m_nFound = 0;
-    board.SyncBits();
-    return true;
-}
-
 SBenchResult CRevBench::Run(CRevEngine& engine, CRevBoard& board, int colour, int nMode,
                             int level) {
     SEngineRequest request;
@@ -231,7 +195,7 @@ SBenchResult CRevBench::Run(CRevEngine& engine, CRevBoard& board, int colour, in
 SBenchResult CRevBench::Run(CRevEngine& engine, const SBenchPosition& position) {
     CRevBoard board;
     int colour = BLACK;
-    if (!ParseBoard(position.m_pText, board, colour))
+    if (!ParsePositionText(position.m_pText, board, colour))
         return SBenchResult();
     return Run(engine, board, colour, position.m_bExact ? MODE_EXACT : MODE_LEVEL);
 }

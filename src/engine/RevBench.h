@@ -22,7 +22,8 @@ class CRevEngine;
 
 struct SBenchPosition {
     // 64 characters a1, b1, ... h8 ('X' black, 'O' white, '-' empty), a
-    // space and the side to move ('X' or 'O').
+    // space and the side to move ('X' or 'O'); read by ParsePositionText
+    // (core/BoardText.h).
     const char* m_pText;
     int m_bExact; // 1: exact solve; 0: level-9 search
 };
@@ -47,11 +48,6 @@ class CRevBench {
     // The midgame set of `bench mid`: the midgame positions of Positions(),
     // then a hundred more from other games.
     static const std::vector<SBenchPosition>& MidPositions();
-
-    // Reads a position in the form of SBenchPosition::m_pText into board
-    // (move number from the disc count, no empty list) and colour; false when
-    // the text is not such a position.
-    static bool ParseBoard(const std::string& text, CRevBoard& board, int& colour);
 
     // Runs one decision on the position: book off, no clock, no random
     // option, every root move cut as usual, table cleared, random state

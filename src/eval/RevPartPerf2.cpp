@@ -69,22 +69,13 @@ int CRevPartPerf2::Reverse(int index) const {
 }
 
 void CRevPartPerf2::Decode(int index, CRevBoard& board) const {
-    std::memset(board.m_cCell, 0, sizeof(board.m_cCell));
+    int8_t cells[64] = {};
     const int8_t* squares = PatternSquares(m_nType, 0, 0);
-    int black = 0, white = 0;
     for (int k = m_nSquare - 1; k >= 0; k--) {
-        int digit = index & 3;
+        cells[squares[k]] = static_cast<int8_t>(index & 3);
         index >>= 2;
-        board.m_cCell[squares[k]] = static_cast<int8_t>(digit);
-        black += digit == BLACK;
-        white += digit == WHITE;
     }
-    board.m_nBlack = black;
-    board.m_nWhite = white;
-    board.m_nMoveNo = black + white - 3;
-    board.m_bEmptyList = 0;
-    board.m_nFound = 0;
-    board.SyncBits();
+    board.SetCells(cells);
 }
 
 int CRevPartPerf2::Mirror(int index) const {

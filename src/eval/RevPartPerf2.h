@@ -36,7 +36,7 @@ class CRevPartPerf2 {
     // Reverses the digit order.
     int Reverse(int index) const;
     // Empties the board and writes the digits of index onto the squares of
-    // instance 0, ordering 0 (cells, disc counts and bitboards are set).
+    // instance 0, ordering 0, through CRevBoard::SetCells.
     void Decode(int index, CRevBoard& board) const;
     // The index of the reflected filling (ordering 1 of the same filling):
     // Reverse for types 1-9, decode and read back through ordering 1 for type 0.

@@ -20,11 +20,11 @@
 // shown of a running search comes from the engine's report (GetReport).
 //
 // Which file implements what:
-//   study/BookStudy.cpp              construction, reports, STOP, registration,
-//                                    save, text, TEST, ReplayRecord, RegisterGame
-//   study/BookStudyLearn.cpp         the self-play learning loop
-//   training/BookStudyRegression.cpp the regression data files and the fit command
-//   training/BookStudyPerfTest.cpp   the endgame and midgame performance tests
+//   study/BookStudy.cpp           construction, reports, STOP, registration,
+//                                 save, text, TEST, ReplayRecord, RegisterGame
+//   study/BookStudyLearn.cpp      the self-play learning loop
+//   study/BookStudyRegression.cpp the regression data files and the fit command
+//   study/BookStudyPerf.cpp       the endgame and midgame performance tests
 #pragma once
 
 #include <cstdint>

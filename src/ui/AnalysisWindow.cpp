@@ -1,7 +1,7 @@
 #include "ui/AnalysisWindow.h"
 
-#include "core/EngineDriver.h"
 #include "engine/RevEngine.h"
+#include "game/EngineDriver.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"

@@ -1,7 +1,7 @@
 #include "ui/BoardPainter.h"
 
 #include "core/RevBoard.h"
-#include "core/ValueText.h"
+#include "game/ValueText.h"
 
 #include <QFont>
 #include <QPainter>

@@ -1,12 +1,13 @@
 #include "ui/MainFrame.h"
 
-#include "core/EngineDriver.h"
-#include "core/GameController.h"
+#include "game/EngineDriver.h"
+#include "game/GameController.h"
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "records/PelmoraDoc.h"
+#include "records/PelmoraSettings.h"
 #include "ui/AboutDlg.h"
 #include "ui/AnalysisWindow.h"
 #include "ui/BoardPainter.h"
@@ -15,7 +16,6 @@
 #include "ui/DialogNewGame.h"
 #include "ui/DialogScore.h"
 #include "ui/InfoWindow.h"
-#include "records/PelmoraSettings.h"
 #include "ui/PelmoraView.h"
 
 #include <QAction>

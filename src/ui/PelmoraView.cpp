@@ -1,9 +1,9 @@
 #include "ui/PelmoraView.h"
 
 #include "book/Book.h"
-#include "core/EngineDriver.h"
 #include "engine/RevEngine.h"
 #include "eval/BoardEvalText.h"
+#include "game/EngineDriver.h"
 #include "records/PelmoraDoc.h"
 #include "ui/BoardPainter.h"
 #include "ui/DialogGameChoice.h"

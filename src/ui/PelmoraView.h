@@ -8,7 +8,7 @@
 // to the window thread. The status bar texts go out through StatusText.
 #pragma once
 
-#include "core/GameScreen.h"
+#include "game/GameScreen.h"
 #include "records/DocumentHost.h"
 
 #include <QTimer>

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BoardText.h"
 #include "engine/RevBench.h"
 #include "engine/RevEngine.h"
 
@@ -56,7 +57,7 @@ TEST(BenchSignatureTest, PositionSetIsWellFormed) {
     for (const SBenchPosition& position : CRevBench::Positions()) {
         CRevBoard board;
         int colour = 0;
-        ASSERT_TRUE(CRevBench::ParseBoard(position.m_pText, board, colour)) << position.m_pText;
+        ASSERT_TRUE(ParsePositionText(position.m_pText, board, colour)) << position.m_pText;
         EXPECT_GE(board.CountMoves(colour), 3) << position.m_pText;
         const int empties = 61 - board.m_nMoveNo;
         if (position.m_bExact) {
@@ -77,7 +78,7 @@ TEST(BenchSignatureTest, PositionSetIsWellFormed) {
     for (size_t i = 0; i < set.size(); i++) {
         CRevBoard board;
         int colour = 0;
-        ASSERT_TRUE(CRevBench::ParseBoard(set[i].m_pText, board, colour)) << set[i].m_pText;
+        ASSERT_TRUE(ParsePositionText(set[i].m_pText, board, colour)) << set[i].m_pText;
         EXPECT_FALSE(set[i].m_bExact);
         EXPECT_GE(board.CountMoves(colour), 3) << set[i].m_pText;
         EXPECT_LT(board.m_nMoveNo, CRevEngine::GetLevel(CRevBench::kLevel).m_nWinLoss);

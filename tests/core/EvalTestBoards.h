@@ -7,28 +7,23 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/BoardText.h"
 #include "core/RevBoard.h"
 
-// 64 characters, row 1 first, column a first within a row: 'X' black,
-// 'O' white, anything else empty. Spaces and '|' are ignored, so a board
-// can be written one row per literal.
+// 64 cells, row 1 first, column a first within a row, in the spellings of
+// core/BoardText.h ('X' black, 'O' white, '-' empty). Spaces and '|' are
+// ignored, so a board can be written one row per literal. Any number of discs.
 inline CRevBoard MakeEvalBoard(const std::string& drawing) {
+    std::string cellsText;
+    for (char ch : drawing)
+        if (ch != ' ' && ch != '|')
+            cellsText += ch;
+    int8_t cells[64] = {};
+    EXPECT_TRUE(ParseCellsText(cellsText, cells)) << drawing;
     CRevBoard board;
-    board.Init();
-    int s = 0, black = 0, white = 0;
-    for (char ch : drawing) {
-        if (ch == ' ' || ch == '|')
-            continue;
-        int c = ch == 'X' ? BLACK : ch == 'O' ? WHITE : EMPTY;
-        board.m_cCell[s++] = static_cast<int8_t>(c);
-        black += c == BLACK;
-        white += c == WHITE;
-    }
-    board.m_nBlack = black;
-    board.m_nWhite = white;
-    board.m_nMoveNo = black + white - 3;
-    board.m_bEmptyList = 0;
-    board.SyncBits();
+    board.SetCells(cells);
     return board;
 }
 

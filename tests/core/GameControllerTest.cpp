@@ -1,5 +1,5 @@
-#include "core/GameController.h"
-#include "core/GameScreen.h"
+#include "game/GameController.h"
+#include "game/GameScreen.h"
 #include "platform/MessageBox.h"
 #include "platform/PerfCounter.h"
 #include "platform/ProgramDir.h"

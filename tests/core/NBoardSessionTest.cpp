@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PlainSolver.h"
-#include "core/NBoardSession.h"
+#include "game/NBoardSession.h"
 
 #include "TestSupport.h"
 

@@ -13,8 +13,8 @@
 
 #include "PlainSolver.h"
 #include "core/BoardText.h"
-#include "core/ExactSolve.h"
 #include "core/ForcedLine.h"
+#include "game/ExactSolve.h"
 #include "records/ObfLine.h"
 
 #include "TestSupport.h"
@@ -58,6 +58,29 @@ TEST(BoardTextTest, SideToMove) {
         EXPECT_EQ(ParseSideText(white), WHITE) << white;
     for (const char* neither : {"", "-", ".", "0", "XX", "black"})
         EXPECT_EQ(ParseSideText(neither), EMPTY) << neither;
+}
+
+// The position lines of the benchmark: cells, one space, the side.
+TEST(BoardTextTest, PositionLineReadsCellsAndSide) {
+    CRevBoard start;
+    start.Init();
+    CRevBoard board;
+    int colour = EMPTY;
+    ASSERT_TRUE(ParsePositionText(StartText('X', 'O', '-') + " O", board, colour));
+    EXPECT_EQ(colour, WHITE);
+    EXPECT_EQ(board.m_bbBlack, start.m_bbBlack);
+    EXPECT_EQ(board.m_bbWhite, start.m_bbWhite);
+    EXPECT_EQ(board.m_nMoveNo, 1);
+    ASSERT_TRUE(ParsePositionText(StartText('b', 'w', '.') + " x", board, colour));
+    EXPECT_EQ(colour, BLACK);
+    for (const std::string& wrong :
+         {StartText('X', 'O', '-') + "  X", StartText('X', 'O', '-') + "\tX",
+          StartText('X', 'O', '-') + " -", StartText('X', 'O', '-') + " XO",
+          StartText('X', 'O', '_') + " X", std::string(64, '-') + " X"}) {
+        colour = EMPTY;
+        EXPECT_FALSE(ParsePositionText(wrong, board, colour)) << wrong;
+        EXPECT_EQ(colour, EMPTY) << wrong;
+    }
 }
 
 struct ObfCase {

@@ -1,3 +1,4 @@
+#include "core/BoardText.h"
 #include "core/RevBoard.h"
 #include "core/Perft.h"
 
@@ -265,31 +266,18 @@ CRevBoard FromCells(const char *picture) {
     // 64 characters, a1 first, row by row: '.' empty, 'X' black, 'O' white.
     CRevBoard b;
     b.Init();
-    int discs = 0;
-    for (int s = 0; s < 64; s++) {
-        char ch = picture[s];
-        b.m_cCell[s] = ch == 'X' ? BLACK : ch == 'O' ? WHITE : EMPTY;
-        discs += ch != '.';
-    }
-    b.m_nBlack = static_cast<int>(std::count(picture, picture + 64, 'X'));
-    b.m_nWhite = static_cast<int>(std::count(picture, picture + 64, 'O'));
-    b.m_nMoveNo = discs - 3;
-    b.SyncBits();
+    EXPECT_TRUE(ParseBoardText(picture, b)) << picture;
     return b;
 }
 
 CRevBoard OnEmptyBoard(std::initializer_list<int> black, std::initializer_list<int> white) {
-    CRevBoard b;
-    b.Init();
-    std::memset(b.m_cCell, 0, sizeof b.m_cCell);
+    int8_t cells[64] = {};
     for (int s : black)
-        b.m_cCell[s] = BLACK;
+        cells[s] = BLACK;
     for (int s : white)
-        b.m_cCell[s] = WHITE;
-    b.m_nBlack = static_cast<int>(black.size());
-    b.m_nWhite = static_cast<int>(white.size());
-    b.m_nMoveNo = b.m_nBlack + b.m_nWhite - 3;
-    b.SyncBits();
+        cells[s] = WHITE;
+    CRevBoard b;
+    b.SetCells(cells);
     return b;
 }
 
@@ -474,17 +462,13 @@ class RevBoardEdge : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(RevBoardEdge, FlipsOnlyOnTheBoard) {
     const EdgeCase &e = GetParam();
-    CRevBoard b;
-    b.Init();
-    std::memset(b.m_cCell, 0, sizeof b.m_cCell);
+    int8_t cells[64] = {};
     for (const char *s : e.black)
-        b.m_cCell[Sq(s)] = BLACK;
+        cells[Sq(s)] = BLACK;
     for (const char *s : e.white)
-        b.m_cCell[Sq(s)] = WHITE;
-    b.m_nBlack = static_cast<int>(e.black.size());
-    b.m_nWhite = static_cast<int>(e.white.size());
-    b.m_nMoveNo = b.m_nBlack + b.m_nWhite - 3;
-    b.SyncBits();
+        cells[Sq(s)] = WHITE;
+    CRevBoard b;
+    b.SetCells(cells);
     const int s = Sq(e.square);
     EXPECT_EQ(b.CanPut(s, BLACK), e.flips > 0);
     EXPECT_EQ((b.LegalMask(BLACK) >> s) & 1, e.flips > 0 ? 1u : 0u);
@@ -569,6 +553,55 @@ TEST(RevBoard, EmptyListFromMove48) {
             }
         }
         EXPECT_TRUE(sawBuild || b.m_nMoveNo < 48);
+    }
+}
+
+// A position set from its cells is the position as play left it: counts,
+// move number, bitboards, the empty list from move 48 on and m_nFound, over
+// whole random games; the cells may be the board's own.
+TEST(RevBoard, SetCellsGivesThePositionAsPlayed) {
+    std::mt19937 rng(61);
+    for (int game = 0; game < 20; game++) {
+        CRevBoard played;
+        played.Init();
+        int c = BLACK;
+        for (;;) {
+            CRevBoard set;
+            std::memset(&set, 0xAA, sizeof set);
+            set.SetCells(played.m_cCell);
+            CRevBoard own = played;
+            own.m_nBlack = own.m_nWhite = own.m_nMoveNo = own.m_nFound = -1;
+            own.m_bEmptyList = 0;
+            own.m_bbBlack = own.m_bbWhite = 0;
+            std::memset(own.m_cEmpty, 0xAA, sizeof own.m_cEmpty);
+            own.SetCells(own.m_cCell);
+            for (const CRevBoard* b : {&set, &own}) {
+                ASSERT_EQ(std::memcmp(b->m_cCell, played.m_cCell, 64), 0);
+                ASSERT_EQ(b->m_nBlack, played.m_nBlack);
+                ASSERT_EQ(b->m_nWhite, played.m_nWhite);
+                ASSERT_EQ(b->m_nMoveNo, played.m_nMoveNo);
+                ASSERT_EQ(b->m_bbBlack, played.m_bbBlack);
+                ASSERT_EQ(b->m_bbWhite, played.m_bbWhite);
+                ASSERT_EQ(b->m_nFound, played.m_nFound);
+                ASSERT_EQ(b->m_bEmptyList, played.m_bEmptyList) << "move " << played.m_nMoveNo;
+                for (int i = 0; played.m_bEmptyList && i < 64; i++) {
+                    ASSERT_EQ(b->m_cEmpty[i], played.m_cEmpty[i]) << "list entry " << i;
+                    if (played.m_cEmpty[i] == 255)
+                        break;
+                }
+            }
+            int moves[64];
+            int n = played.ListMoves(moves, c, -1, -1);
+            if (n == 0) {
+                c = 3 - c;
+                n = played.ListMoves(moves, c, -1, -1);
+                if (n == 0)
+                    break;
+            }
+            played.Put(moves[rng() % n], c);
+            c = 3 - c;
+        }
+        ASSERT_GE(played.m_nMoveNo, 48);
     }
 }
 

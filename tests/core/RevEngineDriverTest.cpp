@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "PlainSolver.h"
-#include "core/EngineDriver.h"
-#include "core/GameScreen.h"
 #include "engine/RevEngine.h"
+#include "game/EngineDriver.h"
+#include "game/GameScreen.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
 #include "platform/PerfCounter.h"

@@ -24,7 +24,7 @@ protected:
         CRevBoard b;
         b.Init();
         b.m_cCell[s] = static_cast<int8_t>(colour);
-        b.SyncBits();
+        b.SetCells(b.m_cCell);
         return b;
     }
 
@@ -114,7 +114,7 @@ TEST_F(RevHashTest, CollisionsChainToTheNextSlotsAndWrap)
     CRevBoard chain[3] = {WithDisc(0), WithDisc(1), WithDisc(2)};
     for (CRevBoard& b : chain) {
         b.m_cCell[0] = BLACK;
-        b.SyncBits();
+        b.SetCells(b.m_cCell);
     }
     int expected[3] = {m_pHash->m_nSize - 1, 0, 1};
     for (int i = 0; i < 3; i++) {

@@ -13,12 +13,11 @@
 namespace {
 
 CRevBoard BoardOf(uint64_t black, uint64_t white) {
-    CRevBoard board;
-    board.Init();
+    int8_t cells[64];
     for (int s = 0; s < 64; s++)
-        board.m_cCell[s] =
-            static_cast<int8_t>((black >> s) & 1 ? BLACK : (white >> s) & 1 ? WHITE : EMPTY);
-    board.SyncBits();
+        cells[s] = static_cast<int8_t>((black >> s) & 1 ? BLACK : (white >> s) & 1 ? WHITE : EMPTY);
+    CRevBoard board;
+    board.SetCells(cells);
     return board;
 }
 

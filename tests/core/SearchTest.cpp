@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "core/BoardText.h"
 #include "core/RevBoard.h"
 #include "engine/RevBench.h"
 #include "engine/RevEngine.h"
@@ -276,7 +277,7 @@ TEST_F(SearchTest, MoveMarksOfTheFinalIteration) {
     const SBenchPosition& position = CRevBench::Positions()[2];
     CRevBoard board;
     int colour = 0;
-    ASSERT_TRUE(CRevBench::ParseBoard(position.m_pText, board, colour));
+    ASSERT_TRUE(ParsePositionText(position.m_pText, board, colour));
     Prepare(board, colour, 4);
     const int move = e.Think(Request());
     ASSERT_GE(move, 0);
@@ -302,7 +303,7 @@ TEST_F(SearchTest, TableHandOverBetweenSolves) {
     const SBenchPosition& position = CRevBench::Positions().back(); // 16 empty squares
     CRevBoard board;
     int colour = 0;
-    ASSERT_TRUE(CRevBench::ParseBoard(position.m_pText, board, colour));
+    ASSERT_TRUE(ParsePositionText(position.m_pText, board, colour));
 
     Prepare(board, colour, 1);
     e.m_Hash.Clear();
@@ -341,7 +342,7 @@ TEST_F(SearchTest, StopEndsWithoutAMove) {
     CRevEngine& e = *s_pEngine;
     CRevBoard board;
     int colour = 0;
-    ASSERT_TRUE(CRevBench::ParseBoard(CRevBench::Positions()[3].m_pText, board, colour));
+    ASSERT_TRUE(ParsePositionText(CRevBench::Positions()[3].m_pText, board, colour));
     Prepare(board, colour, 9);
     e.m_nLastMode = 2;
     e.m_Stop.SetEvent();
@@ -357,7 +358,7 @@ TEST_F(SearchTest, TimeLimitStillAnswersALegalMove) {
     CRevEngine& e = *s_pEngine;
     CRevBoard board;
     int colour = 0;
-    ASSERT_TRUE(CRevBench::ParseBoard(CRevBench::Positions()[4].m_pText, board, colour));
+    ASSERT_TRUE(ParsePositionText(CRevBench::Positions()[4].m_pText, board, colour));
     Prepare(board, colour, 11);
     Request().m_nTimeUsed = 5000; // far beyond the schedule's 913 seconds
     const int move = e.Think(Request());
@@ -384,7 +385,7 @@ TEST_F(SearchTest, NoLegalMoveAnswersNoMove) {
     CRevBoard board;
     int colour = 0;
     // White to move has no move on h8 (black would have one).
-    ASSERT_TRUE(CRevBench::ParseBoard(
+    ASSERT_TRUE(ParsePositionText(
         "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXO- O", board, colour));
     Prepare(board, colour, 5);
     EXPECT_EQ(e.Think(Request()), EVAL_NO_MOVE);
@@ -395,13 +396,7 @@ TEST_F(SearchTest, NoLegalMoveAnswersNoMove) {
 TEST_F(SearchTest, FinalScoreOfAWipeOut) {
     CRevEngine& e = *s_pEngine;
     CRevBoard board;
-    board.Init();
-    for (int s = 0; s < 64; s++)
-        board.m_cCell[s] = s < 20 ? WHITE : EMPTY;
-    board.m_nBlack = 0;
-    board.m_nWhite = 20;
-    board.m_nMoveNo = 17;
-    board.SyncBits();
+    ASSERT_TRUE(ParseBoardText(std::string(20, 'O') + std::string(44, '-'), board));
     e.m_bWinLoss = 0;
     e.m_bExact = 1;
     EXPECT_EQ(e.FinalScore(board), -80);

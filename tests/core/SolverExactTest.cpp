@@ -17,6 +17,7 @@
 #include "PlainSolver.h"
 #include "EngineTestAccess.h"
 #include "ReferenceSearch.h"
+#include "core/BoardText.h"
 #include "core/RevBoard.h"
 #include "engine/EndSolver.h"
 #include "engine/RevBench.h"
@@ -85,7 +86,7 @@ SRun Decide(const CPlainPosition& p, int mode, bool noShortcuts = false) {
     CRevEngine& e = Engine();
     CRevBoard board;
     int colour = 0;
-    EXPECT_TRUE(CRevBench::ParseBoard(ToText(p), board, colour));
+    EXPECT_TRUE(ParsePositionText(ToText(p), board, colour));
     SEngineTestAccess::SetReferenceSearch(e, noShortcuts ? &reference_search::ReferenceSearch : nullptr);
     SRun run;
     run.m_Result = CRevBench::Run(e, board, colour, mode);
@@ -183,7 +184,7 @@ TEST(SolverExactTest, AllMovesShowTheirOwnValues) {
         request.m_bAllMoves = 1;
         CRevBoard board;
         int colour = 0;
-        ASSERT_TRUE(CRevBench::ParseBoard(ToText(p), board, colour));
+        ASSERT_TRUE(ParsePositionText(ToText(p), board, colour));
         // As CRevBench::Run asks, with every root move valued.
         request.m_pBoard = &board;
         request.m_nColor = colour;
@@ -322,7 +323,7 @@ TEST(SolverExactTest, ProcessorCopiesTurnTheSameDiscs) {
         RandomPosition(rng, 2 + k % 58, p);
         CRevBoard board;
         int colour = 0;
-        ASSERT_TRUE(CRevBench::ParseBoard(ToText(p), board, colour));
+        ASSERT_TRUE(ParsePositionText(ToText(p), board, colour));
         ASSERT_EQ(EndSearchAvx2::LegalMoves(p.Own(), p.Opp()), board.LegalMask(colour));
         ASSERT_EQ(EndSearchV2::LegalMoves(p.Own(), p.Opp()), board.LegalMask(colour));
         for (int s = 0; s < 64; s++) {
@@ -426,7 +427,7 @@ TEST(SolverExactTest, StopCutsASolveCleanly) {
     const SBenchPosition& position = CRevBench::Positions()[11]; // 19 empty squares
     CRevBoard board;
     int colour = 0;
-    ASSERT_TRUE(CRevBench::ParseBoard(position.m_pText, board, colour));
+    ASSERT_TRUE(ParsePositionText(position.m_pText, board, colour));
     const int value = CRevBench::Run(e, board, colour, CRevBench::MODE_EXACT).m_nValue;
     std::thread stopper([&e] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -454,7 +455,7 @@ TEST(SolverExactTest, ClockCutsASolve) {
     const char* text = "--OOOO----OOOO---XOXXOOXOOXOOOOX-OOOOOXXXOOXXXXX--X-X----------- X"; // 24 empty
     CRevBoard board;
     int colour = 0;
-    ASSERT_TRUE(CRevBench::ParseBoard(text, board, colour));
+    ASSERT_TRUE(ParsePositionText(text, board, colour));
     SEngineRequest request;
     request.m_pBoard = &board;
     request.m_nColor = colour;

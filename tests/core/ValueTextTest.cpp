@@ -1,7 +1,7 @@
 // The values of an analysis as the player reads them: proven results as
 // disc margins or as win / loss / draw, the marker codes, plain evaluations,
 // and the status text of a finished solve.
-#include "core/ValueText.h"
+#include "game/ValueText.h"
 
 #include "core/RevBoard.h"
 #include "engine/RevEngine.h"

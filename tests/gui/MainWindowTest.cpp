@@ -3,8 +3,8 @@
 // printing to PDF, the settings dialog and the output windows.
 #include "GuiTestSupport.h"
 
-#include "core/EngineDriver.h"
-#include "core/GameController.h"
+#include "game/EngineDriver.h"
+#include "game/GameController.h"
 #include "platform/ProgramDir.h"
 #include "records/PelmoraDoc.h"
 #include "records/PelmoraSettings.h"

@@ -20,6 +20,7 @@
 
 #include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
+#include "core/BoardText.h"
 #include "core/RevBoard.h"
 #include "engine/RevBench.h"
 #include "engine/RevEngine.h"
@@ -70,7 +71,7 @@ int RunBenchSolve(const std::vector<std::string>& args) {
         CRevBoard board;
         int colour = BLACK;
         if (f.size() < 5 || f[1].size() != 64 ||
-            !CRevBench::ParseBoard(f[1] + " " + f[2], board, colour)) {
+            !ParsePositionText(f[1] + " " + f[2], board, colour)) {
             std::fprintf(stderr, "bench solve: unreadable line: %s\n", line.c_str());
             return 1;
         }
@@ -180,7 +181,7 @@ static int RunBench(const std::vector<std::string>& args) {
         const SBenchPosition& position = *pPosition;
         CRevBoard board;
         int colour = BLACK;
-        if (!CRevBench::ParseBoard(position.m_pText, board, colour)) {
+        if (!ParsePositionText(position.m_pText, board, colour)) {
             std::fprintf(stderr, "bench: position %d is not readable\n", number);
             return 1;
         }

@@ -1,12 +1,12 @@
 // pelmora-cli nboard: the engine for GUIs that speak the NBoard protocol
-// (version 2) on standard input and output; see core/NBoardSession.h. The
+// (version 2) on standard input and output; see game/NBoardSession.h. The
 // session ends at the end of its input, once the commands read are done.
 #include <cstdio>
 #include <iostream>
 
 #include "app/cli/CliCommand.h"
-#include "core/NBoardSession.h"
 #include "engine/RevEngine.h"
+#include "game/NBoardSession.h"
 
 namespace {
 

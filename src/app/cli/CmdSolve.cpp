@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/cli/CliCommand.h"
-#include "core/ExactSolve.h"
 #include "core/ForcedLine.h"
 #include "engine/RevEngine.h"
+#include "game/ExactSolve.h"
 #include "records/ObfLine.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cli/CliArgs.h"
@@ -120,31 +121,25 @@ struct SStudyCommand {
 
 bool Parse(const std::string& name, const std::vector<std::string>& words, SStudyCommand& out) {
     out.m_strName = name;
+    std::string games = kCliUnset, level = kCliUnset, count = kCliUnset, note = kCliUnset;
     std::vector<std::string> plain;
-    for (size_t i = 0; i < words.size(); i++) {
-        const std::string& word = words[i];
-        const bool hasValue = i + 1 < words.size();
-        if (word == "--games" && hasValue) {
-            if (!ParseIntArg(words[++i], 1, 100000000, out.m_nGames))
-                return false;
-        } else if (word == "--level" && hasValue) {
-            if (!ParseIntArg(words[++i], 1, 11, out.m_nLevel))
-                return false;
-        } else if (word == "--count" && hasValue) {
-            if (!ParseIntArg(words[++i], 1, 1000, out.m_nCount))
-                return false;
-        } else if (word == "--note" && hasValue) {
-            out.m_strNote = words[++i];
-            out.m_bNote = true;
-        } else if (word == "--stat-dir" && hasValue) {
-            out.m_strStatDir = words[++i];
-        } else if (word == "--record" && hasValue) {
-            out.m_strRecord = words[++i];
-        } else if (word.rfind("--", 0) == 0) {
-            return false;
-        } else {
-            plain.push_back(word);
-        }
+    const std::string problem = ReadOptions(words,
+                                            {{"--games", &games},
+                                             {"--level", &level},
+                                             {"--count", &count},
+                                             {"--note", &note},
+                                             {"--stat-dir", &out.m_strStatDir},
+                                             {"--record", &out.m_strRecord}},
+                                            &plain);
+    if (!problem.empty())
+        return false;
+    if ((games != kCliUnset && !ParseIntArg(games, 1, 100000000, out.m_nGames)) ||
+        (level != kCliUnset && !ParseIntArg(level, 1, 11, out.m_nLevel)) ||
+        (count != kCliUnset && !ParseIntArg(count, 1, 1000, out.m_nCount)))
+        return false;
+    if (note != kCliUnset) {
+        out.m_strNote = note;
+        out.m_bNote = true;
     }
     const bool needsFile =
         name == "perf-register" || name == "book-register" || name == "regression-files";

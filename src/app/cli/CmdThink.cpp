@@ -16,9 +16,9 @@
 #include "app/cli/CliArgs.h"
 #include "app/cli/CliCommand.h"
 #include "core/BoardText.h"
-#include "core/EngineDriver.h"
 #include "engine/RevEngine.h"
 #include "engine/StopWatch.h"
+#include "game/EngineDriver.h"
 #include "platform/MessageTarget.h"
 #include "records/PelmoraDoc.h"
 
@@ -47,41 +47,38 @@ std::string Describe(int value)
 
 int RunThink(const std::vector<std::string>& args)
 {
-    int level = 9, bookMode = 2, random = 0, allMoves = 0, exact = 0, winLoss = 0;
-    std::string record, boardText, sideText;
-    bool haveRecord = false, haveBoard = false;
-    for (size_t i = 0; i < args.size(); i++) {
-        const std::string& a = args[i];
-        bool more = i + 1 < args.size();
-        if (a == "--level") {
-            if (!more || !ParseIntArg(args[++i], 1, 11, level))
-                return Usage("--level takes 1 to 11");
-        } else if (a == "--book-mode") {
-            if (!more || !ParseIntArg(args[++i], 0, 5, bookMode))
-                return Usage("--book-mode takes 0 to 5");
-        } else if (a == "--exact") {
-            exact = 1;
-        } else if (a == "--winloss") {
-            winLoss = 1;
-        } else if (a == "--all-moves") {
-            allMoves = 1;
-        } else if (a == "--random") {
-            random = 1;
-        } else if (a == "--record") {
-            if (!more)
-                return Usage("--record takes a text record");
-            record = args[++i];
-            haveRecord = true;
-        } else if (a == "--board") {
-            if (i + 2 >= args.size())
-                return Usage("--board takes BOARD and SIDE");
-            boardText = args[++i];
-            sideText = args[++i];
-            haveBoard = true;
-        } else {
-            return Usage(("unknown argument '" + a + "'").c_str());
-        }
-    }
+    int level = 9, bookMode = 2;
+    std::string levelText = kCliUnset, bookModeText = kCliUnset, record = kCliUnset;
+    std::string exactText, winLossText, allMovesText, randomText;
+    std::string boardWords[2] = {kCliUnset, kCliUnset}; // BOARD and SIDE
+    std::string wrong;
+    const std::string optionError = ReadOptions(args,
+                                                {{"--level", &levelText},
+                                                 {"--book-mode", &bookModeText},
+                                                 {"--exact", &exactText, 0},
+                                                 {"--winloss", &winLossText, 0},
+                                                 {"--all-moves", &allMovesText, 0},
+                                                 {"--random", &randomText, 0},
+                                                 {"--record", &record},
+                                                 {"--board", boardWords, 2}},
+                                                nullptr, &wrong);
+    if (wrong == "--level" ||
+        (levelText != kCliUnset && !ParseIntArg(levelText, 1, 11, level)))
+        return Usage("--level takes 1 to 11");
+    if (wrong == "--book-mode" ||
+        (bookModeText != kCliUnset && !ParseIntArg(bookModeText, 0, 5, bookMode)))
+        return Usage("--book-mode takes 0 to 5");
+    if (wrong == "--record")
+        return Usage("--record takes a text record");
+    if (wrong == "--board")
+        return Usage("--board takes BOARD and SIDE");
+    if (!optionError.empty())
+        return Usage(("unknown argument '" + wrong + "'").c_str());
+    const int exact = !exactText.empty(), winLoss = !winLossText.empty();
+    const int allMoves = !allMovesText.empty(), random = !randomText.empty();
+    const bool haveRecord = record != kCliUnset, haveBoard = boardWords[0] != kCliUnset;
+    const std::string& boardText = boardWords[0];
+    const std::string& sideText = boardWords[1];
     if (exact && winLoss)
         return Usage("--exact and --winloss exclude each other");
     if (haveRecord == haveBoard)

@@ -1,4 +1,4 @@
-#include "core/NBoardSession.h"
+#include "game/NBoardSession.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,8 +10,8 @@
 
 #include "book/Book.h"
 #include "core/ForcedLine.h"
-#include "core/ValueText.h"
 #include "engine/RevEngine.h"
+#include "game/ValueText.h"
 #include "records/RecordReader.h"
 
 namespace {

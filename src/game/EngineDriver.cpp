@@ -1,10 +1,10 @@
-#include "core/EngineDriver.h"
+#include "game/EngineDriver.h"
 
 #include <cstdio>
 
-#include "core/GameScreen.h"
-#include "core/ValueText.h"
 #include "engine/RevEngine.h"
+#include "game/GameScreen.h"
+#include "game/ValueText.h"
 #include "records/PelmoraDoc.h"
 
 namespace {

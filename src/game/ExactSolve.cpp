@@ -1,9 +1,9 @@
-#include "core/ExactSolve.h"
+#include "game/ExactSolve.h"
 
 #include "core/ForcedLine.h"
-#include "core/ValueText.h"
 #include "engine/RevBench.h"
 #include "engine/RevEngine.h"
+#include "game/ValueText.h"
 
 SExactResult CExactSolve::Solve(CRevEngine& engine, const CRevBoard& board, int colour) {
     CForcedLine line(board, colour);

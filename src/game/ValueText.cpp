@@ -1,4 +1,4 @@
-#include "core/ValueText.h"
+#include "game/ValueText.h"
 
 #include "core/RevBoard.h"
 #include "core/Score.h"

@@ -17,8 +17,8 @@
 #include <functional>
 #include <string>
 
-#include "core/GameController.h"
 #include "engine/StopWatch.h"
+#include "game/GameController.h"
 
 class CRevEngine;
 class IMessageTarget;

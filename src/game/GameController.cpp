@@ -1,6 +1,6 @@
-#include "core/GameController.h"
+#include "game/GameController.h"
 
-#include "core/GameScreen.h"
+#include "game/GameScreen.h"
 #include "platform/MessageBox.h"
 #include "records/PelmoraDoc.h"
 
