@@ -384,6 +384,7 @@ void CMainFrame::OnChangePlayers() {
         m_Doc.m_nMode = dialog.m_nMode;
         m_Doc.m_nBlackLevel = dialog.m_nBlackLevel;
         m_Doc.m_nWhiteLevel = dialog.m_nWhiteLevel;
+        m_pView->DrawStatus(); // the level of a computer that thinks
     }
     UpdateCommands();
 }

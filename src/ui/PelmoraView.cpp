@@ -118,8 +118,6 @@ void CPelmoraView::paintEvent(QPaintEvent*) {
         const SEngineReport report = m_pEngine->GetReport();
         CBoardPainter::DrawEvalOverlay(p, r, report.m_nMoveEval, m_Doc.m_nTurn, report.m_bWinLoss != 0);
     }
-    if (!m_Anim.m_bActive)
-        SetStatusPanes();
     if (m_bMarkerOn && !m_Anim.m_bActive)
         CBoardPainter::DrawLastMove(p, r, board, m_Doc.m_cMoveNo, true);
 }
@@ -168,8 +166,10 @@ void CPelmoraView::PlayAt(int square) {
 
 void CPelmoraView::NotifyStateChanged() {
     // A move being animated tells it at its end, when the game has gone on.
-    if (!m_Anim.m_bActive)
-        emit StateChanged();
+    if (m_Anim.m_bActive)
+        return;
+    SetStatusPanes();
+    emit StateChanged();
 }
 
 void CPelmoraView::keyPressEvent(QKeyEvent* event) {
@@ -388,6 +388,7 @@ void CPelmoraView::FinishFlip() {
     ReleaseHeld();
     if (then)
         then();
+    SetStatusPanes();
     emit StateChanged();
 }
 

@@ -5,7 +5,8 @@
 // as its column letter and row digit ("f" then "5"). It owns the
 // engine, the game controller joined to it, the output and board-evaluation
 // windows, the clock timer and the bridge that brings the engine's reports
-// to the window thread. The status bar texts go out through StatusText.
+// to the window thread. The status bar texts go out through StatusText
+// whenever the game's state changes; painting only paints.
 #pragma once
 
 #include "core/GameScreen.h"

@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -368,6 +369,20 @@ TEST_F(MainWindowTest, StatusPanesFollowTheGame) {
     EXPECT_EQ(Pane(1), QStringLiteral("3手 ●03 ○03"));
     Frame().m_pBack->trigger();
     EXPECT_EQ(Pane(0), QStringLiteral("停止中 再開を選択してください"));
+    EXPECT_EQ(Pane(1), QStringLiteral("2手 ●04 ○01"));
+}
+
+TEST_F(MainWindowTest, PaintingLeavesTheStatusBarAlone) {
+    ASSERT_TRUE(StartGame(MODE_HUMANS, true));
+    QSignalSpy texts(&View(), &CPelmoraView::StatusText);
+    View().repaint();
+    Frame().resize(520, 560);
+    View().repaint();
+    EXPECT_EQ(texts.count(), 0);
+    // The end of a move's animation brings the panes up to date.
+    Click(ParseSquare("f5"));
+    ASSERT_TRUE(WaitFor([&] { return !View().IsAnimating(); }));
+    EXPECT_EQ(Pane(0), QStringLiteral("○の入力待ち (互角)"));
     EXPECT_EQ(Pane(1), QStringLiteral("2手 ●04 ○01"));
 }
 
