@@ -1,9 +1,8 @@
 #include "ui/PelmoraView.h"
 
-#include "book/Book.h"
 #include "core/EngineDriver.h"
 #include "engine/RevEngine.h"
-#include "eval/BoardEvalText.h"
+#include "eval/BoardBreakdown.h"
 #include "records/PelmoraDoc.h"
 #include "ui/BoardPainter.h"
 #include "ui/DialogGameChoice.h"
@@ -457,23 +456,10 @@ void CPelmoraView::RedrawAllViews() {
 }
 
 void CPelmoraView::RebuildBreakdown() {
-    double terms[32];
-    const int total = m_pEngine->EvalDetail(m_Doc.m_Board, m_Doc.m_nTurn, terms, 0);
     uint8_t line[64];
     m_Doc.GetMoveList(line);
-    BookCellInfo info{};
-    const CBookCell* cell = line[0] == 0xFF ? nullptr : m_pEngine->m_Book.Find(line);
-    if (cell) {
-        const int type = CBook::GetSymmetry(line[0]);
-        info.m_nValue = cell->m_nValue;
-        info.m_nCount = CBook::CountLine(cell);
-        for (int i = 0; i < cell->m_nChild; i++) {
-            const CBookCell* child = cell->m_ppChild[i];
-            info.m_aChild.push_back(
-                {CBook::Transform(type, child->m_nMove), child->m_nValue, CBook::CountLine(child)});
-        }
-    }
-    m_pBoardInfo->SetInfo(MakeBoardEvalText(m_Doc.m_Board, terms, total, cell ? &info : nullptr));
+    m_pBoardInfo->SetInfo(CBoardBreakdown::Text(m_pEngine->m_Perf, m_pEngine->m_Book, m_Doc.m_Board,
+                                                m_Doc.m_nTurn, line));
 }
 
 void CPelmoraView::ReplaceClockTimer(int periodMs) {
