@@ -16,6 +16,7 @@ class CPelmoraView;
 class IClipboard;
 class IFileDialogs;
 class QAction;
+class QKeySequence;
 class QLabel;
 class QToolBar;
 
@@ -105,6 +106,8 @@ class CMainFrame : public QMainWindow {
     // "name.pmv - Pelmora" for a game from a record file, else "Pelmora".
     void SetDocumentTitle(const QString& path);
     QAction* MakeAction(const QString& text, const QString& prompt);
+    // A shortcut as its menu item shows it after a tab: "Ctrl+N", "Shift+←".
+    static QString ShortcutHint(const QKeySequence& key);
 
     CPelmoraDoc& m_Doc;
     IClipboard& m_Clipboard;

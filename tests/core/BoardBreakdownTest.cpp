@@ -54,11 +54,12 @@ TEST_P(BoardBreakdownLineTest, ChildrenAreMovesOfTheGame) {
     EXPECT_EQ(children, c.m_szChildren);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FirstMoves, BoardBreakdownLineTest,
-    ::testing::Values(LineCase{"F5", "f5d6", "c3c5"}, LineCase{"D3", "d3c5", "f6d6"},
-                      LineCase{"C4", "c4e3", "f6f4"}, LineCase{"E6", "e6f4", "c3e3"}),
-    [](const auto& info) { return std::string(info.param.m_szName); });
+INSTANTIATE_TEST_SUITE_P(FirstMoves, BoardBreakdownLineTest,
+                         ::testing::Values(LineCase{"F5", "f5d6", "c3c5"},
+                                           LineCase{"D3", "d3c5", "f6d6"},
+                                           LineCase{"C4", "c4e3", "f6f4"},
+                                           LineCase{"E6", "e6f4", "c3e3"}),
+                         [](const auto& info) { return std::string(info.param.m_szName); });
 
 TEST_F(BoardBreakdownTest, NoBookPartWithoutACell) {
     for (const char* text : {"", "a1", "f5f4", "f5d6c3d3f4"})
@@ -79,8 +80,9 @@ TEST_F(BoardBreakdownTest, TextEndsWithTheBookPart) {
     EXPECT_NE(text.find("   f6 定石評価値 :", book), std::string::npos);
     EXPECT_NE(text.find("   d6 定石評価値 :", book), std::string::npos);
     // A line the book lacks: the terms alone.
-    EXPECT_EQ(CBoardBreakdown::Text(perf, m_Book, board, BLACK, MoveLine("d3c3").data()).find("定石"),
-              std::string::npos);
+    EXPECT_EQ(
+        CBoardBreakdown::Text(perf, m_Book, board, BLACK, MoveLine("d3c3").data()).find("定石"),
+        std::string::npos);
 }
 
 } // namespace
