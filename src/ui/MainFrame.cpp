@@ -2,6 +2,7 @@
 
 #include "core/EngineDriver.h"
 #include "core/GameController.h"
+#include "engine/RevEngine.h"
 #include "platform/Clipboard.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
@@ -46,14 +47,14 @@ const char* const kSaveFilter = "Pelmoraﾌｧｲﾙ(*.pmv);;GGFﾌｧｲﾙ(*.g
 } // namespace
 
 CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& files,
-                       QWidget* parent)
-    : QMainWindow(parent), m_Doc(doc), m_Clipboard(clipboard), m_Files(files),
+                       ISettingsStore& settings, QWidget* parent)
+    : QMainWindow(parent), m_Doc(doc), m_Clipboard(clipboard), m_Files(files), m_Settings(settings),
       m_pPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(QStringLiteral("Pelmora"));
     setWindowIcon(CCommandIcons::ProgramIcon());
     m_pView = new CPelmoraView(doc, this);
     setCentralWidget(m_pView);
-    m_pAnalysisWindow = new CAnalysisWindow(*m_pView, files);
+    m_pAnalysisWindow = new CAnalysisWindow(*m_pView, files, settings);
     m_pView->setFocus(); // squares can be typed from the start
 
     CreateActions();
@@ -62,7 +63,7 @@ CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& fi
     CreateStatusBar();
     PlaceWindow();
     UpdateRecentFiles();
-    m_pAnalysisWindow->RestoreState(GetSettingsStore());
+    m_pAnalysisWindow->RestoreState(m_Settings);
     connect(m_pAnalysisWindow, &CAnalysisWindow::VisibilityChanged, this, &CMainFrame::UpdateCommands);
 
     connect(m_pView, &CPelmoraView::StateChanged, this, &CMainFrame::UpdateCommands);
@@ -81,7 +82,7 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The end of the program: the search stops, the two text windows go.
-    m_pAnalysisWindow->SaveState(GetSettingsStore());
+    m_pAnalysisWindow->SaveState(m_Settings);
     m_pAnalysisWindow->CancelAnalysis();
     m_pAnalysisWindow->hide();
     m_pView->StopEngineNow();
@@ -200,11 +201,11 @@ void CMainFrame::CreateActions() {
     }
 
     m_pShowMoves->setChecked(
-        CPelmoraSettings::ReadOne(GetSettingsStore(), CPelmoraSettings::kShowMoves) != 0);
+        CPelmoraSettings::ReadOne(m_Settings, CPelmoraSettings::kShowMoves) != 0);
     m_pView->SetShowLegalMoves(m_pShowMoves->isChecked());
     connect(m_pShowMoves, &QAction::toggled, this, [this](bool on) {
         m_pView->SetShowLegalMoves(on);
-        CPelmoraSettings::WriteOne(GetSettingsStore(), CPelmoraSettings::kShowMoves, on ? 1 : 0);
+        CPelmoraSettings::WriteOne(m_Settings, CPelmoraSettings::kShowMoves, on ? 1 : 0);
     });
 
     for (int i = 0; i < 4; i++) {
@@ -218,7 +219,7 @@ void CMainFrame::CreateActions() {
 }
 
 void CMainFrame::UpdateRecentFiles() {
-    const std::vector<std::string> files = CPelmoraSettings::RecentFiles(GetSettingsStore());
+    const std::vector<std::string> files = CPelmoraSettings::RecentFiles(m_Settings);
     for (int i = 0; i < 4; i++) {
         const bool used = i < static_cast<int>(files.size());
         m_pRecent[i]->setVisible(used);
@@ -235,7 +236,7 @@ void CMainFrame::UpdateRecentFiles() {
 std::string CMainFrame::LastFolder() const {
     // The folder of the newest recent file; before the first, or when it is
     // gone, the user's documents (or home) rather than the working directory.
-    const std::vector<std::string> files = CPelmoraSettings::RecentFiles(GetSettingsStore());
+    const std::vector<std::string> files = CPelmoraSettings::RecentFiles(m_Settings);
     if (!files.empty()) {
         const QFileInfo last(QString::fromStdString(files.front()));
         if (last.dir().exists())
@@ -384,6 +385,10 @@ void CMainFrame::OnNewGame() {
 
 void CMainFrame::OnChangePlayers() {
     CDialogNewGame dialog(this);
+    CRevEngine& engine = m_pView->Engine();
+    dialog.m_MeasureSpeed = [&engine]() {
+        return CDialogNewGame::SpeedFigure(engine.MeasureSpeed());
+    };
     dialog.m_nMode = m_Doc.m_nMode;
     dialog.m_nBlackLevel = m_Doc.m_nBlackLevel;
     dialog.m_nWhiteLevel = m_Doc.m_nWhiteLevel;
@@ -402,7 +407,7 @@ bool CMainFrame::OpenRecord(const QString& path) {
     // damaged file leaves the running game and its search alone.
     if (!m_Doc.LoadFromFile(path.toStdString()))
         return false;
-    CPelmoraSettings::AddRecentFile(GetSettingsStore(), path.toStdString());
+    CPelmoraSettings::AddRecentFile(m_Settings, path.toStdString());
     UpdateRecentFiles();
     SetDocumentTitle(path);
     m_pView->OnInitialUpdate();
@@ -419,7 +424,7 @@ void CMainFrame::OnOpen() {
 void CMainFrame::OnSave() {
     const std::string path = m_Files.GetSaveFileName("棋譜の保存", kSaveFilter, "", LastFolder());
     if (!path.empty() && m_Doc.SaveToFile(path)) {
-        CPelmoraSettings::AddRecentFile(GetSettingsStore(), path);
+        CPelmoraSettings::AddRecentFile(m_Settings, path);
         UpdateRecentFiles();
         SetDocumentTitle(QString::fromStdString(path));
     }
@@ -519,7 +524,7 @@ void CMainFrame::OnScore() {
 }
 
 void CMainFrame::OnSettings() {
-    CDialogConfig dialog(this);
+    CDialogConfig dialog(m_Settings, this);
     dialog.m_nLevelR = m_Doc.m_nLevelR;
     dialog.m_nRevSpeed = m_Doc.m_nRevSpeed;
     dialog.m_nBookMode = m_Doc.m_nBookMode;

@@ -15,6 +15,7 @@ class CPelmoraDoc;
 class CPelmoraView;
 class IClipboard;
 class IFileDialogs;
+class ISettingsStore;
 class QAction;
 class QKeySequence;
 class QLabel;
@@ -23,8 +24,10 @@ class QToolBar;
 class CMainFrame : public QMainWindow {
     Q_OBJECT
   public:
+    // settings: where the window keeps its own settings (recent files,
+    // legal-move dots, the analysis window's place and level).
     CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& files,
-               QWidget* parent = nullptr);
+               ISettingsStore& settings, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     static constexpr int kMinWidth = 400; // the narrowest the window gets, pixels
@@ -32,7 +35,6 @@ class CMainFrame : public QMainWindow {
     CPelmoraView* View() const { return m_pView; }
     CAnalysisWindow* AnalysisWindow() const { return m_pAnalysisWindow; }
     QLabel* Pane(int i) const { return m_pPane[i]; }
-    QPrinter& Printer() { return *m_pPrinter; }
 
     // Record-file opening as the command line and "棋譜を開く" do it.
     bool OpenRecord(const QString& path);
@@ -112,6 +114,7 @@ class CMainFrame : public QMainWindow {
     CPelmoraDoc& m_Doc;
     IClipboard& m_Clipboard;
     IFileDialogs& m_Files;
+    ISettingsStore& m_Settings;
     CPelmoraView* m_pView;
     CAnalysisWindow* m_pAnalysisWindow;
     QToolBar* m_pToolBar;

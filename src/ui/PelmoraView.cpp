@@ -416,7 +416,6 @@ void CPelmoraView::ReleaseHeld() {
 // ---- IGameScreen ----
 
 void CPelmoraView::SetPane(int pane, const QString& text) {
-    m_strPane[pane] = text;
     emit StatusText(pane, text);
 }
 
@@ -472,6 +471,9 @@ void CPelmoraView::ReplaceClockTimer(int periodMs) {
 bool CPelmoraView::RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel,
                                     CScoreTable& results) {
     CDialogNewGame dialog(isVisible() ? window() : nullptr);
+    dialog.m_MeasureSpeed = [this]() {
+        return CDialogNewGame::SpeedFigure(m_pEngine->MeasureSpeed());
+    };
     dialog.m_nMode = mode;
     dialog.m_nBlackLevel = blackLevel;
     dialog.m_nWhiteLevel = whiteLevel;

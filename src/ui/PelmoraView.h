@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -87,9 +86,6 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     int ChooseGame(const std::vector<std::string>& games) override;
     void StopEngine() override;
 
-    // The texts last sent to the three panes.
-    const std::array<QString, 3>& PaneTexts() const { return m_strPane; }
-
   signals:
     void StatusText(int pane, const QString& text);
     void StateChanged();
@@ -130,7 +126,6 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     int m_nTypedColumn = -1;
     int m_nTypedMoveNo = 0;  // the move number of the board the column was typed on
     int m_nTypedSquare = -1; // a typed square, marked while its move starts
-    std::array<QString, 3> m_strPane;
 
     // The flip animation: three pauses of 50 ms, then seven frames; the
     // timer drives it and then carries the game on at its end.
