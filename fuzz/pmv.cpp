@@ -11,7 +11,7 @@ namespace {
 
 class CNoScreen : public IGameScreen {
   public:
-    void AnimateFlip(int, const CRevBoard&) override {}
+    void AnimateFlip(int, const CRevBoard&, std::function<void()> then) override { then(); }
     void DrawStatus() override {}
     void DrawClock() override {}
     void DrawLastMove(bool) override {}

@@ -8,7 +8,6 @@
 #include "platform/Cp932.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
-#include "platform/ProgramDir.h"
 
 namespace {
 
@@ -87,11 +86,6 @@ bool IsWholeTree(const uint8_t* data, size_t size)
 }
 
 }  // namespace
-
-CBook::CBook()
-    : CBook(GetProgramDir() + "data/book.dat", GetProgramDir() + "data/book.txt")
-{
-}
 
 CBook::CBook(const std::string& datFile, const std::string& textFile, int blockSize, int maxBlocks)
     : m_strFile(datFile), m_strTextFile(textFile), m_nBlockSize(blockSize), m_nMaxBlocks(maxBlocks)

@@ -23,10 +23,9 @@ public:
     static constexpr int kBlockSize = 0x40000;  // cells, or child slots, per block
     static constexpr int kMaxBlocks = 256;      // blocks per pool
 
-    // The book of the running program: data/book.dat (and data/book.txt)
-    // beside the executable. Holds the root alone until Load.
-    CBook();
-    // A book on the given files; tests may shrink the pools.
+    // A book on the given files, holding the root alone until Load: for the
+    // running program its owner passes data/book.dat and data/book.txt beside
+    // the executable. Tests may shrink the pools.
     CBook(const std::string& datFile, const std::string& textFile, int blockSize = kBlockSize,
           int maxBlocks = kMaxBlocks);
     ~CBook();

@@ -68,7 +68,6 @@ class CRevBoard {
 
     // Fast helpers for the search. They read only the bitboards.
     uint64_t Bits(int c) const { return c == BLACK ? m_bbBlack : m_bbWhite; }
-    uint64_t EmptyMask() const { return ~(m_bbBlack | m_bbWhite); }
     // Every square where c may move (bit s set = CanPut(s, c) would answer 1).
     uint64_t LegalMask(int c) const;
     // LegalMask(BLACK) and LegalMask(WHITE) together, for the same cost as one.

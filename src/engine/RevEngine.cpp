@@ -11,6 +11,7 @@
 #include "eval/RevEval.h"
 #include "eval/StageWeight.h"
 #include "platform/PerfCounter.h"
+#include "platform/ProgramDir.h"
 
 // MeasureSpeed counts the rounds of a 100-byte fill loop, each with one
 // stopwatch read, that run in 0.1 s. The level table's speed adjustment and the
@@ -52,7 +53,9 @@ void LowerThreadPriority(bool idle)
 
 }  // namespace
 
-CRevEngine::CRevEngine() : m_nSerial(0), m_nRunSerial(0), m_pRunTarget(nullptr)
+CRevEngine::CRevEngine()
+    : m_Book(GetProgramDir() + "data/book.dat", GetProgramDir() + "data/book.txt"), m_nSerial(0),
+      m_nRunSerial(0), m_pRunTarget(nullptr)
 {
     // 1. m_Book, m_Perf, m_Hash (its keys drawn from NextRandom) and m_Stop are
     //    built as members, in that order. 2. m_Watch read the frequency.

@@ -44,6 +44,8 @@ void CGameController::StartSearch(int color, bool analysis) {
 // 1. clock of the mover   2. record the move   3. next colour, end of board
 // 4. pass (perhaps a second one, which ends the game)   5. status, marker,
 // watch   6. the next search unless a person moves without the display.
+// What follows the flip of the discs (the pass box, the end of the game, the
+// marker and the next search) runs when the screen has turned them.
 bool CGameController::ApplyMove(int square) {
     CPelmoraDoc &doc = m_Doc;
     if (doc.m_nState != STATE_THINK && doc.m_nState != STATE_INPUT)
@@ -66,44 +68,55 @@ bool CGameController::ApplyMove(int square) {
     doc.m_nWhite = doc.m_Board.m_nWhite;
 
     if (doc.m_Board.m_nMoveNo > 60 || doc.m_nBlack == 0 || doc.m_nWhite == 0) {
-        m_Screen.AnimateFlip(square, before);
-        EndGame();
+        m_Screen.AnimateFlip(square, before, [this] { EndGame(); });
         return true;
     }
 
-    bool youPlay = doc.m_nMode == MODE_YOU_BLACK || doc.m_nMode == MODE_YOU_WHITE;
+    const bool youPlay = doc.m_nMode == MODE_YOU_BLACK || doc.m_nMode == MODE_YOU_WHITE;
     if (youPlay)
         doc.m_nState = doc.m_nState == STATE_THINK ? STATE_INPUT : STATE_THINK;
 
-    bool animated = false;
     if (!doc.m_Board.HasMove(doc.m_nTurn)) {
         if (doc.m_nMode != MODE_COMPUTERS) {
-            m_Screen.AnimateFlip(square, before);
-            animated = true;
-            std::string text = doc.m_nTurn == BLACK ? "黒" : "白";
-            PmMessageBox(text + ":置けるところがないのでパスします", MB_OK | MB_ICONINFORMATION);
+            // The pass is told once the discs have turned.
+            const std::string text = doc.m_nTurn == BLACK ? "黒" : "白";
+            m_Screen.AnimateFlip(square, before, [this, text, youPlay] {
+                PmMessageBox(text + ":置けるところがないのでパスします", MB_OK | MB_ICONINFORMATION);
+                if (!PassTurn(youPlay)) {
+                    EndGame();
+                    return;
+                }
+                m_Screen.DrawStatus();
+                CarryOn();
+            });
+            return true;
         }
-        doc.m_nTurn = 3 - doc.m_nTurn;
-        if (youPlay)
-            doc.m_nState = doc.m_nState == STATE_THINK ? STATE_INPUT : STATE_THINK;
-        if (!doc.m_Board.HasMove(doc.m_nTurn)) {
-            if (!animated)
-                m_Screen.AnimateFlip(square, before);
-            EndGame();
+        if (!PassTurn(youPlay)) {
+            m_Screen.AnimateFlip(square, before, [this] { EndGame(); });
             return true;
         }
     }
 
     m_Screen.DrawStatus();
-    if (!animated)
-        m_Screen.AnimateFlip(square, before);
+    m_Screen.AnimateFlip(square, before, [this] { CarryOn(); });
+    return true;
+}
+
+bool CGameController::PassTurn(bool youPlay) {
+    CPelmoraDoc &doc = m_Doc;
+    doc.m_nTurn = 3 - doc.m_nTurn;
+    if (youPlay)
+        doc.m_nState = doc.m_nState == STATE_THINK ? STATE_INPUT : STATE_THINK;
+    return doc.m_Board.HasMove(doc.m_nTurn);
+}
+
+void CGameController::CarryOn() {
+    CPelmoraDoc &doc = m_Doc;
     m_Screen.DrawLastMove(true);
     m_MoveWatch.Restart();
-
     if (doc.m_nState == STATE_INPUT && !doc.m_bShowEval)
-        return true;
+        return;
     StartSearch(doc.m_nTurn, doc.m_nState == STATE_INPUT);
-    return true;
 }
 
 std::string CGameController::PlayerLabel(int color) const {

@@ -38,7 +38,8 @@ class CGameController {
     virtual ~CGameController() = default;
 
     // Plays square for the colour to move and carries the game on: pass,
-    // end of game, or the next search. Answers false, changing nothing, when
+    // end of game, or the next search, once the screen has turned the discs
+    // (IGameScreen::AnimateFlip). Answers false, changing nothing, when
     // no game runs (the state is neither thinking nor input) or the square is
     // not a legal move of m_nTurn.
     bool ApplyMove(int square);
@@ -77,6 +78,11 @@ class CGameController {
     CStopWatch m_MoveWatch; // time of the player to move since the last stamp
 
   protected:
+    // ApplyMove's steps after the flip. PassTurn hands the turn back to the
+    // colour that just moved and answers whether it can move; CarryOn draws
+    // the marker, restarts the mover's clock and starts the next search.
+    bool PassTurn(bool youPlay);
+    void CarryOn();
     // Navigate and NavigateTo: the step of kind, or with index >= 0 that index.
     void StopAndStep(int kind, int index);
 

@@ -5,6 +5,8 @@
 // go through here but through the platform's PmMessageBox.
 #pragma once
 
+#include <functional>
+
 class CRevBoard;
 
 class IGameScreen {
@@ -13,7 +15,9 @@ class IGameScreen {
 
     // Turns the discs of the move just played on square; before is the
     // position before it, the document's m_Board already holds the one after.
-    virtual void AnimateFlip(int square, const CRevBoard &before) = 0;
+    // then carries the game on once the discs have turned: at once where
+    // nothing is animated, at the end of the animation on the board view.
+    virtual void AnimateFlip(int square, const CRevBoard &before, std::function<void()> then) = 0;
     // Status panes 0 and 1 (state, move number, disc counts) and the clocks.
     virtual void DrawStatus() = 0;
     // Status pane 2 only: the two clocks.

@@ -65,7 +65,6 @@ class CPelmoraDoc {
     explicit CPelmoraDoc(const std::vector<std::string>& commandLine = {},
                          IDocumentHost* host = nullptr);
 
-    IDocumentHost* GetHost() const { return m_pHost; }
     void SetHost(IDocumentHost* host) { m_pHost = host; }
 
     // New game through the new-game dialog: true on OK (game reset), false on cancel.

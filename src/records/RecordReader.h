@@ -63,8 +63,6 @@ class CRecordReader {
     // of the game the side that did not make the last move, unless that side
     // only passed on.
     int GetTurn() const { return m_nTurn; }
-    // The properties of a GGF game other than its moves, in their order.
-    const std::vector<Property>& GetProperties() const { return m_Properties; }
     // The value of the first property called name, "" when there is none.
     std::string GetProperty(const std::string& name) const;
     // True when the last move left the other side without a legal move and

@@ -45,17 +45,13 @@ class CBookStudy {
 
     // Builds the engine (which loads data/book.dat and data/perf.dat beside
     // the executable) and the statistics (data/perf.dat), and fills the book
-    // and hash lines. view and target may be given later (SetView, SetTarget).
+    // and hash lines. target is where the engine posts its reports while a
+    // run of this dialog searches; without one the reports go nowhere.
     explicit CBookStudy(IStudyView* view = nullptr, IMessageTarget* target = nullptr);
     // Stops the engine.
     ~CBookStudy();
     CBookStudy(const CBookStudy&) = delete;
     CBookStudy& operator=(const CBookStudy&) = delete;
-
-    void SetView(IStudyView* view) { m_pView = view; }
-    // Where the engine posts its reports while a run of this dialog searches;
-    // set it before a run starts, or the reports go nowhere.
-    void SetTarget(IMessageTarget* target) { m_pTarget = target; }
 
     // ---- window events ----
     void OnInitDialog(); // idle controls, show the members

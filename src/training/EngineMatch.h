@@ -66,8 +66,6 @@ struct SMatchGame {
     std::string m_strError;      // empty when the game was played to its end
 
     int DiffForA() const { return m_bAIsBlack ? m_nDiff : -m_nDiff; }
-    // 1 win, 0.5 draw, 0 loss, for A.
-    double ScoreForA() const { return DiffForA() > 0 ? 1.0 : DiffForA() == 0 ? 0.5 : 0.0; }
 };
 
 class CEngineMatch {

@@ -18,8 +18,6 @@ class CAboutDlg : public QDialog {
     static const char* const kTagline;     // a line of its own under it
     static const char* const kWebAddress;
 
-    QWidget* LinkArea() const { return m_pLink; }
-
   private:
     QWidget* m_pLink;
 };

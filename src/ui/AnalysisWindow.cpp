@@ -48,8 +48,8 @@ QString DiscsText(int d) {
 
 } // namespace
 
-CAnalysisWindow::CAnalysisWindow(CPelmoraView& view, IFileDialogs& files)
-    : QWidget(nullptr, Qt::Window), m_View(view), m_Files(files),
+CAnalysisWindow::CAnalysisWindow(CPelmoraView& view, IFileDialogs& files, ISettingsStore& settings)
+    : QWidget(nullptr, Qt::Window), m_View(view), m_Files(files), m_Settings(settings),
       m_pBridge(std::make_unique<CEngineBridge>()) {
     setWindowTitle(QStringLiteral("棋譜解析"));
     setAttribute(Qt::WA_QuitOnClose, false); // the program ends with its main window
@@ -69,7 +69,7 @@ CAnalysisWindow::CAnalysisWindow(CPelmoraView& view, IFileDialogs& files)
         m_pLevel->addItem(QString::number(n));
     m_pLevel->setMaxVisibleItems(11);
     m_pLevel->setCurrentIndex(
-        CPelmoraSettings::ReadOne(GetSettingsStore(), CPelmoraSettings::kAnalysisLevel) - 1);
+        CPelmoraSettings::ReadOne(m_Settings, CPelmoraSettings::kAnalysisLevel) - 1);
     m_pAnalyse = new QPushButton(QStringLiteral("棋譜解析"), this);
     m_pAnalyse->setToolTip(QStringLiteral("すべての局面を評価して悪手を探します"));
     m_pCancel = new QPushButton(QStringLiteral("中止"), this);
@@ -107,8 +107,8 @@ CAnalysisWindow::CAnalysisWindow(CPelmoraView& view, IFileDialogs& files)
     connect(m_pExport, &QPushButton::clicked, this, &CAnalysisWindow::OnExport);
     connect(m_pAnalyse, &QPushButton::clicked, this, &CAnalysisWindow::StartAnalysis);
     connect(m_pCancel, &QPushButton::clicked, this, &CAnalysisWindow::CancelAnalysis);
-    connect(m_pLevel, &QComboBox::currentIndexChanged, this, [](int index) {
-        CPelmoraSettings::WriteOne(GetSettingsStore(), CPelmoraSettings::kAnalysisLevel, index + 1);
+    connect(m_pLevel, &QComboBox::currentIndexChanged, this, [this](int index) {
+        CPelmoraSettings::WriteOne(m_Settings, CPelmoraSettings::kAnalysisLevel, index + 1);
     });
     connect(m_pList, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const int row = m_pList->row(item);

@@ -34,7 +34,8 @@ class QPushButton;
 class CAnalysisWindow : public QWidget {
     Q_OBJECT
   public:
-    CAnalysisWindow(CPelmoraView& view, IFileDialogs& files);
+    // settings keeps the analysis level.
+    CAnalysisWindow(CPelmoraView& view, IFileDialogs& files, ISettingsStore& settings);
     ~CAnalysisWindow() override;
 
     int m_bVisible = 0;
@@ -97,6 +98,7 @@ class CAnalysisWindow : public QWidget {
 
     CPelmoraView& m_View;
     IFileDialogs& m_Files;
+    ISettingsStore& m_Settings;
     std::unique_ptr<CEngineBridge> m_pBridge;
     CGameLine m_Line;
     CGameAnalysis m_Analysis;

@@ -22,7 +22,8 @@ template <class T> T* Place(T* widget, int x, int y, int w, int h) {
 }
 } // namespace
 
-CDialogConfig::CDialogConfig(QWidget* parent) : QDialog(parent) {
+CDialogConfig::CDialogConfig(ISettingsStore& settings, QWidget* parent)
+    : QDialog(parent), m_Settings(settings) {
     setWindowTitle(QStringLiteral("設定"));
     setFixedSize(DuRect(0, 0, 183, 211).size());
 
@@ -123,7 +124,7 @@ void CDialogConfig::accept() {
     settings.m_nBookMode = m_nBookMode;
     settings.m_nFirstPut = m_nFirstPut;
     settings.m_bNoCut = m_bNoCut;
-    if (!settings.Write(GetSettingsStore()))
+    if (!settings.Write(m_Settings))
         PmMessageBox("レジストリへの登録に失敗しました\n", MB_OK);
 }
 

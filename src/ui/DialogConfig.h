@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class ISettingsStore;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -15,7 +16,8 @@ class QComboBox;
 class CDialogConfig : public QDialog {
     Q_OBJECT
   public:
-    explicit CDialogConfig(QWidget* parent = nullptr);
+    // settings: where OK writes the five values.
+    explicit CDialogConfig(ISettingsStore& settings, QWidget* parent = nullptr);
 
     int m_nBookMode = CPelmoraSettings::kBookMode.m_nDefault; // 0 no book ... 4 random large
     int m_nFirstPut = CPelmoraSettings::kFirstPut.m_nDefault; // 0 d3, 1 c4, 2 f5, 3 e6
@@ -26,7 +28,6 @@ class CDialogConfig : public QDialog {
     // The controls, for tests.
     QButtonGroup* BookGroup() const { return m_pBook; }
     QButtonGroup* FirstGroup() const { return m_pFirst; }
-    QCheckBox* NoCutBox() const { return m_pNoCut; }
     QComboBox* LevelBox() const { return m_pLevel; }
     QComboBox* SpeedBox() const { return m_pSpeed; }
 
@@ -43,6 +44,7 @@ class CDialogConfig : public QDialog {
     void LoadControls();
     void SaveControls();
 
+    ISettingsStore& m_Settings;
     QButtonGroup* m_pBook;
     QButtonGroup* m_pFirst;
     QCheckBox* m_pNoCut;

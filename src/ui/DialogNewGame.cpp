@@ -1,5 +1,6 @@
 #include "ui/DialogNewGame.h"
 
+#include "engine/RevEngine.h"
 #include "results/ScoreTable.h"
 #include "ui/BoardPainter.h"
 #include "ui/DialogUnits.h"
@@ -13,8 +14,6 @@
 #include <QRadioButton>
 
 namespace {
-
-std::function<double()> g_SpeedMeasure;
 
 template <class T> T* Place(T* widget, int x, int y, int w, int h) {
     widget->setGeometry(DuRect(x, y, w, h));
@@ -53,8 +52,8 @@ class CScoreArea : public QWidget {
 
 } // namespace
 
-void CDialogNewGame::SetSpeedMeasure(std::function<double()> measure) {
-    g_SpeedMeasure = std::move(measure);
+double CDialogNewGame::SpeedFigure(int engineSpeed) {
+    return engineSpeed > 0 ? engineSpeed * 21000.0 / NEW_GAME_SPEED_BASE : 21000.0;
 }
 
 QString CDialogNewGame::LevelLabel(int level, double speed) {
@@ -120,7 +119,7 @@ void CDialogNewGame::showEvent(QShowEvent* event) {
     // 1. the level controls of the mode
     EnableLevels();
     // 2. the speed figure, measured afresh
-    const double speed = g_SpeedMeasure ? g_SpeedMeasure() : 21000.0;
+    const double speed = m_MeasureSpeed ? m_MeasureSpeed() : 21000.0;
     // 3. the level lists
     for (QComboBox* box : {m_pBlackLevel, m_pWhiteLevel}) {
         box->clear();

@@ -27,10 +27,13 @@ class CDialogNewGame : public QDialog {
 
     int exec() override;
 
-    // The speed figure: rounds of the engine's fixed loop in 0.1 s. The
-    // program installs the engine's measurement; without one a nominal figure
-    // of 21000 is used (level 1 then reads 0.1 minutes).
-    static void SetSpeedMeasure(std::function<double()> measure);
+    // The speed figure, measured afresh each time the dialog opens: its
+    // creator hands in the engine's measurement (SpeedFigure of it); without
+    // one a nominal figure of 21000 is used (level 1 then reads 0.1 minutes).
+    std::function<double()> m_MeasureSpeed;
+    // The figure for an answer of the engine's MeasureSpeed: on the scale of
+    // LevelLabel, 20000 on the machine the engine is tuned on; 21000 for none.
+    static double SpeedFigure(int engineSpeed);
     // "%2d (約%.1f分)" for levels 1-10 with the minutes f * 21000 / s / 60,
     // and "11 15分持ち" for level 11.
     static QString LevelLabel(int level, double speed);

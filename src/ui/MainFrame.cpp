@@ -1,5 +1,6 @@
 #include "ui/MainFrame.h"
 
+#include "engine/RevEngine.h"
 #include "game/EngineDriver.h"
 #include "game/GameController.h"
 #include "platform/Clipboard.h"
@@ -35,6 +36,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
+#include <functional>
 
 namespace {
 // Opening takes every form of record; saving offers the record file (the
@@ -45,14 +47,14 @@ const char* const kSaveFilter = "Pelmoraﾌｧｲﾙ(*.pmv);;GGFﾌｧｲﾙ(*.g
 } // namespace
 
 CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& files,
-                       QWidget* parent)
-    : QMainWindow(parent), m_Doc(doc), m_Clipboard(clipboard), m_Files(files),
+                       ISettingsStore& settings, QWidget* parent)
+    : QMainWindow(parent), m_Doc(doc), m_Clipboard(clipboard), m_Files(files), m_Settings(settings),
       m_pPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setWindowTitle(QStringLiteral("Pelmora"));
     setWindowIcon(CCommandIcons::ProgramIcon());
     m_pView = new CPelmoraView(doc, this);
     setCentralWidget(m_pView);
-    m_pAnalysisWindow = new CAnalysisWindow(*m_pView, files);
+    m_pAnalysisWindow = new CAnalysisWindow(*m_pView, files, settings);
     m_pView->setFocus(); // squares can be typed from the start
 
     CreateActions();
@@ -61,7 +63,7 @@ CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& fi
     CreateStatusBar();
     PlaceWindow();
     UpdateRecentFiles();
-    m_pAnalysisWindow->RestoreState(GetSettingsStore());
+    m_pAnalysisWindow->RestoreState(m_Settings);
     connect(m_pAnalysisWindow, &CAnalysisWindow::VisibilityChanged, this, &CMainFrame::UpdateCommands);
 
     connect(m_pView, &CPelmoraView::StateChanged, this, &CMainFrame::UpdateCommands);
@@ -80,7 +82,7 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     // The end of the program: the search stops, the two text windows go.
-    m_pAnalysisWindow->SaveState(GetSettingsStore());
+    m_pAnalysisWindow->SaveState(m_Settings);
     m_pAnalysisWindow->CancelAnalysis();
     m_pAnalysisWindow->hide();
     m_pView->StopEngineNow();
@@ -97,107 +99,114 @@ QAction* CMainFrame::MakeAction(const QString& text, const QString& prompt) {
     return action;
 }
 
+QString CMainFrame::ShortcutHint(const QKeySequence& key) {
+    // "Ctrl+N", with the arrow keys drawn as arrows: "Shift+←".
+    QString text = key.toString(QKeySequence::PortableText);
+    text.replace(QStringLiteral("Left"), QStringLiteral("←"));
+    text.replace(QStringLiteral("Right"), QStringLiteral("→"));
+    return text;
+}
+
 void CMainFrame::CreateActions() {
-    auto make = [this](const char* text, const char* prompt) {
-        return MakeAction(QString::fromUtf8(text), QString::fromUtf8(prompt));
+    // One row per command: its text in the menu, its prompt (status bar,
+    // then after "\n" the tooltip), its shortcuts (the first one is shown in
+    // the menu), whether it is checked on and off, its toolbar icon and what
+    // it does.
+    struct Row {
+        QAction* CMainFrame::*m_pAction;
+        const char* m_szText;
+        const char* m_szPrompt;
+        QList<QKeySequence> m_Keys;
+        bool m_bCheckable;
+        int m_nIcon; // CCommandIcons::Kind, -1 none
+        std::function<void()> m_Do;
     };
-    m_pNew = make("対局(&N)\tCtrl+N", "対局開始\n対局開始");
-    m_pNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(m_pNew, &QAction::triggered, this, &CMainFrame::OnNewGame);
-    m_pChangePlayers = make("対局者の変更", "対局者の変更\n対局者の変更");
-    connect(m_pChangePlayers, &QAction::triggered, this, &CMainFrame::OnChangePlayers);
-    m_pOpen = make("棋譜を開く(&O)...\tCtrl+O", "棋譜を開く\n棋譜を開く");
-    m_pOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(m_pOpen, &QAction::triggered, this, &CMainFrame::OnOpen);
-    m_pSave = make("棋譜の保存\tCtrl+S", "棋譜の保存\n棋譜の保存");
-    m_pSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(m_pSave, &QAction::triggered, this, &CMainFrame::OnSave);
-    m_pPrint = make("印刷(&P)", "棋譜を印刷\n印刷");
-    connect(m_pPrint, &QAction::triggered, this, &CMainFrame::OnPrint);
-    m_pPreview = make("印刷プレビュー(&V)", "印刷イメージを表示\n印刷プレビュー");
-    connect(m_pPreview, &QAction::triggered, this, &CMainFrame::OnPrintPreview);
-    m_pPrintSetup = make("プリンタの設定(&R)...", "プリンタ/印刷オプションの変更\n印刷設定");
-    connect(m_pPrintSetup, &QAction::triggered, this, &CMainFrame::OnPrintSetup);
-    m_pExit = make("終了(&X)", "ｱﾌﾟﾘｹｰｼｮﾝを終了\n終了");
-    connect(m_pExit, &QAction::triggered, this, &QWidget::close);
+    auto navigate = [this](int kind) { return [this, kind]() { OnNavigate(kind); }; };
+    auto toggle = [this](std::function<void()> window) {
+        return [this, window]() {
+            window();
+            UpdateCommands();
+        };
+    };
+    // A row takes a line or two, not a line per field.
+    // clang-format off
+    const Row rows[] = {
+        {&CMainFrame::m_pNew, "対局(&N)", "対局開始\n対局開始", {Qt::CTRL | Qt::Key_N}, false, -1,
+         [this]() { OnNewGame(); }},
+        {&CMainFrame::m_pChangePlayers, "対局者の変更", "対局者の変更\n対局者の変更", {}, false, -1,
+         [this]() { OnChangePlayers(); }},
+        {&CMainFrame::m_pOpen, "棋譜を開く(&O)...", "棋譜を開く\n棋譜を開く", {Qt::CTRL | Qt::Key_O},
+         false, -1, [this]() { OnOpen(); }},
+        {&CMainFrame::m_pSave, "棋譜の保存", "棋譜の保存\n棋譜の保存", {Qt::CTRL | Qt::Key_S}, false,
+         -1, [this]() { OnSave(); }},
+        {&CMainFrame::m_pPrint, "印刷(&P)", "棋譜を印刷\n印刷", {}, false, -1, [this]() { OnPrint(); }},
+        {&CMainFrame::m_pPreview, "印刷プレビュー(&V)", "印刷イメージを表示\n印刷プレビュー", {}, false,
+         -1, [this]() { OnPrintPreview(); }},
+        {&CMainFrame::m_pPrintSetup, "プリンタの設定(&R)...", "プリンタ/印刷オプションの変更\n印刷設定",
+         {}, false, -1, [this]() { OnPrintSetup(); }},
+        {&CMainFrame::m_pExit, "終了(&X)", "ｱﾌﾟﾘｹｰｼｮﾝを終了\n終了", {}, false, -1,
+         [this]() { close(); }},
+        {&CMainFrame::m_pCopy, "棋譜をコピー (&C)", "棋譜をクリップボードに保存\nコピー",
+         {Qt::CTRL | Qt::Key_C, Qt::CTRL | Qt::Key_Insert}, false, -1, [this]() { OnCopy(); }},
+        {&CMainFrame::m_pPaste, "棋譜を貼り付け(&P)", "棋譜を貼り付け\n貼り付け",
+         {Qt::CTRL | Qt::Key_V, Qt::SHIFT | Qt::Key_Insert}, false, -1, [this]() { OnPaste(); }},
+        {&CMainFrame::m_pResume, "再開...", "対局を再開する\n再開", {Qt::CTRL | Qt::Key_R}, false,
+         CCommandIcons::Resume, [this]() { OnResume(); }},
+        {&CMainFrame::m_pStop, "停止...", "対局を停止する\n停止", {Qt::CTRL | Qt::Key_P}, false,
+         CCommandIcons::Stop, navigate(NAV_STOP)},
+        {&CMainFrame::m_pFirst, "初めに戻る...", "初めに戻る\n初めに戻る", {Qt::SHIFT | Qt::Key_Left},
+         false, CCommandIcons::ToStart, navigate(NAV_FIRST)},
+        {&CMainFrame::m_pBack, "一手戻る...", "一手戻る\n一手戻る", {Qt::Key_Left}, false,
+         CCommandIcons::Back, navigate(NAV_BACK)},
+        {&CMainFrame::m_pForward, "一手進む...", "一手進む\n一手進む", {Qt::Key_Right}, false,
+         CCommandIcons::Forward, navigate(NAV_FORWARD)},
+        {&CMainFrame::m_pLast, "最後に進む...", "最後に進む\n最後に進む", {Qt::SHIFT | Qt::Key_Right},
+         false, CCommandIcons::ToEnd, navigate(NAV_LAST)},
+        {&CMainFrame::m_pWinLoss, "必勝読み", "必勝読み\n必勝読み", {}, false, -1,
+         [this]() { OnSolve(false); }},
+        {&CMainFrame::m_pExact, "完全読み", "完全読み\n完全読み", {}, false, -1,
+         [this]() { OnSolve(true); }},
+        {&CMainFrame::m_pShowEval, "評価値表示", "右クリックで評価値を表示\n評価値表示", {}, true, -1,
+         [this]() { OnShowEval(); }},
+        {&CMainFrame::m_pBoardInfo, "盤面評価", "", {}, true, -1,
+         toggle([this]() { m_pView->ToggleBoardInfoWindow(); })},
+        {&CMainFrame::m_pOutput, "アウトプット表示",
+         "アウトプットウィンドウを表示\nアウトプットウィンドウ表示", {}, true, -1,
+         toggle([this]() { m_pView->ToggleOutputWindow(); })},
+        {&CMainFrame::m_pAnalysis, "棋譜解析表示", "棋譜解析ウィンドウを表示\n棋譜解析ウィンドウ表示",
+         {}, true, -1, toggle([this]() { m_pAnalysisWindow->ToggleWindow(); })},
+        {&CMainFrame::m_pScore, "対戦成績", "対戦成績を表示します", {}, false, -1,
+         [this]() { OnScore(); }},
+        {&CMainFrame::m_pShowMoves, "置ける場所を常に表示", "打てる場所を小さな点で常に表示する", {},
+         true, -1, nullptr}, // follows its checked state, below
+        {&CMainFrame::m_pSettings, "設定", "設定画面を開く\n設定画面を開く", {}, false, -1,
+         [this]() { OnSettings(); }},
+        {&CMainFrame::m_pAbout, "バージョン情報(&A)...",
+         "プログラムの情報、バージョン、著作権を表示\nバージョン情報", {}, false, -1,
+         [this]() { OnAbout(); }},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        QString text = QString::fromUtf8(row.m_szText);
+        if (!row.m_Keys.isEmpty())
+            text += QLatin1Char('\t') + ShortcutHint(row.m_Keys.front());
+        QAction* action = MakeAction(text, QString::fromUtf8(row.m_szPrompt));
+        action->setShortcuts(row.m_Keys);
+        action->setCheckable(row.m_bCheckable);
+        if (row.m_nIcon >= 0)
+            action->setIcon(CCommandIcons::Command(static_cast<CCommandIcons::Kind>(row.m_nIcon)));
+        if (row.m_Do)
+            connect(action, &QAction::triggered, this, row.m_Do);
+        this->*row.m_pAction = action;
+    }
 
-    m_pCopy = make("棋譜をコピー (&C)\tCtrl+C", "棋譜をクリップボードに保存\nコピー");
-    m_pCopy->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)});
-    connect(m_pCopy, &QAction::triggered, this, &CMainFrame::OnCopy);
-    m_pPaste = make("棋譜を貼り付け(&P)\tCtrl+V", "棋譜を貼り付け\n貼り付け");
-    m_pPaste->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
-    connect(m_pPaste, &QAction::triggered, this, &CMainFrame::OnPaste);
-
-    m_pResume = make("再開...\tCtrl+R", "対局を再開する\n再開");
-    m_pResume->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    m_pResume->setIcon(CCommandIcons::Command(CCommandIcons::Resume));
-    connect(m_pResume, &QAction::triggered, this, &CMainFrame::OnResume);
-    m_pStop = make("停止...\tCtrl+P", "対局を停止する\n停止");
-    m_pStop->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    m_pStop->setIcon(CCommandIcons::Command(CCommandIcons::Stop));
-    connect(m_pStop, &QAction::triggered, this, [this]() { OnNavigate(NAV_STOP); });
-    m_pFirst = make("初めに戻る...\tShift+←", "初めに戻る\n初めに戻る");
-    m_pFirst->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Left));
-    m_pFirst->setIcon(CCommandIcons::Command(CCommandIcons::ToStart));
-    connect(m_pFirst, &QAction::triggered, this, [this]() { OnNavigate(NAV_FIRST); });
-    m_pBack = make("一手戻る...\t←", "一手戻る\n一手戻る");
-    m_pBack->setShortcut(QKeySequence(Qt::Key_Left));
-    m_pBack->setIcon(CCommandIcons::Command(CCommandIcons::Back));
-    connect(m_pBack, &QAction::triggered, this, [this]() { OnNavigate(NAV_BACK); });
-    m_pForward = make("一手進む...\t→", "一手進む\n一手進む");
-    m_pForward->setShortcut(QKeySequence(Qt::Key_Right));
-    m_pForward->setIcon(CCommandIcons::Command(CCommandIcons::Forward));
-    connect(m_pForward, &QAction::triggered, this, [this]() { OnNavigate(NAV_FORWARD); });
-    m_pLast = make("最後に進む...\tShift+→", "最後に進む\n最後に進む");
-    m_pLast->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Right));
-    m_pLast->setIcon(CCommandIcons::Command(CCommandIcons::ToEnd));
-    connect(m_pLast, &QAction::triggered, this, [this]() { OnNavigate(NAV_LAST); });
-
-    m_pWinLoss = make("必勝読み", "必勝読み\n必勝読み");
-    connect(m_pWinLoss, &QAction::triggered, this, [this]() { OnSolve(false); });
-    m_pExact = make("完全読み", "完全読み\n完全読み");
-    connect(m_pExact, &QAction::triggered, this, [this]() { OnSolve(true); });
-    m_pShowEval = make("評価値表示", "右クリックで評価値を表示\n評価値表示");
-    m_pShowEval->setCheckable(true);
-    connect(m_pShowEval, &QAction::triggered, this, &CMainFrame::OnShowEval);
-    m_pBoardInfo = make("盤面評価", "");
-    m_pBoardInfo->setCheckable(true);
-    connect(m_pBoardInfo, &QAction::triggered, this, [this]() {
-        m_pView->ToggleBoardInfoWindow();
-        UpdateCommands();
-    });
-    m_pOutput =
-        make("アウトプット表示", "アウトプットウィンドウを表示\nアウトプットウィンドウ表示");
-    m_pOutput->setCheckable(true);
-    connect(m_pOutput, &QAction::triggered, this, [this]() {
-        m_pView->ToggleOutputWindow();
-        UpdateCommands();
-    });
-    m_pAnalysis = make("棋譜解析表示", "棋譜解析ウィンドウを表示\n棋譜解析ウィンドウ表示");
-    m_pAnalysis->setCheckable(true);
-    connect(m_pAnalysis, &QAction::triggered, this, [this]() {
-        m_pAnalysisWindow->ToggleWindow();
-        UpdateCommands();
-    });
-
-    m_pScore = make("対戦成績", "対戦成績を表示します");
-    connect(m_pScore, &QAction::triggered, this, &CMainFrame::OnScore);
-    m_pShowMoves = make("置ける場所を常に表示", "打てる場所を小さな点で常に表示する");
-    m_pShowMoves->setCheckable(true);
     m_pShowMoves->setChecked(
-        CPelmoraSettings::ReadOne(GetSettingsStore(), CPelmoraSettings::kShowMoves) != 0);
+        CPelmoraSettings::ReadOne(m_Settings, CPelmoraSettings::kShowMoves) != 0);
     m_pView->SetShowLegalMoves(m_pShowMoves->isChecked());
     connect(m_pShowMoves, &QAction::toggled, this, [this](bool on) {
         m_pView->SetShowLegalMoves(on);
-        CPelmoraSettings::WriteOne(GetSettingsStore(), CPelmoraSettings::kShowMoves, on ? 1 : 0);
+        CPelmoraSettings::WriteOne(m_Settings, CPelmoraSettings::kShowMoves, on ? 1 : 0);
     });
-    m_pSettings = make("設定", "設定画面を開く\n設定画面を開く");
-    connect(m_pSettings, &QAction::triggered, this, &CMainFrame::OnSettings);
-    m_pAbout =
-        make("バージョン情報(&A)...", "プログラムの情報、バージョン、著作権を表示\nバージョン情報");
-    connect(m_pAbout, &QAction::triggered, this, &CMainFrame::OnAbout);
 
     for (int i = 0; i < 4; i++) {
         m_pRecent[i] = new QAction(this);
@@ -210,7 +219,7 @@ void CMainFrame::CreateActions() {
 }
 
 void CMainFrame::UpdateRecentFiles() {
-    const std::vector<std::string> files = CPelmoraSettings::RecentFiles(GetSettingsStore());
+    const std::vector<std::string> files = CPelmoraSettings::RecentFiles(m_Settings);
     for (int i = 0; i < 4; i++) {
         const bool used = i < static_cast<int>(files.size());
         m_pRecent[i]->setVisible(used);
@@ -227,7 +236,7 @@ void CMainFrame::UpdateRecentFiles() {
 std::string CMainFrame::LastFolder() const {
     // The folder of the newest recent file; before the first, or when it is
     // gone, the user's documents (or home) rather than the working directory.
-    const std::vector<std::string> files = CPelmoraSettings::RecentFiles(GetSettingsStore());
+    const std::vector<std::string> files = CPelmoraSettings::RecentFiles(m_Settings);
     if (!files.empty()) {
         const QFileInfo last(QString::fromStdString(files.front()));
         if (last.dir().exists())
@@ -376,6 +385,10 @@ void CMainFrame::OnNewGame() {
 
 void CMainFrame::OnChangePlayers() {
     CDialogNewGame dialog(this);
+    CRevEngine& engine = m_pView->Engine();
+    dialog.m_MeasureSpeed = [&engine]() {
+        return CDialogNewGame::SpeedFigure(engine.MeasureSpeed());
+    };
     dialog.m_nMode = m_Doc.m_nMode;
     dialog.m_nBlackLevel = m_Doc.m_nBlackLevel;
     dialog.m_nWhiteLevel = m_Doc.m_nWhiteLevel;
@@ -384,6 +397,7 @@ void CMainFrame::OnChangePlayers() {
         m_Doc.m_nMode = dialog.m_nMode;
         m_Doc.m_nBlackLevel = dialog.m_nBlackLevel;
         m_Doc.m_nWhiteLevel = dialog.m_nWhiteLevel;
+        m_pView->DrawStatus(); // the level of a computer that thinks
     }
     UpdateCommands();
 }
@@ -393,7 +407,7 @@ bool CMainFrame::OpenRecord(const QString& path) {
     // damaged file leaves the running game and its search alone.
     if (!m_Doc.LoadFromFile(path.toStdString()))
         return false;
-    CPelmoraSettings::AddRecentFile(GetSettingsStore(), path.toStdString());
+    CPelmoraSettings::AddRecentFile(m_Settings, path.toStdString());
     UpdateRecentFiles();
     SetDocumentTitle(path);
     m_pView->OnInitialUpdate();
@@ -410,7 +424,7 @@ void CMainFrame::OnOpen() {
 void CMainFrame::OnSave() {
     const std::string path = m_Files.GetSaveFileName("棋譜の保存", kSaveFilter, "", LastFolder());
     if (!path.empty() && m_Doc.SaveToFile(path)) {
-        CPelmoraSettings::AddRecentFile(GetSettingsStore(), path);
+        CPelmoraSettings::AddRecentFile(m_Settings, path);
         UpdateRecentFiles();
         SetDocumentTitle(QString::fromStdString(path));
     }
@@ -510,7 +524,7 @@ void CMainFrame::OnScore() {
 }
 
 void CMainFrame::OnSettings() {
-    CDialogConfig dialog(this);
+    CDialogConfig dialog(m_Settings, this);
     dialog.m_nLevelR = m_Doc.m_nLevelR;
     dialog.m_nRevSpeed = m_Doc.m_nRevSpeed;
     dialog.m_nBookMode = m_Doc.m_nBookMode;

@@ -15,15 +15,19 @@ class CPelmoraDoc;
 class CPelmoraView;
 class IClipboard;
 class IFileDialogs;
+class ISettingsStore;
 class QAction;
+class QKeySequence;
 class QLabel;
 class QToolBar;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
   public:
+    // settings: where the window keeps its own settings (recent files,
+    // legal-move dots, the analysis window's place and level).
     CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& files,
-               QWidget* parent = nullptr);
+               ISettingsStore& settings, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     static constexpr int kMinWidth = 400; // the narrowest the window gets, pixels
@@ -31,7 +35,6 @@ class CMainFrame : public QMainWindow {
     CPelmoraView* View() const { return m_pView; }
     CAnalysisWindow* AnalysisWindow() const { return m_pAnalysisWindow; }
     QLabel* Pane(int i) const { return m_pPane[i]; }
-    QPrinter& Printer() { return *m_pPrinter; }
 
     // Record-file opening as the command line and "棋譜を開く" do it.
     bool OpenRecord(const QString& path);
@@ -105,10 +108,13 @@ class CMainFrame : public QMainWindow {
     // "name.pmv - Pelmora" for a game from a record file, else "Pelmora".
     void SetDocumentTitle(const QString& path);
     QAction* MakeAction(const QString& text, const QString& prompt);
+    // A shortcut as its menu item shows it after a tab: "Ctrl+N", "Shift+←".
+    static QString ShortcutHint(const QKeySequence& key);
 
     CPelmoraDoc& m_Doc;
     IClipboard& m_Clipboard;
     IFileDialogs& m_Files;
+    ISettingsStore& m_Settings;
     CPelmoraView* m_pView;
     CAnalysisWindow* m_pAnalysisWindow;
     QToolBar* m_pToolBar;

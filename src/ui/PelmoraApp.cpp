@@ -1,11 +1,9 @@
 #include "ui/PelmoraApp.h"
 
-#include "engine/RevEngine.h"
 #include "platform/MessageBox.h"
 #include "platform/SettingsStore.h"
 #include "records/PelmoraDoc.h"
 #include "ui/CommandIcons.h"
-#include "ui/DialogNewGame.h"
 #include "ui/DialogStudy.h"
 #include "ui/GuardedApplication.h"
 #include "ui/MainFrame.h"
@@ -34,7 +32,6 @@ CPelmoraApp::~CPelmoraApp() {
     if (m_bHandlerInstalled)
         SetMessageHandler(nullptr);
     SetSettingsStore(nullptr);
-    CDialogNewGame::SetSpeedMeasure(nullptr);
 }
 
 void CPelmoraApp::OpenStudyDialog(const std::string& logPath) {
@@ -53,16 +50,11 @@ bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes) {
     for (const QString& arg : args)
         words.push_back(arg.toStdString());
     m_pDoc = std::make_unique<CPelmoraDoc>(words, this);
-    m_pFrame = std::make_unique<CMainFrame>(*m_pDoc, *m_pClipboard, *m_pFiles);
+    m_pFrame = std::make_unique<CMainFrame>(*m_pDoc, *m_pClipboard, *m_pFiles, *m_pStore);
     CPelmoraView* view = m_pFrame->View();
     m_pDoc->SetHost(view);
     m_pHandler->SetParent(m_pFrame.get());
     m_pQtFiles->SetParent(m_pFrame.get());
-    CRevEngine* engine = &view->Engine();
-    CDialogNewGame::SetSpeedMeasure([engine]() {
-        const int s = engine->MeasureSpeed();
-        return s > 0 ? s * 21000.0 / NEW_GAME_SPEED_BASE : 21000.0;
-    });
 
     // A record file named on the command line (switches are not file names).
     QString file;

@@ -1,8 +1,7 @@
 #include "ui/PelmoraView.h"
 
-#include "book/Book.h"
 #include "engine/RevEngine.h"
-#include "eval/BoardEvalText.h"
+#include "book/BoardBreakdown.h"
 #include "game/EngineDriver.h"
 #include "records/PelmoraDoc.h"
 #include "ui/BoardPainter.h"
@@ -14,7 +13,6 @@
 #include "ui/StatusText.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -49,10 +47,15 @@ CPelmoraView::CPelmoraView(CPelmoraDoc& doc, QWidget* parent)
         m_pController->OnClockTick();
         emit StateChanged();
     });
+    m_AnimTimer.setSingleShot(true);
+    m_AnimTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_AnimTimer, &QTimer::timeout, this, &CPelmoraView::AdvanceFlip);
 }
 
 CPelmoraView::~CPelmoraView() {
     m_ClockTimer.stop();
+    m_AnimTimer.stop();
+    qApp->removeEventFilter(this);
     m_pEngine->Stop();
     delete m_pOutput;
     delete m_pBoardInfo;
@@ -114,8 +117,6 @@ void CPelmoraView::paintEvent(QPaintEvent*) {
         const SEngineReport report = m_pEngine->GetReport();
         CBoardPainter::DrawEvalOverlay(p, r, report.m_nMoveEval, m_Doc.m_nTurn, report.m_bWinLoss != 0);
     }
-    if (!m_Anim.m_bActive)
-        SetStatusPanes();
     if (m_bMarkerOn && !m_Anim.m_bActive)
         CBoardPainter::DrawLastMove(p, r, board, m_Doc.m_cMoveNo, true);
 }
@@ -159,6 +160,14 @@ void CPelmoraView::PlayAt(int square) {
         m_pController->StopEngine();
     if (square >= 0 && m_Doc.m_nState == STATE_INPUT && m_Doc.m_Board.CanPut(square, m_Doc.m_nTurn))
         m_pController->ApplyMove(square);
+    NotifyStateChanged();
+}
+
+void CPelmoraView::NotifyStateChanged() {
+    // A move being animated tells it at its end, when the game has gone on.
+    if (m_Anim.m_bActive)
+        return;
+    SetStatusPanes();
     emit StateChanged();
 }
 
@@ -216,11 +225,11 @@ void CPelmoraView::ClearTyped() {
 
 void CPelmoraView::OnEngineMessage(unsigned message, qintptr wParam, qintptr lParam) {
     if (m_Anim.m_bActive) {
-        m_Deferred.push_back({message, wParam, lParam});
+        m_Held.push_back({nullptr, nullptr, message, wParam, lParam});
         return;
     }
     if (m_pController->OnEngineMessage(message, wParam, lParam))
-        emit StateChanged();
+        NotifyStateChanged();
 }
 
 void CPelmoraView::StopEngineNow() {
@@ -262,6 +271,8 @@ void CPelmoraView::ToggleBoardInfoWindow() {
 // ---- the flip animation ----
 
 bool CPelmoraView::eventFilter(QObject* watched, QEvent* event) {
+    if (HoldInput(watched, event))
+        return true;
     // Window activity that cuts the animation short: sizing, moving,
     // scrolling and menus of the program's windows.
     switch (event->type()) {
@@ -280,67 +291,131 @@ bool CPelmoraView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void CPelmoraView::Wait(int ms) {
-    // Window-system events go on (the window never freezes); input waits
-    // until the animation is over, and engine reports are held back.
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+bool CPelmoraView::HoldInput(QObject* watched, QEvent* event) {
+    // The person's input waits until the discs have turned: what the window
+    // system delivers (keys, the mouse, closing a window) and the shortcuts
+    // it sets off, each with its receiver, in the order they came.
+    switch (event->type()) {
+    case QEvent::Shortcut:
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::Close:
+        if (!event->spontaneous())
+            return false;
+        break;
+    default:
+        return false;
+    }
+    m_Held.push_back({watched, std::shared_ptr<QEvent>(event->clone()), 0, 0, 0});
+    return true;
 }
 
-void CPelmoraView::AnimateFlip(int square, const CRevBoard& before) {
-    CRevBoard copy = before;
-    m_Anim = Animation{true, square, -1, &copy};
+void CPelmoraView::AnimateFlip(int square, const CRevBoard& before, std::function<void()> then) {
+    while (m_Anim.m_bActive)
+        FinishFlip();
+    m_Anim = Animation{};
+    m_Anim.m_bActive = true;
+    m_Anim.m_nSquare = square;
+    m_Anim.m_pBefore = std::make_unique<CRevBoard>(before);
+    m_Anim.m_nDelay = m_Doc.m_nRevSpeed == 0 ? 20 : m_Doc.m_nRevSpeed == 2 ? 60 : 40;
+    m_Anim.m_Then = std::move(then);
     m_bCutAnimation = false;
-    if (m_bAnimate)
-        qApp->installEventFilter(this);
 
-    // 1. the placed disc   2. the click
+    // 1. the placed disc   2. the click   3. a short pause   4. seven frames
     repaint();
     CSound().Play();
-    if (m_bAnimate) {
-        // 3. a short pause   4. the delay   5. seven frames
-        bool cut = false;
-        for (int i = 0; i < 3 && !cut; i++) {
-            if (m_bCutAnimation)
-                cut = true;
-            else
-                Wait(50);
-        }
-        const int delay = m_Doc.m_nRevSpeed == 0 ? 20 : m_Doc.m_nRevSpeed == 2 ? 60 : 40;
-        for (int j = 0; j < 7 && !cut; j++) {
-            if (m_bCutAnimation) {
-                cut = true;
-                break;
-            }
-            m_Anim.m_nFrame = j;
-            repaint();
-            m_nFramesDrawn++;
-            Wait(delay);
-        }
-        if (cut) {
-            m_Anim.m_nFrame = 6;
-            repaint();
-            m_nFramesDrawn++;
-        }
-        qApp->removeEventFilter(this);
+    if (!m_bAnimate) {
+        FinishFlip();
+        return;
     }
+    qApp->installEventFilter(this);
+    AdvanceFlip();
+}
+
+void CPelmoraView::AdvanceFlip() {
+    // One step every expiry of the timer. Window activity cuts the rest
+    // short: the last frame at once.
+    if (!m_Anim.m_bActive)
+        return;
+    if (m_Anim.m_nFrame == 6) {
+        FinishFlip();
+        return;
+    }
+    if (m_bCutAnimation) {
+        m_Anim.m_nFrame = 6;
+        repaint();
+        m_nFramesDrawn++;
+        FinishFlip();
+        return;
+    }
+    if (m_Anim.m_nPauses < 3) {
+        m_Anim.m_nPauses++;
+        m_AnimTimer.start(50);
+        return;
+    }
+    m_Anim.m_nFrame++;
+    repaint();
+    m_nFramesDrawn++;
+    m_AnimTimer.start(m_Anim.m_nDelay);
+}
+
+void CPelmoraView::FinishFlip() {
+    m_AnimTimer.stop();
+    qApp->removeEventFilter(this);
+    std::function<void()> then = std::move(m_Anim.m_Then);
     m_Anim = Animation{};
     m_bMarkerOn = true;
     update();
+    // What was held comes next, after the game has gone on; then the game
+    // goes on (the pass box, the end of the game, the next search).
+    ReleaseHeld();
+    if (then)
+        then();
+    SetStatusPanes();
+    emit StateChanged();
+}
 
-    if (!m_Deferred.empty()) {
-        std::vector<Deferred> held;
-        held.swap(m_Deferred);
-        for (const Deferred& d : held)
-            m_pBridge->PostMessage(d.m_nMessage, d.m_wParam, d.m_lParam);
+void CPelmoraView::ReleaseHeld() {
+    std::vector<Held> held;
+    held.swap(m_Held);
+    for (Held& h : held) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, h]() {
+                if (!h.m_pEvent) {
+                    OnEngineMessage(h.m_nMessage, h.m_wParam, h.m_lParam);
+                    return;
+                }
+                if (!h.m_pTarget)
+                    return;
+                if (m_Anim.m_bActive) // another move is being animated
+                    m_Held.push_back(h);
+                else
+                    QCoreApplication::sendEvent(h.m_pTarget, h.m_pEvent.get());
+            },
+            Qt::QueuedConnection);
     }
 }
 
 // ---- IGameScreen ----
 
 void CPelmoraView::SetPane(int pane, const QString& text) {
-    m_strPane[pane] = text;
     emit StatusText(pane, text);
 }
 
@@ -380,23 +455,10 @@ void CPelmoraView::RedrawAllViews() {
 }
 
 void CPelmoraView::RebuildBreakdown() {
-    double terms[32];
-    const int total = m_pEngine->EvalDetail(m_Doc.m_Board, m_Doc.m_nTurn, terms, 0);
     uint8_t line[64];
     m_Doc.GetMoveList(line);
-    BookCellInfo info{};
-    const CBookCell* cell = line[0] == 0xFF ? nullptr : m_pEngine->m_Book.Find(line);
-    if (cell) {
-        const int type = CBook::GetSymmetry(line[0]);
-        info.m_nValue = cell->m_nValue;
-        info.m_nCount = CBook::CountLine(cell);
-        for (int i = 0; i < cell->m_nChild; i++) {
-            const CBookCell* child = cell->m_ppChild[i];
-            info.m_aChild.push_back(
-                {CBook::Transform(type, child->m_nMove), child->m_nValue, CBook::CountLine(child)});
-        }
-    }
-    m_pBoardInfo->SetInfo(MakeBoardEvalText(m_Doc.m_Board, terms, total, cell ? &info : nullptr));
+    m_pBoardInfo->SetInfo(CBoardBreakdown::Text(m_pEngine->m_Perf, m_pEngine->m_Book, m_Doc.m_Board,
+                                                m_Doc.m_nTurn, line));
 }
 
 void CPelmoraView::ReplaceClockTimer(int periodMs) {
@@ -409,6 +471,9 @@ void CPelmoraView::ReplaceClockTimer(int periodMs) {
 bool CPelmoraView::RunNewGameDialog(int& mode, int& blackLevel, int& whiteLevel,
                                     CScoreTable& results) {
     CDialogNewGame dialog(isVisible() ? window() : nullptr);
+    dialog.m_MeasureSpeed = [this]() {
+        return CDialogNewGame::SpeedFigure(m_pEngine->MeasureSpeed());
+    };
     dialog.m_nMode = mode;
     dialog.m_nBlackLevel = blackLevel;
     dialog.m_nWhiteLevel = whiteLevel;

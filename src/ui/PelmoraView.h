@@ -5,16 +5,19 @@
 // as its column letter and row digit ("f" then "5"). It owns the
 // engine, the game controller joined to it, the output and board-evaluation
 // windows, the clock timer and the bridge that brings the engine's reports
-// to the window thread. The status bar texts go out through StatusText.
+// to the window thread. The status bar texts go out through StatusText
+// whenever the game's state changes; painting only paints.
 #pragma once
 
 #include "game/GameScreen.h"
 #include "records/DocumentHost.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <array>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CEngineBridge;
 class CInfoWindow;
@@ -68,7 +71,7 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     void GoToPosition(int index);
 
     // IGameScreen
-    void AnimateFlip(int square, const CRevBoard& before) override;
+    void AnimateFlip(int square, const CRevBoard& before, std::function<void()> then) override;
     void DrawStatus() override;
     void DrawClock() override;
     void DrawLastMove(bool on) override;
@@ -82,9 +85,6 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
                           CScoreTable& results) override;
     int ChooseGame(const std::vector<std::string>& games) override;
     void StopEngine() override;
-
-    // The texts last sent to the three panes.
-    const std::array<QString, 3>& PaneTexts() const { return m_strPane; }
 
   signals:
     void StatusText(int pane, const QString& text);
@@ -105,7 +105,13 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     void ClearTyped();
     void SetPane(int pane, const QString& text);
     void SetStatusPanes();
-    void Wait(int ms);
+    // The caller's StateChanged after a move, or at the end of its animation.
+    void NotifyStateChanged();
+    // The flip animation's steps on m_AnimTimer, its end, and what it held back.
+    void AdvanceFlip();
+    void FinishFlip();
+    bool HoldInput(QObject* watched, QEvent* event);
+    void ReleaseHeld();
 
     CPelmoraDoc& m_Doc;
     std::unique_ptr<CEngineBridge> m_pBridge;
@@ -120,17 +126,27 @@ class CPelmoraView : public QWidget, public IGameScreen, public IDocumentHost {
     int m_nTypedColumn = -1;
     int m_nTypedMoveNo = 0;  // the move number of the board the column was typed on
     int m_nTypedSquare = -1; // a typed square, marked while its move starts
-    std::array<QString, 3> m_strPane;
 
+    // The flip animation: three pauses of 50 ms, then seven frames; the
+    // timer drives it and then carries the game on at its end.
     struct Animation {
         bool m_bActive = false;
         int m_nSquare = -1;
         int m_nFrame = -1; // -1: only the placed disc; 0-6 the frames
-        CRevBoard* m_pBefore = nullptr;
+        int m_nPauses = 0; // pauses of 50 ms waited before the first frame
+        int m_nDelay = 40; // between frames, ms (the flip speed)
+        std::unique_ptr<CRevBoard> m_pBefore;
+        std::function<void()> m_Then;
     } m_Anim;
-    struct Deferred {
-        unsigned m_nMessage;
-        qintptr m_wParam, m_lParam;
+    QTimer m_AnimTimer;
+    // What arrived during an animation, in its order, and comes after it:
+    // the window system's input (the event and its receiver) and the
+    // engine's reports.
+    struct Held {
+        QPointer<QObject> m_pTarget;
+        std::shared_ptr<QEvent> m_pEvent;
+        unsigned m_nMessage = 0;
+        qintptr m_wParam = 0, m_lParam = 0;
     };
-    std::vector<Deferred> m_Deferred; // engine reports that arrived during an animation
+    std::vector<Held> m_Held;
 };

@@ -46,6 +46,3 @@ void CSound::Play() {
 void CSound::SetMuted(bool muted) {
     g_bMuted = muted;
 }
-bool CSound::IsMuted() {
-    return g_bMuted;
-}

@@ -15,7 +15,6 @@ class CSound {
     void Play();
 
     static void SetMuted(bool muted);
-    static bool IsMuted();
 
   private:
     QString m_strFile;

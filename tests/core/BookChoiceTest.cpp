@@ -167,7 +167,7 @@ protected:
         return count;
     }
 
-    CBook m_Book;
+    CBook m_Book{"/nonexistent/book.dat", "/nonexistent/book.txt"};
     int m_nMoveEval[64];
     CQuiet m_Quiet;
     IMessageHandler* m_pOld = nullptr;

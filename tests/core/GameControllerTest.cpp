@@ -65,9 +65,10 @@ struct EventLog {
 struct FakeScreen : IGameScreen {
     EventLog &log;
     explicit FakeScreen(EventLog &l) : log(l) {}
-    void AnimateFlip(int square, const CRevBoard &before) override {
+    void AnimateFlip(int square, const CRevBoard &before, std::function<void()> then) override {
         log.Add("AnimateFlip " + SquareName(square));
         m_nBeforeMoveNo = before.m_nMoveNo;
+        then();
     }
     void DrawStatus() override { log.Add("DrawStatus"); }
     void DrawClock() override { log.Add("DrawClock"); }

@@ -37,7 +37,7 @@ const char* const kGame =
     "c3f1a6b7a1h2c8a8h3b8g2d1e1g1h1c1";
 
 struct QuietScreen : IGameScreen {
-    void AnimateFlip(int, const CRevBoard&) override {}
+    void AnimateFlip(int, const CRevBoard&, std::function<void()> then) override { then(); }
     void DrawStatus() override { m_nStatus++; }
     void DrawClock() override {}
     void DrawLastMove(bool) override {}

@@ -49,7 +49,6 @@ TEST_F(RevEngineTest, ConstructionDefaults)
     EXPECT_GT(e.m_nSpeed, 1);
     EXPECT_EQ(e.m_Hash.m_nSize, 1 << 20);
     EXPECT_EQ(e.m_Hash.m_nCount, 0);
-    EXPECT_EQ(NEW_GAME_SPEED_BASE, 21000LL * ENGINE_REF_SPEED / 20000);
 }
 
 TEST_F(RevEngineTest, ScheduleOfLevel11)
@@ -150,18 +149,51 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigureCase{"StudyMove43", 1, 43, 1, 1, -1, 1, 0, 0, 7, 0, 1, 0}),
     [](const ::testing::TestParamInfo<ConfigureCase>& info) { return std::string(info.param.name); });
 
-TEST_F(RevEngineTest, LevelTableRows)
+TEST_F(RevEngineTest, EachLevelSearchesItsDepthAndSolvesFromItsMove)
 {
-    const LevelEntry expected[12] = {{1, 62, 56}, {1, 62, 56}, {2, 62, 54}, {3, 62, 52},
-                                     {4, 62, 50}, {5, 62, 48}, {6, 62, 46}, {7, 62, 45},
-                                     {8, 62, 44}, {9, 42, 44}, {9, 40, 42}, {10, 40, 42}};
-    for (int level = 1; level <= 11; level++) {
-        LevelEntry row = CRevEngine::GetLevel(level);
-        EXPECT_EQ(row.m_nDepth, expected[level].m_nDepth) << level;
-        EXPECT_EQ(row.m_nWinLoss, expected[level].m_nWinLoss) << level;
-        EXPECT_EQ(row.m_nExact, expected[level].m_nExact) << level;
+    // What Configure does over a game at the reference speed without a
+    // clock: the depth of the midgame, the first move searched for win/loss
+    // only (0: never) and the first move solved exactly.
+    struct Row {
+        int level, depth, winLossFrom, exactFrom;
+    };
+    const Row rows[] = {{1, 1, 0, 56},  {2, 2, 0, 54},  {3, 3, 0, 52},   {4, 4, 0, 50},
+                        {5, 5, 0, 48},  {6, 6, 0, 46},  {7, 7, 0, 45},   {8, 8, 0, 44},
+                        {9, 9, 42, 44}, {10, 9, 40, 42}, {11, 10, 40, 42}};
+    CRevEngine& e = *s_pEngine;
+    auto configure = [&](int level, int move) {
+        m_Board.m_nMoveNo = move;
+        SEngineTestAccess::Request(e).m_nLevel = level;
+        e.m_nSpeed = e.m_nRefSpeed;
+        SEngineTestAccess::Request(e).m_nTimeUsed = -1;
+        SEngineTestAccess::Request(e).m_bStudy = 0;
+        SEngineTestAccess::Request(e).m_bForceWinLoss = SEngineTestAccess::Request(e).m_bForceExact = 0;
+        e.Configure();
+    };
+    for (const Row& r : rows) {
+        int winLossFrom = 0, exactFrom = 0;
+        for (int move = 1; move <= 60; move++) {
+            configure(r.level, move);
+            if (move == 20) {
+                EXPECT_EQ(e.m_nDepth, r.depth) << "level " << r.level;
+            }
+            if (e.m_bWinLoss && !winLossFrom)
+                winLossFrom = move;
+            if (e.m_bExact && !exactFrom)
+                exactFrom = move;
+        }
+        EXPECT_EQ(winLossFrom, r.winLossFrom) << "level " << r.level;
+        EXPECT_EQ(exactFrom, r.exactFrom) << "level " << r.level;
     }
-    EXPECT_EQ(CRevEngine::GetLevel(12).m_nDepth, 10);
+    // A level above the last plays as the last.
+    for (int move : {20, 40, 42}) {
+        configure(11, move);
+        const int depth = e.m_nDepth, winLoss = e.m_bWinLoss, exact = e.m_bExact;
+        configure(12, move);
+        EXPECT_EQ(e.m_nDepth, depth) << move;
+        EXPECT_EQ(e.m_bWinLoss, winLoss) << move;
+        EXPECT_EQ(e.m_bExact, exact) << move;
+    }
 }
 
 TEST_F(RevEngineTest, StopIsPolledEvery200Calls)

@@ -3,6 +3,7 @@
 // status texts, the results rows and the information windows.
 #include "GuiTestSupport.h"
 
+#include "engine/RevEngine.h"
 #include "platform/SettingsStore.h"
 #include "records/PelmoraDoc.h"
 #include "results/ScoreTable.h"
@@ -72,6 +73,30 @@ TEST(NewGameDialogTest, LevelLabelsScaleWithTheSpeedFigure) {
     EXPECT_EQ(CDialogNewGame::LevelLabel(11, 1), QStringLiteral("11 15分持ち"));
 }
 
+TEST(NewGameDialogTest, LevelLabelsFollowTheEnginesSpeed) {
+    // On the machine the engine is tuned on a level-10 game takes 4.2
+    // minutes; twice as fast, half of that; unmeasured, the nominal figure.
+    const struct {
+        int m_nEngineSpeed;
+        const char* m_szLevel10;
+    } cases[] = {{ENGINE_REF_SPEED, "10 (約4.2分)"},
+                 {2 * ENGINE_REF_SPEED, "10 (約2.1分)"},
+                 {0, "10 (約4.0分)"}};
+    for (const auto& c : cases) {
+        CDialogNewGame dialog;
+        int measured = 0;
+        dialog.m_MeasureSpeed = [&]() {
+            measured++;
+            return CDialogNewGame::SpeedFigure(c.m_nEngineSpeed);
+        };
+        dialog.show();
+        EXPECT_EQ(measured, 1);
+        EXPECT_EQ(dialog.BlackLevelBox()->itemText(9).toStdString(), c.m_szLevel10);
+        EXPECT_EQ(dialog.WhiteLevelBox()->itemText(9).toStdString(), c.m_szLevel10);
+        dialog.hide();
+    }
+}
+
 TEST(ScoreDialogTest, RowsShowLevelAndCounts) {
     CScoreTable table;
     table.m_nWin[2] = 1;
@@ -110,11 +135,9 @@ class SettingsTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(m_Dir.isValid());
         m_pStore = std::make_unique<CQtSettingsStore>(m_Dir.filePath("s.ini"));
-        SetSettingsStore(m_pStore.get());
         SetMessageHandler(&m_Boxes);
     }
     void TearDown() override {
-        SetSettingsStore(nullptr);
         SetMessageHandler(nullptr);
     }
     QTemporaryDir m_Dir;
@@ -134,7 +157,7 @@ TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
 }
 
 TEST_F(SettingsTest, OkWithoutChangesWritesAllFiveValues) {
-    CDialogConfig dialog;
+    CDialogConfig dialog(*m_pStore);
     dialog.m_nLevelR = 7;
     dialog.m_nBookMode = 4;
     dialog.m_nFirstPut = 0;
@@ -155,7 +178,7 @@ TEST_F(SettingsTest, OkWithoutChangesWritesAllFiveValues) {
 }
 
 TEST_F(SettingsTest, RegistrationWritesMimeTypeDesktopEntryAndIcon) {
-    CDialogConfig dialog;
+    CDialogConfig dialog(*m_pStore);
     dialog.OnRegister();
     ASSERT_TRUE(m_Boxes.Saw("pmv拡張子の登録が終了しました。"));
     QFile mime(CFileTypeRegistrar::MimePackagePath());

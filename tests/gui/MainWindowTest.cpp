@@ -3,6 +3,7 @@
 // printing to PDF, the settings dialog and the output windows.
 #include "GuiTestSupport.h"
 
+#include "engine/RevEngine.h"
 #include "game/EngineDriver.h"
 #include "game/GameController.h"
 #include "platform/ProgramDir.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -38,6 +40,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -129,6 +132,71 @@ TEST_F(MainWindowTest, WindowIsPelmoraWithThreeStatusPanes) {
     EXPECT_FALSE(Frame().m_pResume->icon().isNull());
 }
 
+TEST_F(MainWindowTest, MenusKeepTheirTextsShortcutsAndPrompts) {
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    // Menu, then each shown item: its text, its shortcuts, its status-bar
+    // prompt and tooltip, "checkable" if it is; "-" a separator.
+    const QStringList expected = {
+        "ファイル(&F)",
+        "対局(&N)\tCtrl+N|Ctrl+N|対局開始|対局開始|",
+        "対局者の変更||対局者の変更|対局者の変更|",
+        "-",
+        "棋譜を開く(&O)...\tCtrl+O|Ctrl+O|棋譜を開く|棋譜を開く|",
+        "棋譜の保存\tCtrl+S|Ctrl+S|棋譜の保存|棋譜の保存|",
+        "-",
+        "印刷(&P)||棋譜を印刷|印刷|",
+        "印刷プレビュー(&V)||印刷イメージを表示|印刷プレビュー|",
+        "プリンタの設定(&R)...||プリンタ/印刷オプションの変更|印刷設定|",
+        "-",
+        "終了(&X)||ｱﾌﾟﾘｹｰｼｮﾝを終了|終了|",
+        "棋譜(&E)",
+        "棋譜をコピー (&C)\tCtrl+C|Ctrl+C, Ctrl+Ins|棋譜をクリップボードに保存|コピー|",
+        "棋譜を貼り付け(&P)\tCtrl+V|Ctrl+V, Shift+Ins|棋譜を貼り付け|貼り付け|",
+        "操作",
+        "再開...\tCtrl+R|Ctrl+R|対局を再開する|再開|",
+        "停止...\tCtrl+P|Ctrl+P|対局を停止する|停止|",
+        "-",
+        "初めに戻る...\tShift+←|Shift+Left|初めに戻る|初めに戻る|",
+        "一手戻る...\t←|Left|一手戻る|一手戻る|",
+        "一手進む...\t→|Right|一手進む|一手進む|",
+        "最後に進む...\tShift+→|Shift+Right|最後に進む|最後に進む|",
+        "研究",
+        "必勝読み||必勝読み|必勝読み|",
+        "完全読み||完全読み|完全読み|",
+        "-",
+        "評価値表示||右クリックで評価値を表示|評価値表示|checkable",
+        "盤面評価|||盤面評価|checkable",
+        "アウトプット表示||アウトプットウィンドウを表示|アウトプットウィンドウ表示|checkable",
+        "棋譜解析表示||棋譜解析ウィンドウを表示|棋譜解析ウィンドウ表示|checkable",
+        "その他",
+        "対戦成績||対戦成績を表示します|対戦成績|",
+        "置ける場所を常に表示||打てる場所を小さな点で常に表示する|置ける場所を常に表示|checkable",
+        "設定||設定画面を開く|設定画面を開く|",
+        "ヘルプ(&H)",
+        "バージョン情報(&A)...||プログラムの情報、バージョン、著作権を表示|バージョン情報|",
+    };
+    QStringList shown;
+    for (QAction* title : Frame().menuBar()->actions()) {
+        shown << title->text();
+        for (QAction* a : title->menu()->actions()) {
+            if (!a->isVisible())
+                continue;
+            if (a->isSeparator()) {
+                shown << "-";
+                continue;
+            }
+            QStringList keys;
+            for (const QKeySequence& key : a->shortcuts())
+                keys << key.toString(QKeySequence::PortableText);
+            shown << QStringList{a->text(), keys.join(", "), a->statusTip(), a->toolTip(),
+                                 a->isCheckable() ? "checkable" : ""}
+                         .join('|');
+        }
+    }
+    for (int i = 0; i < std::max(shown.size(), expected.size()); i++)
+        EXPECT_EQ(shown.value(i).toStdString(), expected.value(i).toStdString()) << "item " << i;
+}
+
 TEST_F(MainWindowTest, CancellingTheFirstNewGameDialogEndsTheProgram) {
     WhenModal<CDialogNewGame>([](CDialogNewGame* dialog) { dialog->reject(); });
     EXPECT_FALSE(m_pApp->Start({}, false));
@@ -212,7 +280,7 @@ TEST_F(MainWindowTest, LeftClicksPlayOnlyLegalSquaresInsideTheBoard) {
     EXPECT_EQ(Doc().m_Board.m_nMoveNo, 1);
     Click(ParseSquare("f5")); // with the animation
     EXPECT_EQ(Doc().m_Board.m_nMoveNo, 2);
-    EXPECT_FALSE(View().IsAnimating());
+    ASSERT_TRUE(WaitFor([&] { return !View().IsAnimating(); }));
     EXPECT_EQ(Doc().m_nTurn, WHITE);
     EXPECT_EQ(Doc().m_Board.m_cCell[ParseSquare("e5")], BLACK);
 
@@ -244,15 +312,51 @@ TEST_F(MainWindowTest, FlipAnimationDrawsSevenFramesUnlessTheWindowIsSized) {
     ASSERT_TRUE(StartGame(MODE_HUMANS, true));
     Doc().m_nRevSpeed = 2;
     Click(ParseSquare("f5"));
+    EXPECT_TRUE(View().IsAnimating());
+    ASSERT_TRUE(WaitFor([&] { return !View().IsAnimating(); }));
     EXPECT_EQ(View().FramesDrawn(), 7);
+    EXPECT_EQ(Pane(0), QStringLiteral("○の入力待ち (互角)"));
 
     // Sizing the window while the disc turns cuts the animation short: the
     // last frame is drawn at once.
     QTimer::singleShot(10, &Frame(), [this]() { Frame().resize(500, 520); });
     Click(ParseSquare("d6"));
+    ASSERT_TRUE(WaitFor([&] { return !View().IsAnimating(); }));
     EXPECT_EQ(View().FramesDrawn(), 8);
     EXPECT_EQ(Doc().m_Board.m_nMoveNo, 3);
-    EXPECT_FALSE(View().IsAnimating());
+}
+
+TEST_F(MainWindowTest, FlipAnimationHoldsReportsAndClicksUntilItEnds) {
+    ASSERT_TRUE(StartGame(MODE_HUMANS, true));
+    Doc().m_nRevSpeed = 2;
+    auto resultLines = [&] {
+        const std::string& text = View().m_pOutput->m_strText;
+        int n = 0;
+        for (size_t at = text.find("推奨手:"); at != std::string::npos; at = text.find("推奨手:", at + 1))
+            n++;
+        return n;
+    };
+    const int linesBefore = resultLines();
+    Click(ParseSquare("f5"));
+    ASSERT_TRUE(View().IsAnimating());
+    // A report of the current search and the next move's click, while the
+    // discs turn: both wait, in their order.
+    CRevEngine& engine = View().Engine();
+    engine.m_hWnd->PostMessage(WM_ENGINE_RESULT, reinterpret_cast<intptr_t>(&engine),
+                               MakeEngineMessage(engine.GetSerial(), ParseSquare("c5")));
+    QTest::qWait(20);
+    Click(ParseSquare("d6"));
+    QTest::qWait(40);
+    EXPECT_TRUE(View().IsAnimating());
+    EXPECT_EQ(Doc().m_Board.m_nMoveNo, 2);
+    EXPECT_EQ(resultLines(), linesBefore);
+
+    ASSERT_TRUE(WaitFor([&] { return Doc().m_Board.m_nMoveNo == 3 && !View().IsAnimating(); }));
+    EXPECT_EQ(Doc().m_Board.m_cCell[ParseSquare("d6")], WHITE);
+    EXPECT_EQ(Doc().m_nTurn, BLACK);
+    QTest::qWait(50);
+    EXPECT_EQ(resultLines(), linesBefore + 1);
+    EXPECT_EQ(View().FramesDrawn(), 14);
 }
 
 TEST_F(MainWindowTest, StatusPanesFollowTheGame) {
@@ -265,6 +369,20 @@ TEST_F(MainWindowTest, StatusPanesFollowTheGame) {
     EXPECT_EQ(Pane(1), QStringLiteral("3手 ●03 ○03"));
     Frame().m_pBack->trigger();
     EXPECT_EQ(Pane(0), QStringLiteral("停止中 再開を選択してください"));
+    EXPECT_EQ(Pane(1), QStringLiteral("2手 ●04 ○01"));
+}
+
+TEST_F(MainWindowTest, PaintingLeavesTheStatusBarAlone) {
+    ASSERT_TRUE(StartGame(MODE_HUMANS, true));
+    QSignalSpy texts(&View(), &CPelmoraView::StatusText);
+    View().repaint();
+    Frame().resize(520, 560);
+    View().repaint();
+    EXPECT_EQ(texts.count(), 0);
+    // The end of a move's animation brings the panes up to date.
+    Click(ParseSquare("f5"));
+    ASSERT_TRUE(WaitFor([&] { return !View().IsAnimating(); }));
+    EXPECT_EQ(Pane(0), QStringLiteral("○の入力待ち (互角)"));
     EXPECT_EQ(Pane(1), QStringLiteral("2手 ●04 ○01"));
 }
 

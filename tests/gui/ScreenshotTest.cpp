@@ -5,6 +5,7 @@
 
 #include "engine/RevEngine.h"
 #include "platform/ProgramDir.h"
+#include "platform/SettingsStore.h"
 #include "records/PelmoraDoc.h"
 #include "results/ScoreTable.h"
 #include "ui/AboutDlg.h"
@@ -100,7 +101,8 @@ TEST(ScreenshotTest, DialogsFitTheirTexts) {
     CScoreTable table;
     CDialogNewGame newGame;
     newGame.m_pScore = &table;
-    CDialogConfig config;
+    CMemorySettingsStore settings;
+    CDialogConfig config(settings);
     CDialogScore score;
     score.m_pScore = &table;
     CAboutDlg about;

@@ -3,7 +3,7 @@
 //      opening up to move 8): games per minute;
 //   2. the regression data files made from 1,000 games, and the full
 //      least-squares regression over them (80 fits).
-// bench_study [--games N] [--corpus FILE]  (N = 10 by default; FILE is a game
+// StudySpeed [--games N] [--corpus FILE]  (N = 10 by default; FILE is a game
 // file, one game a line, plain or .gz; by default the first games of
 // /work/shared/data/games-random8-l6.txt.gz). Data files come from data/
 // beside the executable, as for the dialog; the output goes to a temporary
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--corpus") == 0 && i + 1 < argc)
             corpus = argv[++i];
         else {
-            std::fprintf(stderr, "usage: bench_study [--games N] [--corpus FILE]\n");
+            std::fprintf(stderr, "usage: StudySpeed [--games N] [--corpus FILE]\n");
             return 2;
         }
     }
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
 
     std::string pattern = std::filesystem::temp_directory_path().string() + "/bench-study-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
-        std::fprintf(stderr, "bench_study: no temporary directory\n");
+        std::fprintf(stderr, "StudySpeed: no temporary directory\n");
         return 1;
     }
     const std::string dir = pattern + "/";
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
         const std::string input = dir + "games.txt";
         const int n = CopyGames(corpus, input, 1000);
         if (n == 0) {
-            std::fprintf(stderr, "bench_study: cannot read games from %s\n", corpus.c_str());
+            std::fprintf(stderr, "StudySpeed: cannot read games from %s\n", corpus.c_str());
             code = 1;
         } else {
             messages.m_bEcho = false;

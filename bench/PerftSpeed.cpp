@@ -1,4 +1,4 @@
-// Times perft from the starting position: bench_perft [N], N = 11 by default.
+// Times perft from the starting position: PerftSpeed [N], N = 11 by default.
 // Prints the count, the time and the leaves per second.
 #include "core/Perft.h"
 #include "platform/PerfCounter.h"
@@ -11,7 +11,7 @@ int main(int argc, char **argv) {
     if (argc > 1) {
         depth = std::atoi(argv[1]);
         if (depth < 1 || depth > 20) {
-            std::fprintf(stderr, "usage: bench_perft [N], N from 1 to 20\n");
+            std::fprintf(stderr, "usage: PerftSpeed [N], N from 1 to 20\n");
             return 2;
         }
     }

@@ -3,7 +3,7 @@
 // the 38 indices alone, in nanoseconds per call. The tables are filled with
 // fixed pseudo-random values so every lookup reads memory as with real data.
 // Times are processor time of the thread.
-// bench_eval [rounds]
+// EvalSpeed [rounds]
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
