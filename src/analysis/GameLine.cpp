@@ -6,8 +6,8 @@
 #include <cstdio>
 
 int CGameLine::NextToMove(CRevBoard board, int colour) {
-    if (board.HasMove(3 - colour))
-        return 3 - colour;
+    if (board.HasMove(Opponent(colour)))
+        return Opponent(colour);
     if (board.HasMove(colour))
         return colour;
     return 0;
@@ -87,7 +87,7 @@ void CGameLine::MakeEntries() {
         if (p.m_nPlayed < 0)
             break;
         m_Entries.push_back({k + 1, p.m_nToMove, p.m_nPlayed, k + 1});
-        expected = 3 - p.m_nToMove;
+        expected = Opponent(p.m_nToMove);
     }
 }
 

@@ -233,7 +233,7 @@ bool CBook::Add(const uint8_t* line, int result)
     if (type < 0)
         return true;
 
-    // 1. Follow the part of the line the book already holds.
+    // Follow the part of the line the book already holds.
     std::vector<CBookCell*> path;
     CBookCell* cell = m_pRoot;
     int i = 1;
@@ -247,7 +247,7 @@ bool CBook::Add(const uint8_t* line, int result)
     if (cell->m_nChild >= kMaxChild)
         return true;
 
-    // 2. Take the new arrays and cells.
+    // Take the new arrays and cells.
     std::vector<std::pair<CBookCell**, CBookCell*>> parts;
     for (int k = i; line[k] != kLineEnd; k++) {
         CBookCell** array = AllocArray(k == i ? cell->m_nChild + 1 : 1);
@@ -259,7 +259,7 @@ bool CBook::Add(const uint8_t* line, int result)
         parts.emplace_back(array, fresh);
     }
 
-    // 3. Link them below the last cell found and set the results on the path.
+    // Link them below the last cell found and set the results on the path.
     for (CBookCell* p : path)
         p->m_nResult = static_cast<int8_t>(result);
     for (size_t k = 0; k < parts.size(); k++) {
@@ -599,8 +599,8 @@ bool CBook::ReadText(const std::string& path)
             played++;
             if (board.m_nMoveNo > 60)
                 break;
-            if (board.HasMove(3 - color))
-                color = 3 - color;
+            if (board.HasMove(Opponent(color)))
+                color = Opponent(color);
             else if (!board.HasMove(color))
                 break;
         }

@@ -25,11 +25,11 @@ SOpeningAnswer COpeningSteps::Decide(const CBook& book, const SOpeningInput& in,
     answer.m_bBookMove = 0;
     const CRevBoard& board = *in.m_pBoard;
 
-    // 1. Nothing known about any square yet.
+    // Nothing known about any square yet.
     for (int s = 0; s < 64; s++)
         pMoveEval[s] = kNotEvaluated;
 
-    // 2. No legal move, or only one.
+    // No legal move, or only one.
     if (in.m_nMoves == 0) {
         answer.m_nResult = kOnlyMove;
         answer.m_nMove = kNoMove;
@@ -42,7 +42,7 @@ SOpeningAnswer COpeningSteps::Decide(const CBook& book, const SOpeningInput& in,
         return answer;
     }
 
-    // 3. First move of the game.
+    // First move of the game.
     if (board.m_nMoveNo == 1) {
         const int index = in.m_nFirstPut >= 0 && in.m_nFirstPut <= 3 ? in.m_nFirstPut : 2;
         const int first = kFirstMoves[index];
@@ -55,12 +55,12 @@ SOpeningAnswer COpeningSteps::Decide(const CBook& book, const SOpeningInput& in,
         }
     }
 
-    // 4. Book gate: with the computer on both sides, from move 8 on, one time in four.
+    // Book gate: with the computer on both sides, from move 8 on, one time in four.
     bool bookAllowed = true;
     if (in.m_nBookMode == 5 && board.m_nMoveNo >= 8)
         bookAllowed = NextRandom() % 4 == 0;
 
-    // 5. Random opening of the study settings, and no book after it.
+    // Random opening of the study settings, and no book after it.
     if (in.m_bStudy) {
         if (board.m_nMoveNo <= 8) {
             const int move = in.m_pMoves[NextRandom() % in.m_nMoves];
@@ -72,7 +72,7 @@ SOpeningAnswer COpeningSteps::Decide(const CBook& book, const SOpeningInput& in,
         bookAllowed = false;
     }
 
-    // 6. Book move.
+    // Book move.
     if (in.m_nBookMode == 0 || !bookAllowed || in.m_pMoveLine == nullptr)
         return answer;
     const CBookCell* cell = book.Find(in.m_pMoveLine);

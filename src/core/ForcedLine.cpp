@@ -6,7 +6,7 @@ CForcedLine::CForcedLine(const CRevBoard& board, int colour)
     for (;;) {
         const uint64_t moves = m_Board.LegalMask(m_nColour);
         if (moves == 0) {
-            if (m_Board.LegalMask(3 - m_nColour) == 0) {
+            if (m_Board.LegalMask(Opponent(m_nColour)) == 0) {
                 m_bOver = true;
                 return;
             }
@@ -18,7 +18,7 @@ CForcedLine::CForcedLine(const CRevBoard& board, int colour)
         } else {
             return;
         }
-        m_nColour = 3 - m_nColour;
+        m_nColour = Opponent(m_nColour);
     }
 }
 

@@ -10,9 +10,9 @@ uint64_t PerftFrom(CRevBoard &board, int color, int depth) {
     if (depth == 0)
         return 1;
     if (!board.HasMove(color)) {
-        if (!board.HasMove(3 - color))
+        if (!board.HasMove(Opponent(color)))
             return 1; // game over
-        return depth == 1 ? 1 : PerftFrom(board, 3 - color, depth - 1);
+        return depth == 1 ? 1 : PerftFrom(board, Opponent(color), depth - 1);
     }
     if (depth == 1)
         return static_cast<uint64_t>(board.CountMoves(color));
@@ -24,7 +24,7 @@ uint64_t PerftFrom(CRevBoard &board, int color, int depth) {
     for (int i = 0; i < n; i++) {
         child.Copy(board);
         child.Put(moves[i], color);
-        total += PerftFrom(child, 3 - color, depth - 1);
+        total += PerftFrom(child, Opponent(color), depth - 1);
     }
     return total;
 }

@@ -5,7 +5,7 @@
 // The board keeps no side to move: callers keep the colour beside it.
 //
 // Squares are 0-63, index = (row - 1) * 8 + column, a1 = 0, h8 = 63.
-// Colours: 0 empty, 1 black (moves first), 2 white; the opponent of c is 3 - c.
+// Colours: 0 empty, 1 black (moves first), 2 white; Opponent(c) is the other.
 //
 // Beside the cells the board keeps one bitboard per colour (bit s = square s).
 // Every operation here keeps them in step with m_cCell. A position set up
@@ -21,6 +21,9 @@
 #include "core/BitKernel.h"
 
 enum { EMPTY = 0, BLACK = 1, WHITE = 2 };
+
+// The other colour: BLACK for WHITE and WHITE for BLACK.
+constexpr int Opponent(int c) { return 3 - c; }
 
 // A move of black on c3 with the squares it turned, for the make-and-unmake
 // benchmark (PutRecorded / UndoRecorded).

@@ -542,14 +542,14 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
     }
     S.m_nNodes++;
 
-    // 1. Stable discs of the opponent bound the score from above.
+    // Stable discs of the opponent bound the score from above.
     if (TryStability(alpha, empties)) {
         const int upper = 64 - 2 * Count(StableDiscs(opp, own));
         if (upper <= alpha)
             return upper;
     }
 
-    // 2. The table.
+    // The table.
     int hashMove = kNoMove;
     if (const SEndEntry* e = Probe(S, own, opp, empties)) {
         if (e->m_cLower > alpha)
@@ -559,7 +559,7 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
         hashMove = e->m_cMove;
     }
 
-    // 3. The children.
+    // The children.
     SMove list[32];
     int n = 0;
     for (; moves; moves &= moves - 1) {
@@ -575,12 +575,12 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
         for (int i = 0; i < n; i++)
             __builtin_prefetch(&BucketOf(S, list[i].m_nOwn, list[i].m_nOpp, empties - 1));
 
-    // 4. The moves, best first.
+    // The moves, best first.
     const uint64_t odd = OddQuadrants(~(own | opp));
     for (int i = 0; i < n; i++)
         list[i].m_nKey = list[i].m_nSquare == hashMove ? 1 << 30 : OrderKey(list[i], odd);
 
-    // 5. A child whose stored bound already proves a cut ends the node
+    // A child whose stored bound already proves a cut ends the node
     //    (enhanced transposition cut).
     if (empties >= kEtcEmpties) {
         for (int i = 0; i < n; i++) {
@@ -611,7 +611,7 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
         }
     }
 
-    // 6. The store.
+    // The store.
     Store(S, own, opp, empties, alpha, alpha + 1, best, bestMove);
     return best;
 }

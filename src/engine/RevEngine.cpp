@@ -57,7 +57,7 @@ CRevEngine::CRevEngine()
     : m_Book(GetProgramDir() + "data/book.dat", GetProgramDir() + "data/book.txt"), m_nSerial(0),
       m_nRunSerial(0), m_pRunTarget(nullptr)
 {
-    // 1. m_Book, m_Perf, m_Hash (its keys drawn from NextRandom) and m_Stop are
+    // m_Book, m_Perf, m_Hash (its keys drawn from NextRandom) and m_Stop are
     //    built as members, in that order. 2. m_Watch read the frequency.
     m_Watch.Restart();
     SeedRandom();
@@ -232,13 +232,13 @@ LevelEntry CRevEngine::GetLevel(int level)
 
 void CRevEngine::Configure()
 {
-    // 1. The level's depth D, win/loss move number W, exact move number E.
+    // The level's depth D, win/loss move number W, exact move number E.
     LevelEntry row = m_Request.m_bStudy ? kStudyLevel : GetLevel(m_Request.m_nLevel);
     int depth = row.m_nDepth;
     int winLoss = row.m_nWinLoss;
     int exact = row.m_nExact;
 
-    // 2. Level 11: the clock, and the speed of this machine against the reference.
+    // Level 11: the clock, and the speed of this machine against the reference.
     m_bTimeControl = 0;
     if (m_Request.m_nLevel == 11) {
         if (m_Request.m_nTimeUsed >= 0)
@@ -252,7 +252,7 @@ void CRevEngine::Configure()
         exact -= h;
     }
 
-    // 3. Solving mode.
+    // Solving mode.
     const int m = m_Request.m_pBoard->m_nMoveNo;
     const bool forced = m_Request.m_bForceWinLoss || m_Request.m_bForceExact;
     if (forced) {
@@ -266,10 +266,10 @@ void CRevEngine::Configure()
             m_bWinLoss = 1;
     }
 
-    // 4. The depth of the search.
+    // The depth of the search.
     m_nDepth = depth;
 
-    // 5. The clock against the schedule: g seconds used, s allowed by now.
+    // The clock against the schedule: g seconds used, s allowed by now.
     if (m_bTimeControl) {
         int g = m_Request.m_nTimeUsed;
         int s = m_nSchedule[m];

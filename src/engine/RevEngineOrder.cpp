@@ -21,7 +21,7 @@ void CRevEngine::OrderMoves(const CRevBoard& board, int* moves, int n, int a, in
     const int moveNo = board.m_nMoveNo;
     int scores[64];
     if (solving ? moveNo <= kLastEvalOrderMove : !final) {
-        const uint64_t own = board.Bits(d), opp = board.Bits(3 - d);
+        const uint64_t own = board.Bits(d), opp = board.Bits(Opponent(d));
         for (int i = 0; i < n; i++) {
             const uint64_t flips = SearchBits::Flips(moves[i], own, opp);
             if (m_pReferenceSearch) {

@@ -141,7 +141,7 @@ int CRevEngine::Think() {
         CRevBoard copy;
         copy.Copy(root);
         copy.Put(moves[k], m_Request.m_nColor);
-        scores[k] = Evaluate(copy, 3 - m_Request.m_nColor);
+        scores[k] = Evaluate(copy, Opponent(m_Request.m_nColor));
     }
     SortMoves(moves, scores, n, black);
     const int firstScore = scores[0];
@@ -253,7 +253,7 @@ int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, i
     // are negated.
     const bool black = m_Request.m_nColor == BLACK;
     const bool winLoss = IsWinLossMode();
-    const uint64_t own = root.Bits(m_Request.m_nColor), opp = root.Bits(3 - m_Request.m_nColor);
+    const uint64_t own = root.Bits(m_Request.m_nColor), opp = root.Bits(Opponent(m_Request.m_nColor));
     int bestDiff = 0;
     bool haveBest = false; // a root move of this iteration was proved
     moveDone = false;
@@ -375,24 +375,24 @@ class CChildEvals {
 // nullptr in the solving modes.
 int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint32_t keyB, int a,
              int v, int b, int depth, int final, const int32_t* pIndex) {
-    // 1. Poll for a stop and the clock.
+    // Poll for a stop and the clock.
     if (e.PollAbort())
         return EVAL_NO_MOVE;
 
-    // 2. A full board; the depth limit.
+    // A full board; the depth limit.
     const int moveNo = Count(black | white) - 3;
     const int diff = Count(black) - Count(white);
     if (moveNo > 60) {
         e.CountLeaf(final);
         return Clamp(e.ScoreOfDiff(diff), v, b);
     }
-    int d = 3 - a;
+    int d = Opponent(a);
     if (depth <= 0) {
         e.CountLeaf(final);
         return Clamp(EvaluateBits(e, black, white, d), v, b);
     }
 
-    // 3. Side to move: d, or a after d's pass, or nobody.
+    // Side to move: d, or a after d's pass, or nobody.
     uint64_t own = d == BLACK ? black : white;
     uint64_t opp = d == BLACK ? white : black;
     uint64_t legal = Moves(own, opp);
@@ -416,7 +416,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     const bool isBlack = d == BLACK;
     const bool solving = e.IsSolving();
 
-    // 4. The table probe.
+    // The table probe.
     CRevHash& table = e.m_Hash;
     const uint32_t mask = static_cast<uint32_t>(table.m_nSize - 1);
     const uint32_t hash = keyA + static_cast<uint32_t>(d);
@@ -434,7 +434,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     if (final)
         CRevEngine::CountOne(e.m_nNode);
 
-    // 5. The moves, ordered as CRevEngine::OrderMoves does when the table
+    // The moves, ordered as CRevEngine::OrderMoves does when the table
     //    names none; the flips found for the ordering stay with their moves.
     int moves[64];
     const int n = ListTableFirst(legal, h1, h2, moves);
@@ -484,7 +484,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
         }
     }
 
-    // 6. Each move on a copy; the table entries of children that probe are
+    // Each move on a copy; the table entries of children that probe are
     //    fetched together first.
     uint32_t childKeyA[64], childKeyB[64];
     const bool early = depth > 1 && moveNo + 1 <= kLastProbeMove;
@@ -496,7 +496,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
             if (f)
                 KeysAfter(table, childKeyA[i], childKeyB[i], moves[i], d, f);
             __builtin_prefetch(
-                &table.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(3 - d)) & mask]);
+                &table.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(Opponent(d))) & mask]);
         }
         haveFlips = true;
     }
@@ -549,7 +549,7 @@ int NodeBits(CRevEngine& e, uint64_t black, uint64_t white, uint32_t keyA, uint3
     if (isBlack ? x > c : x < c)
         x = c;
 
-    // 7. The store.
+    // The store.
     if (solving && moveNo > kLastStoreMove)
         return x;
     if (!probed)

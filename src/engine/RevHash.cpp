@@ -109,7 +109,7 @@ void CRevHash::AddMove(uint32_t& hash, uint32_t& check, int s, int c, uint64_t f
     while (flips) {
         int f = __builtin_ctzll(flips);
         flips &= flips - 1;
-        AddCell(hash, check, f, 3 - c, c);
+        AddCell(hash, check, f, Opponent(c), c);
     }
     uint32_t turn = static_cast<uint32_t>(next - c);
     hash += turn;

@@ -36,7 +36,7 @@ std::string CEngineDriver::ThinkingLine(int color, int level, int random) const
     return line;
 }
 
-// 1. the thinking line   2. the watch   3. engine settings   4. start
+// the thinking line   2. the watch   3. engine settings   4. start
 void CEngineDriver::StartThinking(int color, int level, int random, int timeUsed, int allMoves)
 {
     // A search still running reads the settings and the move-line buffer
@@ -146,30 +146,27 @@ std::string CEngineDriver::FormatResultLine(const CRevEngine& e, int square, dou
 
 void CEngineDriver::OnEngineResult(int square)
 {
-    // 1.
     const double t = m_ThinkWatch.GetSeconds();
-    // 2. A game that ended meanwhile takes no result.
+    // A game that ended meanwhile takes no result.
     if (m_Doc.m_nState == STATE_END || square < 0 || square >= 64) {
         CloseOpenLine();
         m_bSolving = false;
         return;
     }
-    // 3.
     m_nWinner = m_Engine.m_bBlackWin ? 1 : m_Engine.m_bWhiteWin ? 2 : 0;
     // The value of the position searched stays with the game (the analysis
     // window's graph); an only move was not valued.
     if (m_Engine.m_nResult != EVAL_ONLY_MOVE)
         m_Doc.KeepValue(m_Engine.m_nResult);
-    // 4.
     if (m_OutputText)
         m_OutputText(ResultLine(square, t));
     m_bLineOpen = false;
-    // 5. Ahead by more than 8 discs; the only move has no value.
+    // Ahead by more than 8 discs; the only move has no value.
     if (m_Engine.m_nResult == EVAL_ONLY_MOVE)
         m_nAdvantage = 0;
     else
         m_nAdvantage = m_Engine.m_nResult > 8 ? 1 : m_Engine.m_nResult < -8 ? 2 : 0;
-    // 6. The computer's move, or the end of an analysis; a solve's result
+    // The computer's move, or the end of an analysis; a solve's result
     // stays in the status bar.
     if (m_Doc.m_nState == STATE_THINK) {
         m_bSolving = false;

@@ -41,8 +41,8 @@ void CGameController::StartSearch(int color, bool analysis) {
     StartThinking(color, level, random, used, 0);
 }
 
-// 1. clock of the mover   2. record the move   3. next colour, end of board
-// 4. pass (perhaps a second one, which ends the game)   5. status, marker,
+// clock of the mover   2. record the move   3. next colour, end of board
+// pass (perhaps a second one, which ends the game)   5. status, marker,
 // watch   6. the next search unless a person moves without the display.
 // What follows the flip of the discs (the pass box, the end of the game, the
 // marker and the next search) runs when the screen has turned them.
@@ -63,7 +63,7 @@ bool CGameController::ApplyMove(int square) {
     doc.RecordMove(square, doc.m_nTurn);
     m_Screen.RebuildBreakdown();
 
-    doc.m_nTurn = 3 - doc.m_nTurn;
+    doc.m_nTurn = Opponent(doc.m_nTurn);
     doc.m_nBlack = doc.m_Board.m_nBlack;
     doc.m_nWhite = doc.m_Board.m_nWhite;
 
@@ -104,7 +104,7 @@ bool CGameController::ApplyMove(int square) {
 
 bool CGameController::PassTurn(bool youPlay) {
     CPelmoraDoc &doc = m_Doc;
-    doc.m_nTurn = 3 - doc.m_nTurn;
+    doc.m_nTurn = Opponent(doc.m_nTurn);
     if (youPlay)
         doc.m_nState = doc.m_nState == STATE_THINK ? STATE_INPUT : STATE_THINK;
     return doc.m_Board.HasMove(doc.m_nTurn);

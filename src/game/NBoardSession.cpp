@@ -210,7 +210,7 @@ void CNBoardSession::Play(int move) {
         m_cMoveLine[n] = 0xFF;
     }
     m_History.push_back(move);
-    m_nTurn = 3 - m_nTurn;
+    m_nTurn = Opponent(m_nTurn);
 }
 
 void CNBoardSession::SetGame(const std::string& ggf) {
@@ -227,7 +227,7 @@ void CNBoardSession::SetGame(const std::string& ggf) {
         Play(move.m_nSquare);
     }
     const bool over = m_Board.LegalMask(BLACK) == 0 && m_Board.LegalMask(WHITE) == 0;
-    const int turn = reader.IsPassDue() ? 3 - reader.GetTurn() : reader.GetTurn();
+    const int turn = reader.IsPassDue() ? Opponent(reader.GetTurn()) : reader.GetTurn();
     if (!over && turn != m_nTurn)
         Play(kPass); // written at the end of the game
 }
@@ -237,7 +237,7 @@ void CNBoardSession::PlayMove(const std::string& text) {
     while (!move.empty() && (move.back() == ' ' || move.back() == '\t'))
         move.pop_back();
     if (move == "PA" || move == "pa") {
-        if (m_Board.LegalMask(m_nTurn) != 0 || m_Board.LegalMask(3 - m_nTurn) == 0)
+        if (m_Board.LegalMask(m_nTurn) != 0 || m_Board.LegalMask(Opponent(m_nTurn)) == 0)
             Complain("move " + move + ": no pass here, " +
                      (m_Board.LegalMask(m_nTurn) != 0 ? "the side to move has a move"
                                                       : "the game is over"));
@@ -257,7 +257,7 @@ void CNBoardSession::PlayMove(const std::string& text) {
 
 void CNBoardSession::Go() {
     if (m_Board.LegalMask(m_nTurn) == 0) {
-        if (m_Board.LegalMask(3 - m_nTurn) == 0)
+        if (m_Board.LegalMask(Opponent(m_nTurn)) == 0)
             Complain("go: the game is over");
         else
             Send("=== PA");
@@ -334,7 +334,7 @@ void CNBoardSession::Analyze() {
     for (int move : m_History) {
         if (move != kPass)
             position.m_Board.Put(move, position.m_nColour);
-        position.m_nColour = 3 - position.m_nColour;
+        position.m_nColour = Opponent(position.m_nColour);
         m_Analysis.push_back(position);
     }
     m_nAnalysisAt = static_cast<int>(m_Analysis.size()) - 1;

@@ -124,7 +124,7 @@ std::string CGgfFile::GameText(const Game& game) {
             text += seconds;
         }
         text += "]";
-        turn = 3 - move.m_nColour;
+        turn = Opponent(move.m_nColour);
     }
     return text + ";)";
 }

@@ -54,7 +54,7 @@ CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentH
       m_bShowEval(0), m_nState(STATE_END), m_bGameOver(0), m_nTurn(1), m_nBlack(2), m_nWhite(2),
       m_dBlackTime(0), m_dWhiteTime(0), m_nMode(MODE_YOU_BLACK), m_nBlackLevel(1), m_nWhiteLevel(1),
       m_bBlackRandom(0), m_bWhiteRandom(0), m_pHost(host) {
-    // 1. Members: the starting position stands on the board until a game begins.
+    // Members: the starting position stands on the board until a game begins.
     m_Board.Init();
     std::memset(m_cMoveNo, 0, sizeof(m_cMoveNo));
     std::memset(m_cMover, 0, sizeof(m_cMover));
@@ -66,7 +66,7 @@ CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentH
         m_dBlackTimeAt[i] = m_dWhiteTimeAt[i] = 0.0;
     ForgetValues();
 
-    // 2. Settings, in this order.
+    // Settings, in this order.
     CPelmoraSettings settings;
     settings.Read(GetSettingsStore());
     m_nLevelR = settings.m_nLevelR;
@@ -75,14 +75,14 @@ CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentH
     m_nBookMode = settings.m_nBookMode;
     m_nFirstPut = settings.m_nFirstPut;
 
-    // 3. The program's directory.
+    // The program's directory.
     m_strDir = GetProgramDir();
 
-    // 4. The developer's study dialog.
+    // The developer's study dialog.
     if (commandLine.size() == 1 && commandLine[0] == "-book" && m_pHost)
         m_pHost->OpenStudyDialog(m_strDir + "record.txt");
 
-    // 5. The results log; a missing one leaves the table empty.
+    // The results log; a missing one leaves the table empty.
     m_Results.ReadLog(m_strDir + "rec.txt");
 }
 

@@ -230,8 +230,8 @@ bool IsTime(double t) {
 int ColourToMove(const CRevBoard& position, int mover) {
     CRevBoard board = position;
     FinishReadBoard(board);
-    if (board.HasMove(3 - mover))
-        return 3 - mover;
+    if (board.HasMove(Opponent(mover)))
+        return Opponent(mover);
     if (board.HasMove(mover))
         return mover;
     return 0;

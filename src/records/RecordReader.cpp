@@ -193,11 +193,11 @@ bool CRecordReader::PlaySquare(int square, int colour) {
     m_bPassDue = false;
     // The next side to move; a side without a move passes, and when neither
     // side has one the game is over (the turn then stays with the last mover).
-    m_nTurn = 3 - m_nTurn;
+    m_nTurn = Opponent(m_nTurn);
     if (m_Board.m_nMoveNo > 60) {
         m_bOver = true;
     } else if (m_Board.LegalMask(m_nTurn) == 0) {
-        m_nTurn = 3 - m_nTurn;
+        m_nTurn = Opponent(m_nTurn);
         if (m_Board.LegalMask(m_nTurn) == 0)
             m_bOver = true;
         else
@@ -209,7 +209,7 @@ bool CRecordReader::PlaySquare(int square, int colour) {
 bool CRecordReader::PlayPass(const std::string& written, int colour) {
     // The rules have already passed for the side without a move; its written
     // pass only confirms that. Any other pass gives up a legal move.
-    if (m_bPassDue && (colour == 0 || colour == 3 - m_nTurn)) {
+    if (m_bPassDue && (colour == 0 || colour == Opponent(m_nTurn))) {
         m_bPassDue = false;
         return true;
     }
@@ -274,7 +274,7 @@ bool CRecordReader::ReadTranscript(const std::string& text) {
 }
 
 bool CRecordReader::ReadGgf(const std::string& text, size_t begin) {
-    // 1. The properties up to ";)": NAME[value], a backslash keeping the
+    // The properties up to ";)": NAME[value], a backslash keeping the
     //    character after it inside the value.
     struct Written {
         int m_nColour;
@@ -321,7 +321,7 @@ bool CRecordReader::ReadGgf(const std::string& text, size_t begin) {
     }
     m_nEnd = i + 2;
 
-    // 2. The board, then the moves from it.
+    // The board, then the moves from it.
     if (haveBoard && !IsStartBoard(board))
         return Fail(ERR_GGF_START, "", 0);
     for (const Written& move : moves) {

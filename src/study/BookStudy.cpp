@@ -85,7 +85,7 @@ void CBookStudy::OnEngineMessage(unsigned message, intptr_t wParam, intptr_t lPa
 void CBookStudy::OnProgress(int percent) {
     if (!m_bRunning)
         return;
-    // 1.-3. The search (as the engine published it with the report), the
+    // The search (as the engine published it with the report), the
     // game count and the time since the start.
     const SEngineReport report = m_engine.GetReport();
     m_strProgress =
@@ -95,7 +95,6 @@ void CBookStudy::OnProgress(int percent) {
     m_strGame = Format("%d", m_nGame);
     const int seconds = static_cast<int>(m_timeStart.GetSeconds());
     m_strTime = Format("%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    // 4.
     UpdateHashLine();
     Show();
 }
@@ -148,12 +147,10 @@ bool CBookStudy::WriteTextAll() {
 }
 
 bool CBookStudy::RegisterBook(const std::string& path) {
-    // 1. An empty path: the file dialog was cancelled.
+    // An empty path: the file dialog was cancelled.
     if (path.empty())
         return false;
-    // 2.
     const bool read = m_engine.m_Book.ReadText(path);
-    // 3.
     UpdateBookLine();
     UpdateHashLine();
     Show();
@@ -164,18 +161,16 @@ bool CBookStudy::RegisterBook(const std::string& path) {
 }
 
 bool CBookStudy::RegisterPerf(const std::string& path) {
-    // 1.
     if (path.empty())
         return false;
     if (m_pView != nullptr && !m_pView->TakeControls(*this))
         return false;
-    // 2.
     FILE* file = OpenRegularFile(path);
     if (file == nullptr) {
         PmMessageBoxF(MB_OK, "%sが開けません。", path.c_str());
         return false;
     }
-    // 3. Every game line; a line that cannot be replayed is reported and passed over.
+    // Every game line; a line that cannot be replayed is reported and passed over.
     char line[kLineBytes];
     while (std::fgets(line, sizeof line, file) != nullptr) {
         if (line[0] == '#')
@@ -185,7 +180,6 @@ bool CBookStudy::RegisterPerf(const std::string& path) {
         else
             PmMessageBoxF(MB_OK, "[%s]はうまく読みこめませんでした。", Cp932ToUtf8(line).c_str());
     }
-    // 4.
     std::fclose(file);
     UpdateBookLine();
     UpdateHashLine();
@@ -195,7 +189,7 @@ bool CBookStudy::RegisterPerf(const std::string& path) {
 }
 
 void CBookStudy::RunBoardBenchmark(double* pPutSeconds, double* pUndoSeconds) {
-    // 1. The fixed position; the disc counts are set, not recounted.
+    // The fixed position; the disc counts are set, not recounted.
     static const char* const kBlack[] = {"f2", "a3", "b3", "f3", "b4",
                                          "d4", "e4", "d5", "f5", "c8"};
     static const char* const kWhite[] = {"e2", "d3", "e3", "c4", "a5", "b5", "c5",
@@ -214,7 +208,7 @@ void CBookStudy::RunBoardBenchmark(double* pPutSeconds, double* pUndoSeconds) {
     const int c3 = ParseSquare("c3");
     const double frequency = static_cast<double>(QueryPerformanceFrequency());
 
-    // 2. Copy and play.
+    // Copy and play.
     CRevBoard board;
     volatile int sink = 0;
     int64_t start = QueryPerformanceCounter();
@@ -225,7 +219,7 @@ void CBookStudy::RunBoardBenchmark(double* pPutSeconds, double* pUndoSeconds) {
     const double putSeconds = static_cast<double>(QueryPerformanceCounter() - start) / frequency;
     PmMessageBoxF(MB_OK, "%f", putSeconds);
 
-    // 3. Play and take back.
+    // Play and take back.
     board.Copy(base);
     FlipRecord record;
     start = QueryPerformanceCounter();
@@ -246,7 +240,7 @@ void CBookStudy::RunBoardBenchmark(double* pPutSeconds, double* pUndoSeconds) {
 // ---- replaying and registering ----
 
 bool CBookStudy::Replay(const std::string& text, bool spaceEnds) {
-    // 1. Trailing white space off, capitals; the starting position.
+    // Trailing white space off, capitals; the starting position.
     std::string line = text;
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
         line.pop_back();
@@ -258,7 +252,7 @@ bool CBookStudy::Replay(const std::string& text, bool spaceEnds) {
     std::memset(m_cMover, 0, sizeof m_cMover);
     m_BoardBefore[0].Init();
 
-    // 2.-5. Pair by pair.
+    // Pair by pair.
     for (size_t i = 0;; i += 2) {
         if (i == line.size())
             return true;
@@ -278,9 +272,9 @@ bool CBookStudy::Replay(const std::string& text, bool spaceEnds) {
         m_cMover[k] = static_cast<uint8_t>(m_nColor);
         m_BoardBefore[k] = m_board;
         m_board.Put(square, m_nColor);
-        m_nColor = 3 - m_nColor;
+        m_nColor = Opponent(m_nColor);
         if (m_board.LegalMask(m_nColor) == 0)
-            m_nColor = 3 - m_nColor;
+            m_nColor = Opponent(m_nColor);
         if (m_board.m_nMoveNo > 60 || m_board.LegalMask(m_nColor) == 0)
             return true;
     }

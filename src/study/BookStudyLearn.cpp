@@ -19,7 +19,7 @@ bool CBookStudy::AppendRecordLine(const std::string& line) {
 }
 
 bool CBookStudy::StartLearning() {
-    // 1. The study settings, or the quick level of m_nLearnLevel.
+    // The study settings, or the quick level of m_nLearnLevel.
     m_nRunMode = RUN_LEARN;
     m_nGame = 0;
     if (m_nLearnLevel >= 1 && m_nLearnLevel <= 11) {
@@ -35,7 +35,7 @@ bool CBookStudy::StartLearning() {
     if (m_pView != nullptr)
         m_pView->EnableControls(true);
 
-    // 2.-3. The header line of this run.
+    // The header line of this run.
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -53,7 +53,6 @@ bool CBookStudy::StartLearning() {
         return false;
     }
 
-    // 4.-6.
     m_engine.Stop();
     m_bRunning = 1;
     m_engine.m_hWnd = m_pTarget;
@@ -101,23 +100,20 @@ void CBookStudy::LearnStep(int square) {
         StopRun();
         return;
     }
-    // 1.-2.
     const int k = m_board.m_nMoveNo;
     m_cMoveNo[square] = static_cast<uint8_t>(k);
     m_cMover[k] = static_cast<uint8_t>(m_nColor);
     m_BoardBefore[k] = m_board;
     m_board.Put(square, m_nColor);
-    // 3.
     m_nTime[m_nColor - 1] += static_cast<int>(m_timeMove.GetSeconds());
-    // 4. The next colour to move, or the end of the game.
+    // The next colour to move, or the end of the game.
     const int mover = m_nColor;
-    m_nColor = 3 - mover;
+    m_nColor = Opponent(mover);
     bool over = m_board.m_nMoveNo > 60 || m_board.m_nBlack == 0 || m_board.m_nWhite == 0;
     if (!over && m_board.LegalMask(m_nColor) == 0) {
         m_nColor = mover;
         over = m_board.LegalMask(m_nColor) == 0;
     }
-    // 5.-6.
     if (over)
         EndLearnGame();
     else
@@ -125,17 +121,15 @@ void CBookStudy::LearnStep(int square) {
 }
 
 void CBookStudy::EndLearnGame() {
-    // 1.-2.
     RegisterGame(m_board.GetWinner());
     m_nGame++;
     m_strGame = std::to_string(m_nGame);
-    // 3. The log line; a log that cannot be opened does not stop the loop.
+    // The log line; a log that cannot be opened does not stop the loop.
     const std::string line =
         MakeTextRecord() + " " + std::to_string(m_board.m_nBlack - m_board.m_nWhite);
     if (!AppendRecordLine(line))
         PmMessageBoxF(MB_OK, "%sが開けません。", m_strRecordFile.c_str());
     Show();
-    // 4.-7.
     m_engine.Reset();
     StartNewGame();
 }

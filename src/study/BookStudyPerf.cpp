@@ -37,7 +37,6 @@ void CBookStudy::LeaveRunning() {
 }
 
 bool CBookStudy::RunPerformanceTest(int mode) {
-    // 1.
     if (mode != RUN_END_TEST && mode != RUN_MID_TEST)
         return false;
     if (m_pView != nullptr && !m_pView->TakeControls(*this))
@@ -49,7 +48,6 @@ bool CBookStudy::RunPerformanceTest(int mode) {
     if (m_pView != nullptr)
         m_pView->EnableControls(true);
 
-    // 2.
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -58,7 +56,6 @@ bool CBookStudy::RunPerformanceTest(int mode) {
                   local.tm_mon + 1, local.tm_mday);
     m_strTestLine = head;
 
-    // 3.
     CloseTestFile();
     const std::string& testFile = mode == RUN_END_TEST ? m_strEndPatFile : m_strMidPatFile;
     m_pTestFile = OpenRegularFile(testFile);
@@ -68,7 +65,6 @@ bool CBookStudy::RunPerformanceTest(int mode) {
         return false;
     }
 
-    // 4.
     m_nTestNo = 1;
     m_nGame = 1;
     char line[kLineBytes];
@@ -78,14 +74,12 @@ bool CBookStudy::RunPerformanceTest(int mode) {
         LeaveRunning();
         return false;
     }
-    // 5.
     if (!ReadTestLine(line)) {
         PmMessageBoxF(MB_OK, "[%s]はうまく読みこめませんでした。", Cp932ToUtf8(line).c_str());
         CloseTestFile();
         LeaveRunning();
         return false;
     }
-    // 6.
     m_timeStart.Restart();
     m_bRunning = 1;
     if (m_board.LegalMask(m_nColor) == 0) {
@@ -98,33 +92,30 @@ bool CBookStudy::RunPerformanceTest(int mode) {
 }
 
 void CBookStudy::StartTest() {
-    // 1.-2.
     m_bRunning = 1;
     m_engine.Stop();
     m_engine.m_hWnd = m_pTarget;
     m_timeMove.Restart();
-    // 3.-5. The endgame test solves exactly, every search from an empty table.
+    // The endgame test solves exactly, every search from an empty table.
     m_engine.m_Hash.Clear();
     m_engine.m_nLastMode = 0;
     StartEngine(nullptr, -1, m_nRunMode == RUN_END_TEST);
 }
 
 void CBookStudy::OnTestResult(int square) {
-    // 1.-2.
     const double seconds = m_timeMove.GetSeconds();
     char group[96];
     std::snprintf(group, sizeof group, "%4d:%c%d,%5.1f,%8lld,%8lld,%8lld,", m_engine.m_nResult,
                   'a' + square % 8, square / 8 + 1, seconds, static_cast<long long>(m_engine.m_nLeaf),
                   static_cast<long long>(m_engine.m_nTempLeaf), static_cast<long long>(m_engine.m_nNode));
     m_strTestLine += group;
-    // 3.-4.
     NextTest();
 }
 
 void CBookStudy::NextTest() {
     char line[kLineBytes];
     for (;;) {
-        // 3. The next test, while the file has lines and the count allows.
+        // The next test, while the file has lines and the count allows.
         if (m_pTestFile != nullptr && m_nTestNo < m_nTestCount &&
             std::fgets(line, sizeof line, m_pTestFile) != nullptr) {
             m_nTestNo++;
@@ -143,7 +134,7 @@ void CBookStudy::NextTest() {
             m_strTestLine += kNoMoveGroup;
             continue;
         }
-        // 4. The run is complete.
+        // The run is complete.
         CloseTestFile();
         const std::string& resultFile =
             m_nRunMode == RUN_END_TEST ? m_strEndResultFile : m_strMidResultFile;

@@ -49,7 +49,6 @@ bool CBookStudy::MakeRegressionFiles(const std::string& inputPath) {
 }
 
 bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::string& dir) {
-    // 1.-2.
     if (inputPath.empty())
         return false;
     FILE* input = OpenRegularFile(inputPath);
@@ -58,7 +57,7 @@ bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::st
         return false;
     }
 
-    // 3. The 80 files, A then B for each stage, each written beside its old
+    // The 80 files, A then B for each stage, each written beside its old
     //    file and put in its place only when all of them are complete, so a
     //    failure (a full disk) leaves the old data as they were.
     CFileReplacement files[2][kStages];
@@ -75,7 +74,7 @@ bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::st
         }
     }
 
-    // 4.-5. Every game line; a line that cannot be replayed is reported and passed over.
+    // Every game line; a line that cannot be replayed is reported and passed over.
     char line[kLineBytes];
     int lineNo = 0;
     bool written = true;
@@ -105,7 +104,6 @@ bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::st
         }
     }
 
-    // 6.
     std::fclose(input);
     for (auto& mode : files)
         for (CFileReplacement& file : mode)

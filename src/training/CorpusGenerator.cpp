@@ -51,7 +51,7 @@ PositionKey KeyOf(const SMatchOpening& opening) {
     int colour = BLACK;
     CEngineMatch::OpeningPosition(opening, board, colour);
     if (!board.HasMove(colour))
-        colour = 3 - colour;
+        colour = Opponent(colour);
     return {board.m_bbBlack, board.m_bbWhite, colour};
 }
 
@@ -65,7 +65,7 @@ bool DrawOpening(CDraws& draws, int plies, SMatchOpening& out) {
     for (int p = 0; p < plies; p++) {
         uint64_t moves = board.LegalMask(colour);
         if (moves == 0) {
-            colour = 3 - colour;
+            colour = Opponent(colour);
             moves = board.LegalMask(colour);
             if (moves == 0)
                 return false;
@@ -76,7 +76,7 @@ bool DrawOpening(CDraws& draws, int plies, SMatchOpening& out) {
         board.Put(square, colour);
         opening.m_cMoves.push_back(static_cast<uint8_t>(square));
         opening.m_strText += SquareName(square);
-        colour = 3 - colour;
+        colour = Opponent(colour);
     }
     if (board.LegalMask(BLACK) == 0 && board.LegalMask(WHITE) == 0)
         return false;

@@ -24,11 +24,11 @@ CEloEstimate::CEloEstimate(int wins, int draws, int losses)
     const double n = m_nGames;
     m_dScore = (wins + 0.5 * draws) / n;
 
-    // 1. Per-game variance around the observed score.
+    // Per-game variance around the observed score.
     const double s = m_dScore;
     m_dVariance = (wins * (1 - s) * (1 - s) + draws * (0.5 - s) * (0.5 - s) + losses * s * s) / n;
 
-    // 2. Clamp a score of 0% or 100% to half a game from the edge.
+    // Clamp a score of 0% or 100% to half a game from the edge.
     const double edge = 0.5 / n;
     double clamped = s;
     if (s <= 0 || s >= 1) {
@@ -37,7 +37,7 @@ CEloEstimate::CEloEstimate(int wins, int draws, int losses)
         m_bClamped = true;
     }
 
-    // 3. The rating and the bounds of its 95% interval, kept a quarter game
+    // The rating and the bounds of its 95% interval, kept a quarter game
     //    from the edges so that they stay finite.
     m_dElo = EloOfScore(clamped);
     const double error = kZ95 * std::sqrt(m_dVariance / n);

@@ -163,7 +163,7 @@ bool CEngineMatch::ParseOpening(const std::string& text, SMatchOpening& out, std
             return false;
         }
         if (!board.HasMove(colour))
-            colour = 3 - colour;
+            colour = Opponent(colour);
         if (!board.CanPut(square, colour)) {
             error =
                 "move " + std::to_string(i / 2 + 1) + " (" + text.substr(i, 2) + ") is not legal";
@@ -171,7 +171,7 @@ bool CEngineMatch::ParseOpening(const std::string& text, SMatchOpening& out, std
         }
         board.Put(square, colour);
         opening.m_cMoves.push_back(static_cast<uint8_t>(square));
-        colour = 3 - colour;
+        colour = Opponent(colour);
     }
     out = opening;
     return true;
@@ -218,9 +218,9 @@ void CEngineMatch::OpeningPosition(const SMatchOpening& opening, CRevBoard& boar
     colour = BLACK;
     for (uint8_t square : opening.m_cMoves) {
         if (!board.HasMove(colour))
-            colour = 3 - colour;
+            colour = Opponent(colour);
         board.Put(square, colour);
-        colour = 3 - colour;
+        colour = Opponent(colour);
     }
 }
 
@@ -248,7 +248,7 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
     SMatchGame game;
     game.m_bAIsBlack = aIsBlack;
 
-    // 1. The opening, with its move line (read by the engines' book) and record.
+    // The opening, with its move line (read by the engines' book) and record.
     CRevBoard board;
     board.Init();
     uint8_t moveLine[64];
@@ -256,15 +256,15 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
     int colour = BLACK;
     for (uint8_t square : opening.m_cMoves) {
         if (!board.HasMove(colour))
-            colour = 3 - colour;
+            colour = Opponent(colour);
         board.Put(square, colour);
         game.m_strRecord += MoveCode(square, colour);
         moveLine[lineLength++] = square;
-        colour = 3 - colour;
+        colour = Opponent(colour);
     }
     moveLine[lineLength] = 0xFF;
 
-    // 2. Fresh engines: empty tables and no solve to continue, so that no
+    // Fresh engines: empty tables and no solve to continue, so that no
     //    game depends on the one before, and no result of an earlier game in
     //    the queue. The engines are idle here, so no Stop is needed.
     for (CRevEngine* engine : {&engineA, &engineB}) {
@@ -277,7 +277,7 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
     while (queue.PeekMessage(stale)) {
     }
 
-    // 3. Moves until neither side can move; a side without a move passes.
+    // Moves until neither side can move; a side without a move passes.
     double clock[3] = {0, 0, 0}; // seconds used by black and white
     for (;;) {
         if (stop != nullptr && stop->load()) {
@@ -285,9 +285,9 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
             break;
         }
         if (!board.HasMove(colour)) {
-            if (!board.HasMove(3 - colour))
+            if (!board.HasMove(Opponent(colour)))
                 break;
-            colour = 3 - colour;
+            colour = Opponent(colour);
             game.m_nPasses++;
         }
         const bool aMoves = (colour == BLACK) == aIsBlack;
@@ -327,7 +327,7 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
         moveLine[lineLength++] = static_cast<uint8_t>(square);
         moveLine[lineLength] = 0xFF;
         game.m_nEngineMoves++;
-        colour = 3 - colour;
+        colour = Opponent(colour);
     }
 
     game.m_Board = board;

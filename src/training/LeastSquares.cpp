@@ -91,7 +91,7 @@ int CLeastSquares::ReadToken(const char* token, double& value) {
 }
 
 int CLeastSquares::ReadColumns(FILE* file, std::vector<std::vector<double>>& columns) {
-    // 1. m from the first line, n over the data rows: blank lines (an empty
+    // m from the first line, n over the data rows: blank lines (an empty
     //    line at the end, a CR left alone) hold no observation.
     char line[kLineBytes];
     if (std::fgets(line, sizeof line, file) == nullptr)
@@ -116,7 +116,7 @@ int CLeastSquares::ReadColumns(FILE* file, std::vector<std::vector<double>>& col
     if (bytes < 0 || values > (static_cast<long long>(bytes) + 1) / 2 || values > kMaxValues)
         return -1;
 
-    // 2. n x m values, observation by observation.
+    // n x m values, observation by observation.
     std::rewind(file);
     columns.assign(static_cast<size_t>(m), std::vector<double>(static_cast<size_t>(n)));
     char token[kTokenLooked + 1];
@@ -148,7 +148,7 @@ std::vector<double> CLeastSquares::Solve(std::vector<std::vector<double>>& colum
         return coefficients;
     const int n = static_cast<int>(columns[0].size());
 
-    // 1. Sum of squares of every predictor before any reflection.
+    // Sum of squares of every predictor before any reflection.
     std::vector<double> norm(static_cast<size_t>(p));
     for (int j = 0; j < p; j++) {
         double sum = 0;
@@ -157,7 +157,7 @@ std::vector<double> CLeastSquares::Solve(std::vector<std::vector<double>>& colum
         norm[static_cast<size_t>(j)] = sum;
     }
 
-    // 2. The reflections.
+    // The reflections.
     std::vector<int> selected;
     int r = 0;
     for (int j = 0; j < p; j++) {
@@ -188,7 +188,7 @@ std::vector<double> CLeastSquares::Solve(std::vector<std::vector<double>>& colum
         r++;
     }
 
-    // 3. Back substitution.
+    // Back substitution.
     const std::vector<double>& y = columns[static_cast<size_t>(p)];
     std::vector<double> b(static_cast<size_t>(r));
     for (int q = r - 1; q >= 0; q--) {
@@ -220,7 +220,7 @@ std::string CLeastSquares::FormatLine(const std::vector<double>& coefficients,
 
 bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resultPath,
                             const std::string& comment) {
-    // 1.-2. The data.
+    // The data.
     FILE* data = OpenRegularFile(dataPath);
     if (data == nullptr) {
         PmMessageBox("データファイルが開きません.", MB_OK);
@@ -242,7 +242,7 @@ bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resu
         return false;
     }
 
-    // 3. The fit (its working copies are small beside the columns).
+    // The fit (its working copies are small beside the columns).
     std::vector<double> coefficients;
     try {
         coefficients = Solve(columns);
@@ -252,7 +252,7 @@ bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resu
     }
     columns.clear();
 
-    // 4.-6. One line appended to the result file.
+    // One line appended to the result file.
     FILE* result = std::fopen(resultPath.c_str(), "ab");
     if (result == nullptr) {
         PmMessageBox("出力ファイルが開けません。", MB_OK);
@@ -270,7 +270,7 @@ bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resu
 bool CLeastSquares::RunRegression(const std::string& dir) {
     static const char kModes[2] = {'A', 'B'};
     for (char mode : kModes) {
-        // 1. The result file of the mode starts empty: its lines are appended
+        // The result file of the mode starts empty: its lines are appended
         //    to a temporary file beside it, which replaces it only when every
         //    stage has been fitted, so a failed run leaves the old results.
         const std::string resultPath = dir + mode + "_Result.txt";
@@ -279,7 +279,7 @@ bool CLeastSquares::RunRegression(const std::string& dir) {
             PmMessageBoxF(MB_OK, "%sが書き込みオープンできません", resultPath.c_str());
             return false;
         }
-        // 2. One line per stage.
+        // One line per stage.
         for (int k = 20; k <= 59; k++) {
             char name[16], comment[16];
             std::snprintf(name, sizeof name, "%c%02d.txt", mode, k);

@@ -72,7 +72,7 @@ void CBoardPainter::DrawBoard(QPainter& p, const QRect& r, const CRevBoard& boar
     if (!printing)
         p.fillRect(r, kBoard);
 
-    // 1. frame and grid
+    // frame and grid
     p.setPen(QPen(kBlack, 0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRect(left, top, w - 1, h - 1));
@@ -83,7 +83,7 @@ void CBoardPainter::DrawBoard(QPainter& p, const QRect& r, const CRevBoard& boar
         p.drawLine(left, y, right - 1, y);
     }
 
-    // 2. discs, hints and the four dots
+    // discs, hints and the four dots
     for (int s = 0; s < 64; s++) {
         const Cell c = CellOf(r, s);
         const int dl = c.x0 + 2, dt = c.y0 + 2, dr = c.x1 - 2, db = c.y1 - 2;

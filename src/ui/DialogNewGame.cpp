@@ -116,17 +116,17 @@ void CDialogNewGame::showEvent(QShowEvent* event) {
     m_pRating->setText(m_strRating);
     if (QAbstractButton* b = m_pModes->button(m_nMode))
         b->setChecked(true);
-    // 1. the level controls of the mode
+    // the level controls of the mode
     EnableLevels();
-    // 2. the speed figure, measured afresh
+    // the speed figure, measured afresh
     const double speed = m_MeasureSpeed ? m_MeasureSpeed() : 21000.0;
-    // 3. the level lists
+    // the level lists
     for (QComboBox* box : {m_pBlackLevel, m_pWhiteLevel}) {
         box->clear();
         for (int level = 1; level <= 11; level++)
             box->addItem(LevelLabel(level, speed));
     }
-    // 4. the chosen levels
+    // the chosen levels
     m_pBlackLevel->setCurrentIndex(m_nBlackLevel >= 1 && m_nBlackLevel <= 11 ? m_nBlackLevel - 1
                                                                              : 2);
     m_pWhiteLevel->setCurrentIndex(m_nWhiteLevel >= 1 && m_nWhiteLevel <= 11 ? m_nWhiteLevel - 1

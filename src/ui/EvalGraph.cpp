@@ -109,7 +109,7 @@ void CEvalGraph::Draw(QPainter& p, const QRect& rect, const SGraphData& d) {
         return;
     }
 
-    // 1. Grid, the middle line and the scales: discs every quarter of the
+    // Grid, the middle line and the scales: discs every quarter of the
     // range, move numbers every ten.
     const QFontMetrics fm(p.font());
     for (int q = -2; q <= 2; q++) {
@@ -134,7 +134,7 @@ void CEvalGraph::Draw(QPainter& p, const QRect& rect, const SGraphData& d) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(a);
 
-    // 2. The lead of the main series, shaded down to the middle line.
+    // The lead of the main series, shaded down to the middle line.
     const std::vector<int>& main = MainSeries(d);
     {
         QPainterPath fill;
@@ -161,13 +161,13 @@ void CEvalGraph::Draw(QPainter& p, const QRect& rect, const SGraphData& d) {
         p.fillPath(fill, kLeadFill);
     }
 
-    // 3. The position shown.
+    // The position shown.
     if (d.m_nCurrent >= 0 && d.m_nCurrent <= s.last) {
         p.setPen(QPen(kCurrent, 2));
         p.drawLine(QPointF(s.X(d.m_nCurrent), a.top()), QPointF(s.X(d.m_nCurrent), a.bottom()));
     }
 
-    // 4. The values of the play, then those of the analysis over them.
+    // The values of the play, then those of the analysis over them.
     const bool analysed = &main == &d.m_nAnalysed;
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(kPlayed, analysed ? 1.0 : 1.5, analysed ? Qt::DashLine : Qt::SolidLine));
@@ -183,7 +183,7 @@ void CEvalGraph::Draw(QPainter& p, const QRect& rect, const SGraphData& d) {
         p.drawPath(LineOf(d.m_nAnalysed, s));
     }
 
-    // 5. The mistakes: a red mark on the position the move led to, larger
+    // The mistakes: a red mark on the position the move led to, larger
     // for a larger loss; the largest few are named.
     std::vector<SGraphData::Mistake> named = d.m_Mistakes;
     std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
@@ -208,7 +208,7 @@ void CEvalGraph::Draw(QPainter& p, const QRect& rect, const SGraphData& d) {
         p.drawText(QRectF(pt.x() - 30, pt.y() + up, 60, 12), Qt::AlignCenter, label);
     }
 
-    // 6. The legend.
+    // The legend.
     int x = a.left();
     auto legend = [&](const QColor& colour, const QString& text, bool dot) {
         p.setPen(QPen(colour, 2));

@@ -66,7 +66,7 @@ bool CFileTypeRegistrar::RegisterFileType(const QString& exePath) {
     const QString mime = QString::fromLatin1(kMimeType);
     const QString ggf = QString::fromLatin1(kGgfMimeType);
 
-    // 1. the MIME types of *.pmv and *.ggf
+    // the MIME types of *.pmv and *.ggf
     const QString package =
         QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -86,13 +86,13 @@ bool CFileTypeRegistrar::RegisterFileType(const QString& exePath) {
     if (!WriteText(MimePackagePath(), package))
         return false;
 
-    // 2. the icon
+    // the icon
     const QString icon = IconPath();
     if (!QDir().mkpath(QFileInfo(icon).absolutePath()) ||
         !CCommandIcons::ProgramPixmap(48).save(icon, "PNG"))
         return false;
 
-    // 3. the desktop entry that opens a record file with this program
+    // the desktop entry that opens a record file with this program
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=Pelmora\n"
@@ -106,7 +106,7 @@ bool CFileTypeRegistrar::RegisterFileType(const QString& exePath) {
     if (!WriteText(DesktopEntryPath(), entry))
         return false;
 
-    // 4. refresh the databases
+    // refresh the databases
     RunIfPresent(QStringLiteral("update-mime-database"), {DataHome() + QStringLiteral("/mime")});
     RunIfPresent(QStringLiteral("update-desktop-database"),
                  {DataHome() + QStringLiteral("/applications")});

@@ -77,8 +77,8 @@ int CPelmoraView::SquareAt(QPoint point) const {
     return column + 8 * row;
 }
 
-// 1. margin strips   2. board (hints while the right button is held)
-// 3. numbers of a stopped game   4. coordinates   5. values   6. marker
+// margin strips   2. board (hints while the right button is held)
+// numbers of a stopped game   4. coordinates   5. values   6. marker
 void CPelmoraView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = GetBoardRect();
@@ -152,8 +152,8 @@ void CPelmoraView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CPelmoraView::PlayAt(int square) {
-    // 1. ignored while the computer thinks   2. the background analysis ends
-    // 3. a legal square is played
+    // ignored while the computer thinks   2. the background analysis ends
+    // a legal square is played
     if (m_Doc.m_nState == STATE_THINK)
         return;
     if (m_Doc.m_nState == STATE_INPUT || m_Doc.m_bShowEval)
@@ -337,7 +337,7 @@ void CPelmoraView::AnimateFlip(int square, const CRevBoard& before, std::functio
     m_Anim.m_Then = std::move(then);
     m_bCutAnimation = false;
 
-    // 1. the placed disc   2. the click   3. a short pause   4. seven frames
+    // the placed disc   2. the click   3. a short pause   4. seven frames
     repaint();
     CSound().Play();
     if (!m_bAnimate) {

@@ -95,7 +95,7 @@ int RunBenchSolve(const std::vector<std::string>& args) {
         // The chosen move must reach the value: a second solve after it.
         if (right && r.m_nMove >= 0) {
             CPlainPosition p;
-            const uint64_t own = board.Bits(colour), opp = board.Bits(3 - colour);
+            const uint64_t own = board.Bits(colour), opp = board.Bits(Opponent(colour));
             const uint64_t flips = CPlainSolver::Flips(own, opp, r.m_nMove);
             CEndSolver& solver = engine.m_Solver;
             const int after = flips ? -solver.Search(engine, opp & ~flips,

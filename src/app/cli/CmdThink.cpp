@@ -106,7 +106,7 @@ int RunThink(const std::vector<std::string>& args)
     }
     if (!board.HasMove(colour)) {
         std::fprintf(stderr, "pelmora-cli think: %s has no legal move%s\n", colour == BLACK ? "black" : "white",
-                     board.HasMove(3 - colour) ? " (it must pass)" : " (the game is over)");
+                     board.HasMove(Opponent(colour)) ? " (it must pass)" : " (the game is over)");
         return 1;
     }
 
