@@ -118,6 +118,7 @@ void CRevBoard::SetCells(const int8_t *cells) {
         BuildEmptyList();
     m_nFound = 0;
     SyncBits();
+    assert(IsConsistent());
 }
 
 void CRevBoard::SyncBits() {
@@ -143,7 +144,32 @@ int CRevBoard::CanPut(int s, int c) const {
     return FlipMask(s, c) != 0;
 }
 
+bool CRevBoard::IsConsistent() const {
+    uint64_t black = 0, white = 0;
+    for (int s = 0; s < 64; s++) {
+        if (m_cCell[s] == BLACK)
+            black |= Bit(s);
+        else if (m_cCell[s] == WHITE)
+            white |= Bit(s);
+        else if (m_cCell[s] != EMPTY)
+            return false;
+    }
+    if (black != m_bbBlack || white != m_bbWhite || PopCount(black) != m_nBlack ||
+        PopCount(white) != m_nWhite || m_nMoveNo != m_nBlack + m_nWhite - 3)
+        return false;
+    if (m_bEmptyList) {
+        int n = 0;
+        for (int p = 0; p < 64; p++)
+            if (m_cCell[g_SquareOrder[p]] == EMPTY && m_cEmpty[n++] != g_SquareOrder[p])
+                return false;
+        if (m_cEmpty[n] != 255)
+            return false;
+    }
+    return true;
+}
+
 int CRevBoard::Put(int s, int c) {
+    assert(IsConsistent());
     const uint64_t flips = FlipMask(s, c);
     if (!flips)
         return 0;

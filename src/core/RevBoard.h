@@ -66,6 +66,13 @@ class CRevBoard {
     // 48 on, m_nFound 0 and the bitboards.
     void SetCells(const int8_t *cells);
 
+    // Whether the board keeps its invariants: cells of the three colours,
+    // the bitboards and the disc counts agreeing with them, the move number
+    // the discs minus 3, and a valid empty list holding exactly the empty
+    // squares in the order of g_SquareOrder. Asserted by the operations that
+    // rely on them (checked in builds with assertions on).
+    bool IsConsistent() const;
+
     // Recomputes m_bbBlack / m_bbWhite from m_cCell. Touches nothing else.
     void SyncBits();
 

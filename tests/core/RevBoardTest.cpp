@@ -847,3 +847,44 @@ TEST(RevBoardPerft, PassIsAPlyAndFinishedGameIsOneLeaf) {
     CRevBoard over = OnEmptyBoard({Sq("a1"), Sq("h8")}, {});
     EXPECT_EQ(Perft(over, WHITE, 3), 1u);
 }
+
+// IsConsistent accepts every board play leaves and refuses each broken
+// invariant: a cell of no colour, a bitboard or a count out of step with the
+// cells, a wrong move number, an empty list missing a square or holding a
+// taken one.
+TEST(RevBoard, IsConsistentRefusesEachBrokenInvariant) {
+    std::mt19937 rng(7);
+    CRevBoard played;
+    played.Init();
+    for (int c = BLACK; played.m_nMoveNo < 50; c = Opponent(c)) {
+        ASSERT_TRUE(played.IsConsistent()) << "move " << played.m_nMoveNo;
+        int moves[64];
+        const int n = played.ListMoves(moves, c, -1, -1);
+        if (n > 0)
+            played.Put(moves[rng() % n], c);
+        else if (!played.HasMove(Opponent(c)))
+            break;
+    }
+    ASSERT_TRUE(played.m_bEmptyList);
+    ASSERT_TRUE(played.IsConsistent());
+    int taken = 0;
+    while (played.m_cCell[taken] == EMPTY)
+        taken++;
+    const struct {
+        const char* name;
+        void (*breakIt)(CRevBoard&, int taken);
+    } cases[] = {
+        {"cell of no colour", [](CRevBoard& b, int t) { b.m_cCell[t] = 3; }},
+        {"cell without its bit", [](CRevBoard& b, int t) { b.m_cCell[t] = Opponent(b.m_cCell[t]); }},
+        {"black count", [](CRevBoard& b, int) { b.m_nBlack++; }},
+        {"white bitboard", [](CRevBoard& b, int) { b.m_bbWhite ^= 1; }},
+        {"move number", [](CRevBoard& b, int) { b.m_nMoveNo--; }},
+        {"empty list short", [](CRevBoard& b, int) { b.m_cEmpty[0] = 255; }},
+        {"empty list with a taken square", [](CRevBoard& b, int t) { b.m_cEmpty[0] = static_cast<uint8_t>(t); }},
+    };
+    for (const auto& c : cases) {
+        CRevBoard b = played;
+        c.breakIt(b, taken);
+        EXPECT_FALSE(b.IsConsistent()) << c.name;
+    }
+}
