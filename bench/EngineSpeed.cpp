@@ -12,12 +12,11 @@ namespace {
 struct SilentBoxes : IMessageHandler {
     int Show(const std::string&, const std::string&, unsigned) override { return IDOK; }
 };
-}  // namespace
+} // namespace
 
-int main()
-{
+int main() {
     SilentBoxes boxes;
-    SetMessageHandler(&boxes);  // missing data files do not matter here
+    SetMessageHandler(&boxes); // missing data files do not matter here
     CRevEngine engine;
     std::vector<int> figures;
     for (int i = 0; i < 9; i++) {
@@ -28,7 +27,8 @@ int main()
     const int median = figures[figures.size() / 2];
     const int ref = engine.m_nRefSpeed;
     const int r = median > ref ? median / ref : -(ref / median);
-    std::printf("median %d, reference %d, level-11 adjustment %d\n", median, ref, std::clamp(r / 3, -2, 2));
+    std::printf("median %d, reference %d, level-11 adjustment %d\n", median, ref,
+                std::clamp(r / 3, -2, 2));
     SetMessageHandler(nullptr);
     return 0;
 }

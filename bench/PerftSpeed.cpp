@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     int depth = 11;
     if (argc > 1) {
         depth = std::atoi(argv[1]);

@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
     }
     std::vector<double> sorted = seconds;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("engine construction: first %.3f s, median %.3f s, fastest %.3f s (%d rounds)\n", seconds[0],
-                sorted[sorted.size() / 2], sorted[0], rounds);
+    std::printf("engine construction: first %.3f s, median %.3f s, fastest %.3f s (%d rounds)\n",
+                seconds[0], sorted[sorted.size() / 2], sorted[0], rounds);
     std::printf("book: %d cells, %d lines\n", cells, lines);
     std::printf("resident memory after the first engine: %.1f MB, peak: %.1f MB\n", residentFirst,
                 StatusMegabytes("VmHWM:"));

@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!study->ReplayRecord(std::string(reinterpret_cast<const char*>(data), size)))
         return 0;
     const CRevBoard& end = study->m_board;
-    if (end.m_nMoveNo < 1 || end.m_nMoveNo > 61 ||
-        end.m_nBlack + end.m_nWhite != end.m_nMoveNo + 3)
+    if (end.m_nMoveNo < 1 || end.m_nMoveNo > 61 || end.m_nBlack + end.m_nWhite != end.m_nMoveNo + 3)
         std::abort();
     return 0;
 }

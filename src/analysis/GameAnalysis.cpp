@@ -9,7 +9,6 @@
 
 namespace {
 
-
 // A value rather than one of the engine's marker codes.
 bool IsValue(int v) {
     return v > -1000 && v < 1000;
@@ -192,8 +191,8 @@ bool CGameAnalysis::IsComplete() const {
 }
 
 int CGameAnalysis::Done() const {
-    return static_cast<int>(
-        std::count_if(m_Results.begin(), m_Results.end(), [](const SPositionResult& r) { return r.m_bDone; }));
+    return static_cast<int>(std::count_if(m_Results.begin(), m_Results.end(),
+                                          [](const SPositionResult& r) { return r.m_bDone; }));
 }
 
 int CGameAnalysis::Progress() const {

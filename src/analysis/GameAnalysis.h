@@ -42,7 +42,7 @@ struct SPositionResult {
     int m_nBest = -1;     // the best square, -1 none (only move, no move)
     int m_nValue = 0;     // the position's value, black's side, discs
     bool m_bValued = false;
-    int m_nLoss = 0;      // loss of the move played, discs from the mover's side
+    int m_nLoss = 0;       // loss of the move played, discs from the mover's side
     bool m_bExact = false; // the values are proven results
     // The engine's value of each square (black's side, its units), or a
     // marker code; kept to judge another move played from here.

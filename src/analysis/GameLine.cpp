@@ -61,7 +61,8 @@ bool CGameLine::FromMoves(const std::vector<int>& squares) {
     p.m_nValue = CPelmoraDoc::kNoValue;
     bool legal = true;
     for (int square : squares) {
-        if (p.m_nToMove == 0 || square < 0 || square >= 64 || !p.m_Board.CanPut(square, p.m_nToMove)) {
+        if (p.m_nToMove == 0 || square < 0 || square >= 64 ||
+            !p.m_Board.CanPut(square, p.m_nToMove)) {
             legal = false;
             break;
         }

@@ -21,8 +21,7 @@ const char* const kCannotOpen = "%sが開けません。";
 // The next line of a text file without its '\n'. Only its first
 // kMaxTextLine + 1 characters are kept (enough to tell that it was cut), so a
 // line of any length costs no more memory. False at the end of the file.
-bool ReadTextLine(std::FILE* file, std::string& line, bool& hadLineEnd)
-{
+bool ReadTextLine(std::FILE* file, std::string& line, bool& hadLineEnd) {
     line.clear();
     hadLineEnd = false;
     bool any = false;
@@ -38,8 +37,7 @@ bool ReadTextLine(std::FILE* file, std::string& line, bool& hadLineEnd)
     return any;
 }
 
-CBookCell* FindChild(const CBookCell* cell, int move)
-{
+CBookCell* FindChild(const CBookCell* cell, int move) {
     for (int i = 0; i < cell->m_nChild; i++) {
         if (cell->m_ppChild[i]->m_nMove == move)
             return cell->m_ppChild[i];
@@ -49,8 +47,7 @@ CBookCell* FindChild(const CBookCell* cell, int move)
 
 // Makes child the last child of cell, moving the existing pointers into the
 // larger array (the old array stays behind in the pool).
-void LinkChild(CBookCell* cell, CBookCell** array, CBookCell* child, int move)
-{
+void LinkChild(CBookCell* cell, CBookCell** array, CBookCell* child, int move) {
     for (int i = 0; i < cell->m_nChild; i++)
         array[i] = cell->m_ppChild[i];
     array[cell->m_nChild] = child;
@@ -61,8 +58,7 @@ void LinkChild(CBookCell* cell, CBookCell** array, CBookCell* child, int move)
 
 // Checks that a book file image holds one whole tree: every cell complete, child
 // counts 0-127 and squares 0-63. Bytes after the tree are ignored.
-bool IsWholeTree(const uint8_t* data, size_t size)
-{
+bool IsWholeTree(const uint8_t* data, size_t size) {
     size_t pos = 0;
     long long pending = 1;
     while (pending > 0) {
@@ -85,25 +81,23 @@ bool IsWholeTree(const uint8_t* data, size_t size)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 CBook::CBook(const std::string& datFile, const std::string& textFile, int blockSize, int maxBlocks)
-    : m_strFile(datFile), m_strTextFile(textFile), m_nBlockSize(blockSize), m_nMaxBlocks(maxBlocks)
-{
+    : m_strFile(datFile), m_strTextFile(textFile), m_nBlockSize(blockSize),
+      m_nMaxBlocks(maxBlocks) {
     m_pCellBlock = new CBookCell*[m_nMaxBlocks]();
     m_pArrayBlock = new CBookCell**[m_nMaxBlocks]();
     Init();
 }
 
-CBook::~CBook()
-{
+CBook::~CBook() {
     FreeBlocks();
     delete[] m_pCellBlock;
     delete[] m_pArrayBlock;
 }
 
-void CBook::Init()
-{
+void CBook::Init() {
     m_pCellBlock[0] = new CBookCell[m_nBlockSize];
     m_nCellBlock = 1;
     m_nCellUsed = 0;
@@ -114,8 +108,7 @@ void CBook::Init()
     m_pRoot->m_nMove = 37;
 }
 
-void CBook::FreeBlocks()
-{
+void CBook::FreeBlocks() {
     for (int i = 0; i < m_nCellBlock; i++) {
         delete[] m_pCellBlock[i];
         m_pCellBlock[i] = nullptr;
@@ -129,14 +122,12 @@ void CBook::FreeBlocks()
     m_pRoot = nullptr;
 }
 
-void CBook::Reset()
-{
+void CBook::Reset() {
     FreeBlocks();
     Init();
 }
 
-CBookCell* CBook::AllocCell()
-{
+CBookCell* CBook::AllocCell() {
     if (m_nCellUsed > m_nBlockSize - 1) {
         if (m_nCellBlock >= m_nMaxBlocks) {
             PmMessageBox("CBook::AllocCell() : 管理サイズを超えました。", MB_OK);
@@ -148,8 +139,7 @@ CBookCell* CBook::AllocCell()
     return &m_pCellBlock[m_nCellBlock - 1][m_nCellUsed++];
 }
 
-CBookCell** CBook::AllocArray(int n)
-{
+CBookCell** CBook::AllocArray(int n) {
     if (n < 1 || n > m_nBlockSize) {
         PmMessageBox("CBook::AllocArray() : 管理サイズを超えました。", MB_OK);
         return nullptr;
@@ -167,31 +157,37 @@ CBookCell** CBook::AllocArray(int n)
     return slots;
 }
 
-int CBook::GetSymmetry(int firstMove)
-{
+int CBook::GetSymmetry(int firstMove) {
     switch (firstMove) {
-    case 37: return 0;  // f5
-    case 26: return 1;  // c4
-    case 19: return 2;  // d3
-    case 44: return 3;  // e6
-    default: return -1;
+    case 37:
+        return 0; // f5
+    case 26:
+        return 1; // c4
+    case 19:
+        return 2; // d3
+    case 44:
+        return 3; // e6
+    default:
+        return -1;
     }
 }
 
-int CBook::Transform(int type, int square)
-{
+int CBook::Transform(int type, int square) {
     const int r = square / 8;
     const int c = square % 8;
     switch (type) {
-    case 1: return 63 - square;             // half turn
-    case 2: return (7 - c) * 8 + (7 - r);   // reflection in the a8-h1 diagonal
-    case 3: return c * 8 + r;               // reflection in the a1-h8 diagonal
-    default: return square;
+    case 1:
+        return 63 - square; // half turn
+    case 2:
+        return (7 - c) * 8 + (7 - r); // reflection in the a8-h1 diagonal
+    case 3:
+        return c * 8 + r; // reflection in the a1-h8 diagonal
+    default:
+        return square;
     }
 }
 
-CBookCell* CBook::Find(const uint8_t* line) const
-{
+CBookCell* CBook::Find(const uint8_t* line) const {
     const int type = GetSymmetry(line[0]);
     if (type < 0)
         return nullptr;
@@ -204,8 +200,7 @@ CBookCell* CBook::Find(const uint8_t* line) const
     return cell;
 }
 
-CBookCell* CBook::AddChild(CBookCell* cell, int move, int result)
-{
+CBookCell* CBook::AddChild(CBookCell* cell, int move, int result) {
     CBookCell* child = FindChild(cell, move);
     if (child == nullptr) {
         if (cell->m_nChild >= kMaxChild)
@@ -225,8 +220,7 @@ CBookCell* CBook::AddChild(CBookCell* cell, int move, int result)
 // Add takes every array and cell the new part of the line needs, in the order
 // AddChild would take them, before it links anything: a pool that runs full
 // leaves the tree exactly as it was.
-bool CBook::Add(const uint8_t* line, int result)
-{
+bool CBook::Add(const uint8_t* line, int result) {
     if (Find(line) != nullptr)
         return true;
     const int type = GetSymmetry(line[0]);
@@ -263,7 +257,8 @@ bool CBook::Add(const uint8_t* line, int result)
     for (CBookCell* p : path)
         p->m_nResult = static_cast<int8_t>(result);
     for (size_t k = 0; k < parts.size(); k++) {
-        LinkChild(cell, parts[k].first, parts[k].second, Transform(type, line[i + static_cast<int>(k)]));
+        LinkChild(cell, parts[k].first, parts[k].second,
+                  Transform(type, line[i + static_cast<int>(k)]));
         cell = parts[k].second;
         cell->m_nResult = static_cast<int8_t>(result);
     }
@@ -272,8 +267,7 @@ bool CBook::Add(const uint8_t* line, int result)
 
 // Post-order walk with an explicit stack: a damaged but well-formed file may
 // hold a chain far deeper than any game.
-void CBook::CalcValue()
-{
+void CBook::CalcValue() {
     struct Frame {
         CBookCell* cell;
         int next;
@@ -307,7 +301,8 @@ void CBook::CalcValue()
             if (win + loss == 0) {
                 cell->m_nValue = 0;
             } else {
-                double x = static_cast<double>(win) / static_cast<double>(win + loss) * 200.0 - 100.0;
+                double x =
+                    static_cast<double>(win) / static_cast<double>(win + loss) * 200.0 - 100.0;
                 if (x > 0)
                     x += 0.5;
                 else if (x < 0)
@@ -323,8 +318,7 @@ void CBook::CalcValue()
     }
 }
 
-int CBook::CountCell() const
-{
+int CBook::CountCell() const {
     int count = 0;
     std::vector<const CBookCell*> stack{m_pRoot};
     while (!stack.empty()) {
@@ -337,8 +331,7 @@ int CBook::CountCell() const
     return count;
 }
 
-int CBook::CountLine(const CBookCell* cell)
-{
+int CBook::CountLine(const CBookCell* cell) {
     int count = 0;
     std::vector<const CBookCell*> stack{cell};
     while (!stack.empty()) {
@@ -352,13 +345,11 @@ int CBook::CountLine(const CBookCell* cell)
     return count;
 }
 
-long long CBook::GetMemorySize() const
-{
+long long CBook::GetMemorySize() const {
     return (static_cast<long long>(m_nCellBlock) * 2 + m_nArrayBlock) * 1048576;
 }
 
-const CBookCell* CBook::Choose(const CBookCell* cell, int color, int mode) const
-{
+const CBookCell* CBook::Choose(const CBookCell* cell, int color, int mode) const {
     if (cell == nullptr || cell->m_nChild <= 0)
         return nullptr;
     const int n = cell->m_nChild;
@@ -392,8 +383,7 @@ const CBookCell* CBook::Choose(const CBookCell* cell, int color, int mode) const
 //   byte 1  number of children, 0-127
 //   byte 2  only in a leaf: the line's result, black discs minus white discs, signed
 // followed by the subtrees of the children in order. No header, no checksum.
-bool CBook::Load()
-{
+bool CBook::Load() {
     std::string bytes;
     if (!ReadRegularFile(m_strFile, bytes)) {
         PmMessageBoxF(MB_OK, kOpenFailed, m_strFile.c_str());
@@ -412,8 +402,7 @@ bool CBook::Load()
 // Builds the tree of a checked file image. Should a pool run full, the cells
 // read so far stay: every cell whose children were not all read keeps the ones
 // that were, and an inner cell left without children is dropped altogether.
-bool CBook::BuildFromBytes(const uint8_t* data)
-{
+bool CBook::BuildFromBytes(const uint8_t* data) {
     Reset();
     size_t pos = 0;
     auto readCell = [&]() -> CBookCell* {
@@ -475,8 +464,7 @@ bool CBook::BuildFromBytes(const uint8_t* data)
     return true;
 }
 
-bool CBook::Save() const
-{
+bool CBook::Save() const {
     std::string bytes;
     auto emit = [&](const CBookCell* cell) {
         bytes.push_back(static_cast<char>(cell->m_nMove));
@@ -510,13 +498,12 @@ bool CBook::Save() const
     return ok;
 }
 
-bool CBook::WriteText() const
-{
+bool CBook::WriteText() const {
     std::string text;
     struct Frame {
         const CBookCell* cell;
         int next;
-        size_t pathLength;  // characters of the path up to and including this cell
+        size_t pathLength; // characters of the path up to and including this cell
     };
     std::string path;
     auto enter = [&](const CBookCell* cell, std::vector<Frame>& stack, size_t base) {
@@ -556,8 +543,7 @@ bool CBook::WriteText() const
 // position (passes found by the rules); the replay stops when neither side can
 // move or the board is full, and only the replayed moves are registered, with
 // the disc difference reached as the result.
-bool CBook::ReadText(const std::string& path)
-{
+bool CBook::ReadText(const std::string& path) {
     std::FILE* file = OpenRegularFile(path);
     if (file == nullptr) {
         PmMessageBoxF(MB_OK, kCannotOpen, path.c_str());

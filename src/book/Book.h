@@ -19,9 +19,9 @@
 #include "book/BookCell.h"
 
 class CBook {
-public:
-    static constexpr int kBlockSize = 0x40000;  // cells, or child slots, per block
-    static constexpr int kMaxBlocks = 256;      // blocks per pool
+  public:
+    static constexpr int kBlockSize = 0x40000; // cells, or child slots, per block
+    static constexpr int kMaxBlocks = 256;     // blocks per pool
 
     // A book on the given files, holding the root alone until Load: for the
     // running program its owner passes data/book.dat and data/book.txt beside
@@ -56,7 +56,7 @@ public:
     void CalcValue();
 
     int CountCell() const;
-    static int CountLine(const CBookCell* cell);  // leaves at or below cell
+    static int CountLine(const CBookCell* cell); // leaves at or below cell
     // (cell blocks x 2 + child blocks) x 1 MB, the figure the study dialog shows.
     long long GetMemorySize() const;
 
@@ -88,8 +88,8 @@ public:
     bool ReadText(const std::string& path);
 
     CBookCell* m_pRoot = nullptr;
-    std::string m_strFile;      // data/book.dat
-    std::string m_strTextFile;  // data/book.txt
+    std::string m_strFile;     // data/book.dat
+    std::string m_strTextFile; // data/book.txt
 
     CBookCell** m_pCellBlock = nullptr;   // up to m_nMaxBlocks blocks of m_nBlockSize cells
     int m_nCellBlock = 0;                 // blocks in use
@@ -98,7 +98,7 @@ public:
     int m_nArrayBlock = 0;
     int m_nArrayUsed = 0;
 
-private:
+  private:
     void Init();
     void FreeBlocks();
     // Builds the tree from a checked file image; false when a pool ran full

@@ -8,9 +8,10 @@
 #include <cstdint>
 
 struct CBookCell {
-    CBookCell** m_ppChild = nullptr;  // m_nChild child pointers in the order they were added; none in a leaf
-    int8_t m_nChild = 0;              // 0 marks a leaf; at most 127
-    int8_t m_nMove = -1;              // square 0-63 in book orientation; a fresh cell holds 0xFF
-    int8_t m_nValue = 0;              // win rate from black's side, -100 (white won every decided line) .. 100
-    int8_t m_nResult = 0;             // black discs minus white discs of the line ending here (leaves only)
+    CBookCell** m_ppChild =
+        nullptr;          // m_nChild child pointers in the order they were added; none in a leaf
+    int8_t m_nChild = 0;  // 0 marks a leaf; at most 127
+    int8_t m_nMove = -1;  // square 0-63 in book orientation; a fresh cell holds 0xFF
+    int8_t m_nValue = 0;  // win rate from black's side, -100 (white won every decided line) .. 100
+    int8_t m_nResult = 0; // black discs minus white discs of the line ending here (leaves only)
 };

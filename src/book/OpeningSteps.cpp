@@ -5,10 +5,9 @@
 
 namespace {
 
-constexpr int kFirstMoves[4] = {19, 26, 37, 44};  // d3, c4, f5, e6
+constexpr int kFirstMoves[4] = {19, 26, 37, 44}; // d3, c4, f5, e6
 
-bool IsListed(const SOpeningInput& in, int square)
-{
+bool IsListed(const SOpeningInput& in, int square) {
     for (int i = 0; i < in.m_nMoves; i++) {
         if (in.m_pMoves[i] == square)
             return true;
@@ -16,10 +15,9 @@ bool IsListed(const SOpeningInput& in, int square)
     return false;
 }
 
-}  // namespace
+} // namespace
 
-SOpeningAnswer COpeningSteps::Decide(const CBook& book, const SOpeningInput& in, int* pMoveEval)
-{
+SOpeningAnswer COpeningSteps::Decide(const CBook& book, const SOpeningInput& in, int* pMoveEval) {
     SOpeningAnswer answer;
     answer.m_nMove = kSearch;
     answer.m_bBookMove = 0;
@@ -89,7 +87,8 @@ SOpeningAnswer COpeningSteps::Decide(const CBook& book, const SOpeningInput& in,
         if (pMoveEval[in.m_pMoves[i]] == kNotEvaluated)
             pMoveEval[in.m_pMoves[i]] = kNotInBook;
     }
-    const CBookCell* chosen = book.Choose(cell, in.m_nColor, in.m_nBookMode == 5 ? 4 : in.m_nBookMode);
+    const CBookCell* chosen =
+        book.Choose(cell, in.m_nColor, in.m_nBookMode == 5 ? 4 : in.m_nBookMode);
     if (chosen == nullptr)
         return answer;
     const int square = CBook::Transform(type, chosen->m_nMove);

@@ -20,27 +20,29 @@ class CBook;
 class CRevBoard;
 
 struct SOpeningInput {
-    const CRevBoard* m_pBoard = nullptr;   // position to decide
-    int m_nColor = 1;                      // 1 black or 2 white to move
-    const uint8_t* m_pMoveLine = nullptr;  // game's moves up to the position, ended by 0xFF; may be null
-    const int* m_pMoves = nullptr;         // legal moves in ListMoves order
+    const CRevBoard* m_pBoard = nullptr; // position to decide
+    int m_nColor = 1;                    // 1 black or 2 white to move
+    const uint8_t* m_pMoveLine =
+        nullptr;                   // game's moves up to the position, ended by 0xFF; may be null
+    const int* m_pMoves = nullptr; // legal moves in ListMoves order
     int m_nMoves = 0;
-    int m_nBookMode = 4;                   // 0 no book, 1 best, 2-4 random small/medium/large, 5 computer vs computer
-    int m_nFirstPut = 2;                   // 0-3: d3, c4, f5, e6 on move number 1
-    int m_bStudy = 0;                      // study settings: random opening up to move 8, no book
+    int m_nBookMode = 4; // 0 no book, 1 best, 2-4 random small/medium/large, 5 computer vs computer
+    int m_nFirstPut = 2; // 0-3: d3, c4, f5, e6 on move number 1
+    int m_bStudy = 0;    // study settings: random opening up to move 8, no book
 };
 
 struct SOpeningAnswer {
-    int m_nMove = -1;       // what Think answers, see Decide
-    int m_nResult = 0;      // value of the chosen move from black's side (book value / 10), 0, or -99,999,996
-    int m_bBookMove = 0;    // 1 when the move came from the book ("[定石]")
+    int m_nMove = -1; // what Think answers, see Decide
+    int m_nResult =
+        0; // value of the chosen move from black's side (book value / 10), 0, or -99,999,996
+    int m_bBookMove = 0; // 1 when the move came from the book ("[定石]")
 };
 
 class COpeningSteps {
-public:
-    static constexpr int kNoMove = -100000000;       // the side to move has no legal move
-    static constexpr int kSearch = -1;               // no step decided: run the search
-    static constexpr int kNotEvaluated = -99999999;  // m_nMoveEval mark at the start of a decision
+  public:
+    static constexpr int kNoMove = -100000000;      // the side to move has no legal move
+    static constexpr int kSearch = -1;              // no step decided: run the search
+    static constexpr int kNotEvaluated = -99999999; // m_nMoveEval mark at the start of a decision
     static constexpr int kOnlyMove = -99999996;
     static constexpr int kNotInBook = -99999995;
 

@@ -145,7 +145,8 @@ inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
     const __m256i all = _mm256_or_si256(flipsUp, flipsDown);
     const __m128i half =
         _mm_or_si128(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
-    return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_or_si128(half, _mm_unpackhi_epi64(half, half))));
+    return static_cast<uint64_t>(
+        _mm_cvtsi128_si64(_mm_or_si128(half, _mm_unpackhi_epi64(half, half))));
 }
 #elif defined(__SSSE3__) && defined(__SSE4_1__)
 // The same with SSE, two rays at a time. Only rays towards higher indices
@@ -194,8 +195,8 @@ inline uint64_t Flips(int s, uint64_t p, uint64_t o) {
     const __m128i rp = _mm_unpacklo_epi64(rev, rev), ro = _mm_unpackhi_epi64(rev, rev);
     const __m128i* up = reinterpret_cast<const __m128i*>(g_RaysUp.m_nRay[s]);
     const __m128i* down = reinterpret_cast<const __m128i*>(g_RaysUp.m_nRay[63 - s]);
-    const __m128i fu = _mm_or_si128(FlipsUp(_mm_load_si128(up), pp, oo),
-                                    FlipsUp(_mm_load_si128(up + 1), pp, oo));
+    const __m128i fu =
+        _mm_or_si128(FlipsUp(_mm_load_si128(up), pp, oo), FlipsUp(_mm_load_si128(up + 1), pp, oo));
     const __m128i fd = _mm_or_si128(FlipsUp(_mm_load_si128(down), rp, ro),
                                     FlipsUp(_mm_load_si128(down + 1), rp, ro));
     // Lane 0: the flips towards higher indices; lane 1: the others, reversed.
@@ -251,8 +252,8 @@ template <typename Word> __attribute__((always_inline)) inline Word MovesOf(Word
 __attribute__((always_inline)) inline uint64_t Moves(uint64_t p, uint64_t o) {
     const __m256i step = _mm256_setr_epi64x(1, 8, 7, 9);
     const __m256i step2 = _mm256_add_epi64(step, step);
-    const __m256i edge = _mm256_setr_epi64x(0x7E7E7E7E7E7E7E7ELL, -1LL, 0x7E7E7E7E7E7E7E7ELL,
-                                            0x7E7E7E7E7E7E7E7ELL);
+    const __m256i edge =
+        _mm256_setr_epi64x(0x7E7E7E7E7E7E7E7ELL, -1LL, 0x7E7E7E7E7E7E7E7ELL, 0x7E7E7E7E7E7E7E7ELL);
     const __m256i pp = _mm256_set1_epi64x(static_cast<long long>(p));
     const __m256i oo = _mm256_and_si256(_mm256_set1_epi64x(static_cast<long long>(o)), edge);
     __m256i up = _mm256_and_si256(oo, _mm256_sllv_epi64(pp, step));
@@ -280,7 +281,7 @@ __attribute__((always_inline)) inline uint64_t Moves(uint64_t p, uint64_t o) {
 
 // The legal squares of both sides in one pass.
 __attribute__((always_inline)) inline void MovesBoth(uint64_t black, uint64_t white,
-                                                     uint64_t &legalBlack, uint64_t &legalWhite) {
+                                                     uint64_t& legalBlack, uint64_t& legalWhite) {
     const BitPair p = {black, white};
     const BitPair o = {white, black};
     const BitPair legal = MovesOf<BitPair>(p, o);

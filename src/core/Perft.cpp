@@ -6,7 +6,7 @@
 namespace {
 
 // board is this ply's own copy: HasMove may change its m_nFound.
-uint64_t PerftFrom(CRevBoard &board, int color, int depth) {
+uint64_t PerftFrom(CRevBoard& board, int color, int depth) {
     if (depth == 0)
         return 1;
     if (!board.HasMove(color)) {
@@ -31,7 +31,7 @@ uint64_t PerftFrom(CRevBoard &board, int color, int depth) {
 
 } // namespace
 
-uint64_t Perft(const CRevBoard &board, int color, int depth) {
+uint64_t Perft(const CRevBoard& board, int color, int depth) {
     CRevBoard copy;
     copy.Copy(board);
     return PerftFrom(copy, color, depth);

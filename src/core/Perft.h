@@ -11,4 +11,4 @@
 #include <cstdint>
 
 // Sequences of depth plies from board with color to move; depth 0 answers 1.
-uint64_t Perft(const CRevBoard &board, int color, int depth);
+uint64_t Perft(const CRevBoard& board, int color, int depth);

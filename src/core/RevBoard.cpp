@@ -85,7 +85,7 @@ void CRevBoard::Init() {
     m_bbWhite = Bit(27) | Bit(36);
 }
 
-void CRevBoard::Copy(const CRevBoard &other) {
+void CRevBoard::Copy(const CRevBoard& other) {
     if (this == &other)
         return;
     m_nMoveNo = other.m_nMoveNo;
@@ -105,7 +105,7 @@ void CRevBoard::Copy(const CRevBoard &other) {
     m_bbWhite = other.m_bbWhite;
 }
 
-void CRevBoard::SetCells(const int8_t *cells) {
+void CRevBoard::SetCells(const int8_t* cells) {
     std::memmove(m_cCell, cells, sizeof m_cCell);
     m_nBlack = m_nWhite = 0;
     for (int s = 0; s < 64; s++) {
@@ -254,7 +254,7 @@ int CRevBoard::CountMoves(int c) const {
     return n;
 }
 
-int CRevBoard::ListMoves(int *out, int c, int first, int second) const {
+int CRevBoard::ListMoves(int* out, int c, int first, int second) const {
     int n = 0;
     if (first != -1)
         out[n++] = first;
@@ -296,7 +296,7 @@ int CRevBoard::GetWinner() const {
     return m_nBlack > m_nWhite ? BLACK : WHITE;
 }
 
-int CRevBoard::CountAround(const int *moves, int n, uint8_t *out) const {
+int CRevBoard::CountAround(const int* moves, int n, uint8_t* out) const {
     if (!m_bEmptyList)
         return 0;
     uint64_t listed = 0;
@@ -309,7 +309,7 @@ int CRevBoard::CountAround(const int *moves, int n, uint8_t *out) const {
     return 1;
 }
 
-int CRevBoard::PutRecorded(FlipRecord &record) {
+int CRevBoard::PutRecorded(FlipRecord& record) {
     const int s = 18; // c3
     if (m_cCell[s] != EMPTY)
         return 0;
@@ -349,7 +349,7 @@ int CRevBoard::PutRecorded(FlipRecord &record) {
     return f;
 }
 
-void CRevBoard::UndoRecorded(const FlipRecord &record, int f) {
+void CRevBoard::UndoRecorded(const FlipRecord& record, int f) {
     m_nBlack -= f + 1;
     m_nWhite += f;
     m_cCell[record.m_nSquare] = EMPTY;
@@ -373,7 +373,7 @@ std::string SquareName(int s) {
     return name;
 }
 
-int ParseSquare(const char *text) {
+int ParseSquare(const char* text) {
     if (!text)
         return -1;
     char letter = text[0];

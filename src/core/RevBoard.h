@@ -23,7 +23,9 @@
 enum { EMPTY = 0, BLACK = 1, WHITE = 2 };
 
 // The other colour: BLACK for WHITE and WHITE for BLACK.
-constexpr int Opponent(int c) { return 3 - c; }
+constexpr int Opponent(int c) {
+    return 3 - c;
+}
 
 // A move of black on c3 with the squares it turned, for the make-and-unmake
 // benchmark (PutRecorded / UndoRecorded).
@@ -47,24 +49,24 @@ class CRevBoard {
     uint64_t m_bbWhite;
 
     void Init();
-    void Copy(const CRevBoard &other);
+    void Copy(const CRevBoard& other);
     int CanPut(int s, int c) const;
     int Put(int s, int c);
     int HasMove(int c);
     int CountMoves(int c) const;
-    int ListMoves(int *out, int c, int first, int second) const;
+    int ListMoves(int* out, int c, int first, int second) const;
     int DiffAfter(int s, int c) const;
     int GetWinner() const;
-    int CountAround(const int *moves, int n, uint8_t *out) const;
+    int CountAround(const int* moves, int n, uint8_t* out) const;
 
-    int PutRecorded(FlipRecord &record);
-    void UndoRecorded(const FlipRecord &record, int f);
+    int PutRecorded(FlipRecord& record);
+    void UndoRecorded(const FlipRecord& record, int f);
 
     // Sets the position to cells (64 colours, a1 ... h8; cells may be m_cCell
     // itself) and derives the rest from them as play would have left it: the
     // disc counts, the move number (discs minus 3), the empty list from move
     // 48 on, m_nFound 0 and the bitboards.
-    void SetCells(const int8_t *cells);
+    void SetCells(const int8_t* cells);
 
     // Whether the board keeps its invariants: cells of the three colours,
     // the bitboards and the disc counts agreeing with them, the move number
@@ -81,7 +83,7 @@ class CRevBoard {
     // Every square where c may move (bit s set = CanPut(s, c) would answer 1).
     uint64_t LegalMask(int c) const;
     // LegalMask(BLACK) and LegalMask(WHITE) together, for the same cost as one.
-    void LegalMasks(uint64_t &black, uint64_t &white) const;
+    void LegalMasks(uint64_t& black, uint64_t& white) const;
     // The discs that Put(s, c) would turn; 0 when the move is not legal
     // (an occupied square also answers 0).
     uint64_t FlipMask(int s, int c) const;
@@ -95,10 +97,11 @@ class CRevBoard {
 };
 
 inline uint64_t CRevBoard::LegalMask(int c) const {
-    return c == BLACK ? BitKernel::Moves(m_bbBlack, m_bbWhite) : BitKernel::Moves(m_bbWhite, m_bbBlack);
+    return c == BLACK ? BitKernel::Moves(m_bbBlack, m_bbWhite)
+                      : BitKernel::Moves(m_bbWhite, m_bbBlack);
 }
 
-inline void CRevBoard::LegalMasks(uint64_t &black, uint64_t &white) const {
+inline void CRevBoard::LegalMasks(uint64_t& black, uint64_t& white) const {
     BitKernel::MovesBoth(m_bbBlack, m_bbWhite, black, white);
 }
 
@@ -121,7 +124,7 @@ inline int PopCount(uint64_t b) {
 // characters of text, accepts either case and answers -1 when they are not a
 // square (characters after the first two are not looked at).
 std::string SquareName(int s);
-int ParseSquare(const char *text);
+int ParseSquare(const char* text);
 
 // The program's one random-number generator (32-bit LCG, answers 0-32767).
 int NextRandom();

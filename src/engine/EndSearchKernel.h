@@ -223,7 +223,6 @@ inline int LastFlipCount(int x, uint64_t own) {
            g_LastFlip.m_cCount[col][d9Bits] + g_LastFlip.m_cCount[col][d7Bits];
 }
 
-
 uint64_t StableDiscs(uint64_t own, uint64_t opp) {
     const uint64_t filled = own | opp;
     // Squares whose line in each direction is full: no move on that line.
@@ -287,7 +286,7 @@ const SEndEntry* Probe(const SEndState& S, uint64_t own, uint64_t opp, int empti
 }
 
 void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int beta, int score,
-                       int move) {
+           int move) {
     int lower = -64, upper = 64;
     if (score <= alpha)
         upper = score;
@@ -695,10 +694,9 @@ int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empt
             const uint64_t f = Flips(x, own, opp);
             const uint64_t childOwn = opp & ~f, childOpp = own | f | Bit(x);
             const SquareList rest = Without(list, i);
-            const int score = empties == 5
-                                  ? -Solve4List(S, childOwn, childOpp, -alpha - 1, rest)
-                                  : -NWSShallowList(S, childOwn, childOpp, -alpha - 1,
-                                                    empties - 1, rest);
+            const int score = empties == 5 ? -Solve4List(S, childOwn, childOpp, -alpha - 1, rest)
+                                           : -NWSShallowList(S, childOwn, childOpp, -alpha - 1,
+                                                             empties - 1, rest);
             if (score > best) {
                 best = score;
                 if (best > alpha)

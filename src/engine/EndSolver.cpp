@@ -111,8 +111,10 @@ void CEndSolver::Clear() {
     m_bUsed = false;
     m_State.m_nEntries = 0;
     if (++m_State.m_nDate == 0) {
-        std::memset(static_cast<void*>(m_State.m_pTable), 0, (m_nFullMask + 1) * sizeof(SEndBucket));
-        std::memset(static_cast<void*>(m_State.m_pNear), 0, (m_State.m_nNearMask + 1) * sizeof(SEndBucket));
+        std::memset(static_cast<void*>(m_State.m_pTable), 0,
+                    (m_nFullMask + 1) * sizeof(SEndBucket));
+        std::memset(static_cast<void*>(m_State.m_pNear), 0,
+                    (m_State.m_nNearMask + 1) * sizeof(SEndBucket));
         m_State.m_nDate = 1;
     }
 }
@@ -134,7 +136,8 @@ int CEndSolver::GetTableBuckets() const {
 int CEndSolver::GetFillRate() const {
     if (!m_pTable)
         return 0;
-    return static_cast<int>(m_State.m_nEntries * 100 / (2 * static_cast<int64_t>(m_State.m_nMask + 1)));
+    return static_cast<int>(m_State.m_nEntries * 100 /
+                            (2 * static_cast<int64_t>(m_State.m_nMask + 1)));
 }
 
 int64_t CEndSolver::TakeLeaves() {

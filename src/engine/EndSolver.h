@@ -82,15 +82,15 @@ struct alignas(64) SEndBucket {
 // What one search works on: the table, the engine to poll and the counters.
 struct SEndState {
     SEndBucket* m_pTable = nullptr;
-    uint64_t m_nMask = 0;         // buckets - 1
+    uint64_t m_nMask = 0;          // buckets - 1
     SEndBucket* m_pNear = nullptr; // positions of fewer than kNearEmpties empty squares
     uint64_t m_nNearMask = 0;
-    uint8_t m_nDate = 1;          // entries of other dates are free
-    int64_t m_nEntries = 0;       // entries of this date
+    uint8_t m_nDate = 1;    // entries of other dates are free
+    int64_t m_nEntries = 0; // entries of this date
     CRevEngine* m_pEngine = nullptr;
-    bool m_bStopped = false;      // the engine asked for a stop
-    int64_t m_nLeaves = 0;        // positions scored at the end of the game
-    int64_t m_nNodes = 0;         // the others
+    bool m_bStopped = false; // the engine asked for a stop
+    int64_t m_nLeaves = 0;   // positions scored at the end of the game
+    int64_t m_nNodes = 0;    // the others
 };
 
 // The engine as the search sees it: the stop poll (true: stop), and the
@@ -189,5 +189,5 @@ class CEndSolver {
     SEndBucket m_Fallback[kFallbackBuckets];
     int m_nTableBits;
     uint64_t m_nFullMask = 0; // buckets allocated - 1
-    bool m_bUsed = false; // searched since the last Clear
+    bool m_bUsed = false;     // searched since the last Clear
 };

@@ -28,8 +28,8 @@ namespace {
 
 // Indexed by level; row 0 is unused.
 const LevelEntry kLevelTable[12] = {
-    {1, 62, 56},  // unused
-    {1, 62, 56}, {2, 62, 54}, {3, 62, 52}, {4, 62, 50}, {5, 62, 48}, {6, 62, 46},
+    {1, 62, 56}, // unused
+    {1, 62, 56}, {2, 62, 54}, {3, 62, 52}, {4, 62, 50}, {5, 62, 48},  {6, 62, 46},
     {7, 62, 45}, {8, 62, 44}, {9, 42, 44}, {9, 40, 42}, {10, 40, 42},
 };
 const LevelEntry kStudyLevel = {7, 41, 43};
@@ -37,8 +37,7 @@ const LevelEntry kStudyLevel = {7, 41, 43};
 // Nice values for the worker: below normal for games and analyses.
 constexpr int kBelowNormalNice = 5;
 
-void LowerThreadPriority(bool idle)
-{
+void LowerThreadPriority(bool idle) {
     if (idle) {
         sched_param param{};
         param.sched_priority = 0;
@@ -51,12 +50,11 @@ void LowerThreadPriority(bool idle)
     (void)setpriority(PRIO_PROCESS, static_cast<id_t>(tid), std::max(now, 0) + kBelowNormalNice);
 }
 
-}  // namespace
+} // namespace
 
 CRevEngine::CRevEngine()
     : m_Book(GetProgramDir() + "data/book.dat", GetProgramDir() + "data/book.txt"), m_nSerial(0),
-      m_nRunSerial(0), m_pRunTarget(nullptr)
-{
+      m_nRunSerial(0), m_pRunTarget(nullptr) {
     // m_Book, m_Perf, m_Hash (its keys drawn from NextRandom) and m_Stop are
     //    built as members, in that order. 2. m_Watch read the frequency.
     m_Watch.Restart();
@@ -86,19 +84,16 @@ CRevEngine::CRevEngine()
     PublishReport();
 }
 
-CRevEngine::~CRevEngine()
-{
+CRevEngine::~CRevEngine() {
     Stop();
 }
 
-void CRevEngine::JoinWorker()
-{
+void CRevEngine::JoinWorker() {
     if (m_Thread.joinable())
         m_Thread.join();
 }
 
-void CRevEngine::Start(const SEngineRequest& request)
-{
+void CRevEngine::Start(const SEngineRequest& request) {
     if (m_bBusy)
         Stop();
     JoinWorker();
@@ -125,8 +120,7 @@ void CRevEngine::Start(const SEngineRequest& request)
     m_Thread = std::thread(&CRevEngine::ThreadProc, this);
 }
 
-void CRevEngine::Stop()
-{
+void CRevEngine::Stop() {
     // The worker sees the event at its next poll. It is set again until the
     // worker has ended, in case a poll took it in a part that went on.
     while (m_bBusy) {
@@ -139,8 +133,7 @@ void CRevEngine::Stop()
     m_nSerial.store(serial == 0 ? 1 : serial);
 }
 
-void CRevEngine::Reset()
-{
+void CRevEngine::Reset() {
     Stop();
     m_Request = SEngineRequest();
     m_bBusy = 0;
@@ -149,8 +142,7 @@ void CRevEngine::Reset()
     PublishReport();
 }
 
-void CRevEngine::ThreadProc()
-{
+void CRevEngine::ThreadProc() {
     LowerThreadPriority(m_Request.m_bStudy != 0);
     const uint32_t serial = m_nRunSerial;
     IMessageTarget* const target = m_pRunTarget;
@@ -164,19 +156,18 @@ void CRevEngine::ThreadProc()
     // but the locals above is touched.
     m_bBusy = 0;
     if (m != EVAL_NO_MOVE && target != nullptr)
-        target->PostMessage(WM_ENGINE_RESULT, reinterpret_cast<intptr_t>(this), MakeEngineMessage(serial, m));
+        target->PostMessage(WM_ENGINE_RESULT, reinterpret_cast<intptr_t>(this),
+                            MakeEngineMessage(serial, m));
 }
 
-void CRevEngine::Report(int percent)
-{
+void CRevEngine::Report(int percent) {
     PublishReport();
     if (m_pRunTarget != nullptr)
         m_pRunTarget->PostMessage(WM_ENGINE_PROGRESS, reinterpret_cast<intptr_t>(this),
                                   MakeEngineMessage(m_nRunSerial, percent));
 }
 
-void CRevEngine::PublishReport()
-{
+void CRevEngine::PublishReport() {
     std::lock_guard<std::mutex> lock(m_ReportLock);
     m_Report.m_nSerial = m_nRunSerial;
     m_Report.m_nCurValue = m_nCurValue;
@@ -193,14 +184,12 @@ void CRevEngine::PublishReport()
         m_Report.m_nMoveEval[s] = m_nMoveEval[s];
 }
 
-SEngineReport CRevEngine::GetReport() const
-{
+SEngineReport CRevEngine::GetReport() const {
     std::lock_guard<std::mutex> lock(m_ReportLock);
     return m_Report;
 }
 
-void CRevEngine::ForgetMoveValues()
-{
+void CRevEngine::ForgetMoveValues() {
     std::lock_guard<std::mutex> lock(m_ReportLock);
     for (int32_t& value : m_Report.m_nMoveEval)
         value = EVAL_UNKNOWN;
@@ -210,8 +199,7 @@ void CRevEngine::ForgetMoveValues()
             value = EVAL_UNKNOWN;
 }
 
-int CRevEngine::MeasureSpeed()
-{
+int CRevEngine::MeasureSpeed() {
     CStopWatch watch;
     watch.Restart();
     [[maybe_unused]] volatile uint8_t scratch[100];
@@ -225,13 +213,11 @@ int CRevEngine::MeasureSpeed()
     }
 }
 
-LevelEntry CRevEngine::GetLevel(int level)
-{
+LevelEntry CRevEngine::GetLevel(int level) {
     return kLevelTable[std::clamp(level, 1, 11)];
 }
 
-void CRevEngine::Configure()
-{
+void CRevEngine::Configure() {
     // The level's depth D, win/loss move number W, exact move number E.
     LevelEntry row = m_Request.m_bStudy ? kStudyLevel : GetLevel(m_Request.m_nLevel);
     int depth = row.m_nDepth;
@@ -298,8 +284,7 @@ void CRevEngine::Configure()
         m_nDepth = 1;
 }
 
-bool CRevEngine::CheckAbort()
-{
+bool CRevEngine::CheckAbort() {
     uint32_t calls = static_cast<uint32_t>(m_nPoll);
     m_nPoll = static_cast<int32_t>(calls + 1);
     if (calls % 200 == 0 && m_Stop.Lock(0)) {
@@ -317,22 +302,19 @@ bool CRevEngine::CheckAbort()
     return false;
 }
 
-int CRevEngine::Evaluate(const CRevBoard& board, int s)
-{
-    return CRevEval::Evaluate(m_Perf, board, s, m_bWinLoss != 0, m_bExact != 0, m_Request.m_bRandom != 0);
+int CRevEngine::Evaluate(const CRevBoard& board, int s) {
+    return CRevEval::Evaluate(m_Perf, board, s, m_bWinLoss != 0, m_bExact != 0,
+                              m_Request.m_bRandom != 0);
 }
 
-int CRevEngine::EvalPattern(const CRevBoard& board, int s)
-{
+int CRevEngine::EvalPattern(const CRevBoard& board, int s) {
     return CRevEval::EvalPattern(m_Perf, board, s);
 }
 
-int CRevEngine::EvalSimple(const CRevBoard& board, int s)
-{
+int CRevEngine::EvalSimple(const CRevBoard& board, int s) {
     return CRevEval::EvalSimple(board, s);
 }
 
-int CRevEngine::EvalDetail(const CRevBoard& board, int s, double* terms, int mode)
-{
+int CRevEngine::EvalDetail(const CRevBoard& board, int s, double* terms, int mode) {
     return CRevEval::EvalDetail(m_Perf, board, s, terms, mode);
 }

@@ -46,14 +46,15 @@
 #include "platform/MessageTarget.h"
 
 // Markers carried by ints instead of values.
-constexpr int EVAL_NO_MOVE = -100000000;     // stopped, or no legal move; never posted
-constexpr int EVAL_UNKNOWN = -99999999;      // square not evaluated
-constexpr int EVAL_NOT_BETTER = -99999997;   // root move of the final iteration that did not beat the best before it
-constexpr int EVAL_ONLY_MOVE = -99999996;    // the only legal move
-constexpr int EVAL_NOT_IN_BOOK = -99999995;  // legal move that is not in the book
+constexpr int EVAL_NO_MOVE = -100000000; // stopped, or no legal move; never posted
+constexpr int EVAL_UNKNOWN = -99999999;  // square not evaluated
+constexpr int EVAL_NOT_BETTER =
+    -99999997; // root move of the final iteration that did not beat the best before it
+constexpr int EVAL_ONLY_MOVE = -99999996;   // the only legal move
+constexpr int EVAL_NOT_IN_BOOK = -99999995; // legal move that is not in the book
 
-constexpr unsigned WM_ENGINE_RESULT = WM_USER + 5;    // 1029, lParam: square
-constexpr unsigned WM_ENGINE_PROGRESS = WM_USER + 6;  // 1030, lParam: percent
+constexpr unsigned WM_ENGINE_RESULT = WM_USER + 5;   // 1029, lParam: square
+constexpr unsigned WM_ENGINE_PROGRESS = WM_USER + 6; // 1030, lParam: percent
 
 // The reference speed figure (m_nRefSpeed): what MeasureSpeed gives on the
 // machine this program is tuned on, where level 11 searches at its table
@@ -64,16 +65,14 @@ constexpr int ENGINE_REF_SPEED = 1425000;
 constexpr int NEW_GAME_SPEED_BASE = static_cast<int>(21000LL * ENGINE_REF_SPEED / 20000);
 
 // lParam of both messages: serial in bits 32-63, square or percent in bits 0-31.
-inline intptr_t MakeEngineMessage(uint32_t serial, int value)
-{
-    return static_cast<intptr_t>((static_cast<uint64_t>(serial) << 32) | static_cast<uint32_t>(value));
+inline intptr_t MakeEngineMessage(uint32_t serial, int value) {
+    return static_cast<intptr_t>((static_cast<uint64_t>(serial) << 32) |
+                                 static_cast<uint32_t>(value));
 }
-inline uint32_t EngineMessageSerial(intptr_t lParam)
-{
+inline uint32_t EngineMessageSerial(intptr_t lParam) {
     return static_cast<uint32_t>(static_cast<uint64_t>(lParam) >> 32);
 }
-inline int EngineMessageValue(intptr_t lParam)
-{
+inline int EngineMessageValue(intptr_t lParam) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(lParam)));
 }
 
@@ -86,29 +85,28 @@ inline int EngineMessageValue(intptr_t lParam)
 // search runs: another thread reads them only after Stop, or once the
 // search's result message has arrived.
 struct SEngineReport {
-    uint32_t m_nSerial = 0;     // search the figures belong to; 0 before any
-    int32_t m_nCurValue = 0;    // running value of the root
-    int32_t m_nCurBest = -1;    // best root move so far, -1 none
-    int32_t m_nCurMove = -1;    // root move searched last
-    int32_t m_nCurDepth = 0;    // depth of the iteration
-    int64_t m_nLeaf = 0;        // the counters of CRevEngine
+    uint32_t m_nSerial = 0;  // search the figures belong to; 0 before any
+    int32_t m_nCurValue = 0; // running value of the root
+    int32_t m_nCurBest = -1; // best root move so far, -1 none
+    int32_t m_nCurMove = -1; // root move searched last
+    int32_t m_nCurDepth = 0; // depth of the iteration
+    int64_t m_nLeaf = 0;     // the counters of CRevEngine
     int64_t m_nTempLeaf = 0;
     int64_t m_nNode = 0;
-    int32_t m_bWinLoss = 0;     // the move values come from a win/loss solve
-    int32_t m_nTableCount = 0;  // entries of the transposition table ...
-    int32_t m_nTableSize = 0;   // ... and its size
-    int32_t m_nMoveEval[64];    // per square: a root move's value or a marker
+    int32_t m_bWinLoss = 0;    // the move values come from a win/loss solve
+    int32_t m_nTableCount = 0; // entries of the transposition table ...
+    int32_t m_nTableSize = 0;  // ... and its size
+    int32_t m_nMoveEval[64];   // per square: a root move's value or a marker
 
-    SEngineReport()
-    {
+    SEngineReport() {
         for (int32_t& value : m_nMoveEval)
             value = EVAL_UNKNOWN;
     }
     // Entries written in percent of the size, as CRevHash::GetFillRate.
-    int TableFillRate() const
-    {
-        return m_nTableSize > 0 ? static_cast<int>(static_cast<int64_t>(m_nTableCount) * 100 / m_nTableSize)
-                                : 0;
+    int TableFillRate() const {
+        return m_nTableSize > 0
+                   ? static_cast<int>(static_cast<int64_t>(m_nTableCount) * 100 / m_nTableSize)
+                   : 0;
     }
 };
 
@@ -139,17 +137,16 @@ struct SEngineRequest {
 // What the last finished decision found. Read after its result message has
 // arrived, or after Stop.
 struct SEngineResult {
-    int32_t m_nResult = 0;                // value of the chosen move, or EVAL_ONLY_MOVE
-    int32_t m_nMoveEval[64];              // per square: a root move's value or a marker
-    int32_t m_bBlackWin = 0;              // the search ended >= 60
-    int32_t m_bWhiteWin = 0;              // ... or <= -60
-    int32_t m_bWinStop = 0;               // win/loss search stopped at the first proven win
-    int32_t m_bBookMove = 0;              // the move came from the book
-    int32_t m_nLastMode = 0;              // 0 no solve, 1 win/loss, 2 exact
-    int32_t m_bTimeOut = 0;               // cut by the schedule ("LvDown")
+    int32_t m_nResult = 0;   // value of the chosen move, or EVAL_ONLY_MOVE
+    int32_t m_nMoveEval[64]; // per square: a root move's value or a marker
+    int32_t m_bBlackWin = 0; // the search ended >= 60
+    int32_t m_bWhiteWin = 0; // ... or <= -60
+    int32_t m_bWinStop = 0;  // win/loss search stopped at the first proven win
+    int32_t m_bBookMove = 0; // the move came from the book
+    int32_t m_nLastMode = 0; // 0 no solve, 1 win/loss, 2 exact
+    int32_t m_bTimeOut = 0;  // cut by the schedule ("LvDown")
 
-    SEngineResult()
-    {
+    SEngineResult() {
         for (int32_t& value : m_nMoveEval)
             value = EVAL_UNKNOWN;
     }
@@ -158,13 +155,13 @@ struct SEngineResult {
 // The counters and running figures of a decision, as the progress reports
 // publish them.
 struct SEngineStats {
-    int64_t m_nLeaf = 0;                  // leaves of the final iteration
-    int64_t m_nTempLeaf = 0;              // leaves of the earlier iterations
-    int64_t m_nNode = 0;                  // interior nodes of the final iteration
-    int32_t m_nCurValue = 0;              // running value of the root
-    int32_t m_nCurBest = -1;              // best root move so far, -1 none
-    int32_t m_nCurMove = -1;              // root move searched last
-    int32_t m_nCurDepth = 0;              // depth of the iteration
+    int64_t m_nLeaf = 0;     // leaves of the final iteration
+    int64_t m_nTempLeaf = 0; // leaves of the earlier iterations
+    int64_t m_nNode = 0;     // interior nodes of the final iteration
+    int32_t m_nCurValue = 0; // running value of the root
+    int32_t m_nCurBest = -1; // best root move so far, -1 none
+    int32_t m_nCurMove = -1; // root move searched last
+    int32_t m_nCurDepth = 0; // depth of the iteration
 };
 
 // Move numbers that shape the midgame search's nodes: while solving, the
@@ -185,7 +182,7 @@ struct LevelEntry {
 };
 
 class CRevEngine : public SEngineResult, public SEngineStats {
-public:
+  public:
     CRevEngine();
     ~CRevEngine();
     CRevEngine(const CRevEngine&) = delete;
@@ -210,11 +207,12 @@ public:
     bool CheckAbort();
     // Publishes the report, then posts the progress message (worker).
     void Report(int percent);
-    static LevelEntry GetLevel(int level);  // levels outside 1-11 are clamped
+    static LevelEntry GetLevel(int level); // levels outside 1-11 are clamped
 
     // ---- RevEngine.cpp: evaluation, forwarded to eval/ ----
     // All answer a score from black's point of view; s is the side to move.
-    int Evaluate(const CRevBoard& board, int s);    // -59 ... 59, simple mode while solving, noise with m_bRandom
+    int Evaluate(const CRevBoard& board,
+                 int s); // -59 ... 59, simple mode while solving, noise with m_bRandom
     int EvalPattern(const CRevBoard& board, int s); // rounded pattern-mode sum
     int EvalSimple(const CRevBoard& board, int s);  // rounded simple-mode sum
     // Fills terms (at least 15 doubles, end marker -100000000.0); mode 0 pattern, 1 simple.
@@ -242,8 +240,7 @@ public:
     static void SortMoves(int* moves, int* scores, int n, int highestFirst);
 
     // CheckAbort with its common case (no poll due, no clock) handled inline.
-    bool PollAbort()
-    {
+    bool PollAbort() {
         if (!m_bTimeControl && static_cast<uint32_t>(m_nPoll) % 200u != 0) {
             m_nPoll = static_cast<int32_t>(static_cast<uint32_t>(m_nPoll) + 1u);
             return false;
@@ -254,8 +251,7 @@ public:
     // Win/loss scoring; exact mode wins when both flags are set.
     bool IsWinLossMode() const { return m_bWinLoss && !m_bExact; }
     // Final score of a game whose disc difference (black - white) is diff.
-    int ScoreOfDiff(int diff) const
-    {
+    int ScoreOfDiff(int diff) const {
         if (IsWinLossMode())
             return diff > 0 ? kWinScore : diff < 0 ? -kWinScore : 0;
         return ProvenScore(diff);
@@ -275,19 +271,19 @@ public:
     std::atomic<int32_t> m_bBusy; // a decision runs on the worker
 
     // ---- the running decision's state (the worker's while it runs) ----
-    int32_t m_nDepth;             // maximum depth of the search
-    int32_t m_bWinLoss;           // solving for win/loss ...
-    int32_t m_bExact;             // ... or exactly
-    int32_t m_nAbort;             // 0 not, 1 stop requested, 2 time limit
-    int32_t m_nRefSpeed;          // ENGINE_REF_SPEED
-    int32_t m_nSpeed;             // measured at construction
-    int32_t m_nSchedule[64];      // level 11: seconds allowed by move number
+    int32_t m_nDepth;        // maximum depth of the search
+    int32_t m_bWinLoss;      // solving for win/loss ...
+    int32_t m_bExact;        // ... or exactly
+    int32_t m_nAbort;        // 0 not, 1 stop requested, 2 time limit
+    int32_t m_nRefSpeed;     // ENGINE_REF_SPEED
+    int32_t m_nSpeed;        // measured at construction
+    int32_t m_nSchedule[64]; // level 11: seconds allowed by move number
     int32_t m_bTimeControl;
     CAutoResetEvent m_Stop;
     int32_t m_nPoll;
     CStopWatch m_Watch;
 
-private:
+  private:
     friend struct SEngineTestAccess; // the tests' way to the reference search below
 
     // The final iteration of a solve (RevEngineSearch.cpp): every root move
@@ -301,17 +297,17 @@ private:
     // Copies the worker's figures into the published report.
     void PublishReport();
 
-    SEngineRequest m_Request;         // the running or last decision's
+    SEngineRequest m_Request; // the running or last decision's
     // A search that runs instead of the bitboard one, node by node on
     // CRevBoard copies (the tests' reference, set through their access
     // structure); the answers and counters must not change.
     SearchFunction m_pReferenceSearch = nullptr;
 
     std::thread m_Thread;
-    CRevBoard m_Root;                 // Start's copy of the position, which m_Request.m_pBoard then points to
-    std::atomic<uint32_t> m_nSerial;  // current search; 0 before the first Start
-    uint32_t m_nRunSerial;            // serial of the running worker, written by Start before it starts
-    IMessageTarget* m_pRunTarget;     // where the running worker posts (m_hWnd at its Start)
-    mutable std::mutex m_ReportLock;  // guards m_Report
+    CRevBoard m_Root; // Start's copy of the position, which m_Request.m_pBoard then points to
+    std::atomic<uint32_t> m_nSerial; // current search; 0 before the first Start
+    uint32_t m_nRunSerial;        // serial of the running worker, written by Start before it starts
+    IMessageTarget* m_pRunTarget; // where the running worker posts (m_hWnd at its Start)
+    mutable std::mutex m_ReportLock; // guards m_Report
     SEngineReport m_Report;
 };

@@ -113,7 +113,9 @@ int CRevEngine::Think() {
     in.m_nMoves = n;
     // A requested solve proves the position, and an analysis of every move
     // values every move: neither takes the book's word.
-    in.m_nBookMode = (m_Request.m_bForceExact || m_Request.m_bForceWinLoss || m_Request.m_bAllMoves) ? 0 : m_Request.m_nBookMode;
+    in.m_nBookMode = (m_Request.m_bForceExact || m_Request.m_bForceWinLoss || m_Request.m_bAllMoves)
+                         ? 0
+                         : m_Request.m_nBookMode;
     in.m_nFirstPut = m_Request.m_nFirstPut;
     in.m_bStudy = m_Request.m_bStudy;
     const SOpeningAnswer opening = COpeningSteps::Decide(m_Book, in, m_nMoveEval);
@@ -157,7 +159,8 @@ int CRevEngine::Think() {
 
     // The iterations.
     for (int i = 1; i <= m_nDepth; i++) {
-        if (i + step >= m_nDepth || reuse || m_Request.m_bAllMoves || (solving && i > kSolvePrepDepth))
+        if (i + step >= m_nDepth || reuse || m_Request.m_bAllMoves ||
+            (solving && i > kSolvePrepDepth))
             i = m_nDepth;
         const int final = i == m_nDepth;
         m_nCurDepth = i;
@@ -253,7 +256,8 @@ int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, i
     // are negated.
     const bool black = m_Request.m_nColor == BLACK;
     const bool winLoss = IsWinLossMode();
-    const uint64_t own = root.Bits(m_Request.m_nColor), opp = root.Bits(Opponent(m_Request.m_nColor));
+    const uint64_t own = root.Bits(m_Request.m_nColor),
+                   opp = root.Bits(Opponent(m_Request.m_nColor));
     int bestDiff = 0;
     bool haveBest = false; // a root move of this iteration was proved
     moveDone = false;
@@ -350,10 +354,11 @@ class CChildEvals {
         }
         const int moveNo = Count(nextBlack | nextWhite) - 3;
         alignas(32) int32_t child[CEvalKernel::kIndexWords];
-        const double t = kernel.m_pChildPatternEval(
-            m_apTable, g_aStageWeight[StageRow(moveNo)].data(), m_pIndex, child, mv, d, f,
-            nextBlack, nextWhite, a, pLegal);
-        return CRevEval::FinishScore(CRevEval::RoundHalfAway(t), moveNo, e.GetRequest().m_bRandom != 0);
+        const double t =
+            kernel.m_pChildPatternEval(m_apTable, g_aStageWeight[StageRow(moveNo)].data(), m_pIndex,
+                                       child, mv, d, f, nextBlack, nextWhite, a, pLegal);
+        return CRevEval::FinishScore(CRevEval::RoundHalfAway(t), moveNo,
+                                     e.GetRequest().m_bRandom != 0);
     }
 
   private:

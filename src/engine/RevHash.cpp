@@ -21,8 +21,7 @@ constexpr int32_t kTableSize = 1 << 20;
 // the system offers them) a probe seldom waits for a page-table walk.
 constexpr size_t kLargePage = size_t{2} << 20;
 
-CRevHashEntry* AllocateEntries(int32_t count)
-{
+CRevHashEntry* AllocateEntries(int32_t count) {
     size_t bytes = static_cast<size_t>(count) * sizeof(CRevHashEntry);
     bytes = (bytes + kLargePage - 1) / kLargePage * kLargePage;
     void* memory = std::aligned_alloc(kLargePage, bytes);
@@ -34,13 +33,11 @@ CRevHashEntry* AllocateEntries(int32_t count)
 }
 } // namespace
 
-CRevHash::CRevHash() : m_nSize(-1), m_nCount(0), m_pEntry(nullptr)
-{
+CRevHash::CRevHash() : m_nSize(-1), m_nCount(0), m_pEntry(nullptr) {
     DrawKeys();
 }
 
-void CRevHash::DrawKeys()
-{
+void CRevHash::DrawKeys() {
     for (int s = 0; s < 64; s++) {
         uint32_t r1 = static_cast<uint32_t>(NextRandom());
         uint32_t r2 = static_cast<uint32_t>(NextRandom());
@@ -51,13 +48,11 @@ void CRevHash::DrawKeys()
     }
 }
 
-CRevHash::~CRevHash()
-{
+CRevHash::~CRevHash() {
     std::free(m_pEntry);
 }
 
-void CRevHash::Allocate()
-{
+void CRevHash::Allocate() {
     std::free(m_pEntry);
     m_pEntry = nullptr;
     m_nSize = kTableSize;
@@ -65,8 +60,7 @@ void CRevHash::Allocate()
     Clear();
 }
 
-void CRevHash::Clear()
-{
+void CRevHash::Clear() {
     // A free entry is told by its value byte alone: nothing reads the other
     // bytes of a free entry, and a new entry writes all of them. So every
     // entry is written whole, without reading the table first.
@@ -90,8 +84,7 @@ void CRevHash::Clear()
     m_nCount = 0;
 }
 
-void CRevHash::Keys(const CRevBoard& board, int colour, uint32_t& hash, uint32_t& check) const
-{
+void CRevHash::Keys(const CRevBoard& board, int colour, uint32_t& hash, uint32_t& check) const {
     uint32_t h = static_cast<uint32_t>(colour);
     uint32_t k = static_cast<uint32_t>(colour);
     for (int s = 0; s < 64; s++) {
@@ -103,8 +96,8 @@ void CRevHash::Keys(const CRevBoard& board, int colour, uint32_t& hash, uint32_t
     check = k;
 }
 
-void CRevHash::AddMove(uint32_t& hash, uint32_t& check, int s, int c, uint64_t flips, int next) const
-{
+void CRevHash::AddMove(uint32_t& hash, uint32_t& check, int s, int c, uint64_t flips,
+                       int next) const {
     AddCell(hash, check, s, EMPTY, c);
     while (flips) {
         int f = __builtin_ctzll(flips);
@@ -116,8 +109,7 @@ void CRevHash::AddMove(uint32_t& hash, uint32_t& check, int s, int c, uint64_t f
     check += turn;
 }
 
-int CRevHash::Lookup(uint32_t hash, uint32_t check) const
-{
+int CRevHash::Lookup(uint32_t hash, uint32_t check) const {
     assert(m_pEntry != nullptr);
     int slot = static_cast<int>(hash % static_cast<uint32_t>(m_nSize));
     for (;;) {
@@ -132,8 +124,7 @@ int CRevHash::Lookup(uint32_t hash, uint32_t check) const
     }
 }
 
-int CRevHash::Lookup(const CRevBoard& board, int colour, uint32_t& check) const
-{
+int CRevHash::Lookup(const CRevBoard& board, int colour, uint32_t& check) const {
     uint32_t hash;
     Keys(board, colour, hash, check);
     return Lookup(hash, check);
@@ -144,8 +135,7 @@ int CRevHash::Lookup(const CRevBoard& board, int colour, uint32_t& check) const
 //            from the mover's own side (black: at most e, white: at least e);
 //   e == lo  it reached its cut: black at least e, white at most e;
 //   else     e is exact.
-bool CRevHash::Probe(int slot, int d, int& x, int c, int final, int& h1, int& h2) const
-{
+bool CRevHash::Probe(int slot, int d, int& x, int c, int final, int& h1, int& h2) const {
     if (slot < 0) {
         h1 = h2 = -1;
         return false;
@@ -183,8 +173,7 @@ bool CRevHash::Probe(int slot, int d, int& x, int c, int final, int& h1, int& h2
 }
 
 void CRevHash::Store(const CRevBoard& board, int colour, int value, int cut, int start, int move,
-                     int final, int probe, uint32_t check, int probed)
-{
+                     int final, int probe, uint32_t check, int probed) {
     assert(std::abs(value) <= kFullWindowScore && std::abs(cut) <= kFullWindowScore &&
            std::abs(start) <= kFullWindowScore);
     assert(move >= 0 && move < 64);
@@ -215,14 +204,12 @@ void CRevHash::Store(const CRevBoard& board, int colour, int value, int cut, int
     e.m_cMove = static_cast<uint8_t>(move);
 }
 
-int CRevHash::GetFillRate() const
-{
+int CRevHash::GetFillRate() const {
     if (m_nSize <= 0)
         return 0;
     return static_cast<int>(static_cast<int64_t>(m_nCount) * 100 / m_nSize);
 }
 
-bool CRevHash::IsFull() const
-{
+bool CRevHash::IsFull() const {
     return GetFillRate() >= 90;
 }

@@ -36,7 +36,7 @@ constexpr int8_t HASH_FREE = -127;
 constexpr uint8_t HASH_VALUE_BIT = 0x80;
 
 class CRevHash {
-public:
+  public:
     // Draws the 64 x 4 key numbers from NextRandom, square by square.
     CRevHash();
     ~CRevHash();
@@ -77,8 +77,7 @@ public:
     // Key helpers for a search that keeps the keys beside the position.
     void Keys(const CRevBoard& board, int colour, uint32_t& hash, uint32_t& check) const;
     // Square s changed from cell value before to after (0, 1, 2).
-    void AddCell(uint32_t& hash, uint32_t& check, int s, int before, int after) const
-    {
+    void AddCell(uint32_t& hash, uint32_t& check, int s, int before, int after) const {
         uint32_t delta = static_cast<uint32_t>(after - before);
         hash += delta * m_nKeyA[s];
         check += delta * m_nKeyB[s];
@@ -87,9 +86,9 @@ public:
     // position after the move, with the colour to move changed from c to next.
     void AddMove(uint32_t& hash, uint32_t& check, int s, int c, uint64_t flips, int next) const;
 
-    int32_t m_nSize;   // 1,048,576 once allocated, -1 before
-    int32_t m_nCount;  // entries written since the last Clear
+    int32_t m_nSize;  // 1,048,576 once allocated, -1 before
+    int32_t m_nCount; // entries written since the last Clear
     CRevHashEntry* m_pEntry;
-    uint32_t m_nKeyA[64];  // index-hash key of each square, 31 bits
-    uint32_t m_nKeyB[64];  // check-word key of each square, 31 bits
+    uint32_t m_nKeyA[64]; // index-hash key of each square, 31 bits
+    uint32_t m_nKeyB[64]; // check-word key of each square, 31 bits
 };

@@ -8,18 +8,18 @@
 #include <cstdint>
 
 class CStopWatch {
-public:
+  public:
     CStopWatch();
 
     void Restart();
     // Seconds since the last Restart.
     double GetSeconds();
 
-    int64_t m_llStart;  // counter value at the last Restart
-    int64_t m_llFreq;   // counts per second, read at construction
-    std::atomic<uint8_t> m_Lock;  // 0 when free
+    int64_t m_llStart;           // counter value at the last Restart
+    int64_t m_llFreq;            // counts per second, read at construction
+    std::atomic<uint8_t> m_Lock; // 0 when free
 
-private:
+  private:
     void Acquire();
     void Release();
 };

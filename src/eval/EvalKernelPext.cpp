@@ -6,8 +6,8 @@
 
 extern const CEvalKernel::STable g_EvalKernelPext;
 const CEvalKernel::STable g_EvalKernelPext = {
-    &PatternKernel::Indices,     &PatternKernel::Index,       &PatternKernel::WeightedSum,
-    &PatternKernel::PartValues,  &PatternKernel::PatternEval, &PatternKernel::SimpleEval,
-    &PatternKernel::PaddedIndices, &PatternKernel::ChildIndices, &PatternKernel::PatternEvalOf,
+    &PatternKernel::Indices,          &PatternKernel::Index,          &PatternKernel::WeightedSum,
+    &PatternKernel::PartValues,       &PatternKernel::PatternEval,    &PatternKernel::SimpleEval,
+    &PatternKernel::PaddedIndices,    &PatternKernel::ChildIndices,   &PatternKernel::PatternEvalOf,
     &PatternKernel::ChildPatternEval, &PatternKernel::SimpleEvalKeep,
 };

@@ -4,8 +4,8 @@
 
 extern const CEvalKernel::STable g_EvalKernelV2;
 const CEvalKernel::STable g_EvalKernelV2 = {
-    &PatternKernel::Indices,     &PatternKernel::Index,       &PatternKernel::WeightedSum,
-    &PatternKernel::PartValues,  &PatternKernel::PatternEval, &PatternKernel::SimpleEval,
-    &PatternKernel::PaddedIndices, &PatternKernel::ChildIndices, &PatternKernel::PatternEvalOf,
+    &PatternKernel::Indices,          &PatternKernel::Index,          &PatternKernel::WeightedSum,
+    &PatternKernel::PartValues,       &PatternKernel::PatternEval,    &PatternKernel::SimpleEval,
+    &PatternKernel::PaddedIndices,    &PatternKernel::ChildIndices,   &PatternKernel::PatternEvalOf,
     &PatternKernel::ChildPatternEval, &PatternKernel::SimpleEvalKeep,
 };

@@ -80,8 +80,8 @@ enum SegmentKind { SEG_SINGLE, SEG_ROW, SEG_COLUMN, SEG_DIAGONAL };
 // One straight piece of an instance, read in the instance's order.
 struct Segment {
     int m_nKind = SEG_SINGLE;
-    int m_nShift = 0;     // single: the square; row: 8 x rank; column: the file
-    uint64_t m_nMask = 0; // row: the files present; diagonal: its squares
+    int m_nShift = 0;         // single: the square; row: 8 x rank; column: the file
+    uint64_t m_nMask = 0;     // row: the files present; diagonal: its squares
     bool m_bAscending = true; // read towards higher files (ranks for a column)
     int m_nPost = 0;          // right shift of the spread digits
     int m_nLen = 0;
@@ -214,7 +214,8 @@ __attribute__((always_inline)) inline unsigned SegmentIndex(uint64_t black, uint
         const unsigned b = static_cast<unsigned>(_pext_u64(black, seg.m_nSquares));
         const unsigned w = static_cast<unsigned>(_pext_u64(white, seg.m_nSquares));
         if constexpr (seg.m_bSquareAscending)
-            return (g_Spread.aAscending[b] | (static_cast<unsigned>(g_Spread.aAscending[w]) << 1)) >>
+            return (g_Spread.aAscending[b] |
+                    (static_cast<unsigned>(g_Spread.aAscending[w]) << 1)) >>
                    (2 * (8 - seg.m_nLen));
         else
             return g_Spread.aDescending[b] | (static_cast<unsigned>(g_Spread.aDescending[w]) << 1);
@@ -272,8 +273,8 @@ __attribute__((always_inline)) inline unsigned InstanceIndex(uint64_t black, uin
 }
 
 template <size_t... Slot>
-__attribute__((always_inline)) inline void AllIndices(uint64_t black, uint64_t white,
-                                                      int32_t* pIndex, std::index_sequence<Slot...>) {
+__attribute__((always_inline)) inline void
+AllIndices(uint64_t black, uint64_t white, int32_t* pIndex, std::index_sequence<Slot...>) {
     ((pIndex[Slot] = static_cast<int32_t>(InstanceIndex<Slot>(black, white))), ...);
 }
 
@@ -304,10 +305,9 @@ __attribute__((always_inline)) inline double TypeValue(uint64_t black, uint64_t 
 }
 
 template <size_t... Type>
-__attribute__((always_inline)) inline double PositiveSum(uint64_t black, uint64_t white,
-                                                         const int8_t* const* ppTable,
-                                                         const double* pWeight,
-                                                         std::index_sequence<Type...>) {
+__attribute__((always_inline)) inline double
+PositiveSum(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight,
+            std::index_sequence<Type...>) {
     const double* scale = PerfValueScale();
     double sum = 0.0;
     ((sum = pWeight[Type] > 0
@@ -318,10 +318,9 @@ __attribute__((always_inline)) inline double PositiveSum(uint64_t black, uint64_
 }
 
 template <size_t... Type>
-__attribute__((always_inline)) inline double AllValues(uint64_t black, uint64_t white,
-                                                       const int8_t* const* ppTable,
-                                                       const double* pWeight, double* pValue,
-                                                       std::index_sequence<Type...>) {
+__attribute__((always_inline)) inline double
+AllValues(uint64_t black, uint64_t white, const int8_t* const* ppTable, const double* pWeight,
+          double* pValue, std::index_sequence<Type...>) {
     const double* scale = PerfValueScale();
     double sum = 0.0;
     ((pValue[Type] = TypeValue<Type>(black, white, ppTable[Type], scale),
@@ -371,8 +370,12 @@ inline IndexVector LoadVector(const int32_t* p) {
 inline void StoreVector(int32_t* p, IndexVector v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
-inline IndexVector AddVector(IndexVector a, IndexVector b) { return _mm256_add_epi32(a, b); }
-inline IndexVector SubVector(IndexVector a, IndexVector b) { return _mm256_sub_epi32(a, b); }
+inline IndexVector AddVector(IndexVector a, IndexVector b) {
+    return _mm256_add_epi32(a, b);
+}
+inline IndexVector SubVector(IndexVector a, IndexVector b) {
+    return _mm256_sub_epi32(a, b);
+}
 #elif defined(__SSE2__)
 using IndexVector = __m128i;
 inline IndexVector LoadVector(const int32_t* p) {
@@ -381,8 +384,12 @@ inline IndexVector LoadVector(const int32_t* p) {
 inline void StoreVector(int32_t* p, IndexVector v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
-inline IndexVector AddVector(IndexVector a, IndexVector b) { return _mm_add_epi32(a, b); }
-inline IndexVector SubVector(IndexVector a, IndexVector b) { return _mm_sub_epi32(a, b); }
+inline IndexVector AddVector(IndexVector a, IndexVector b) {
+    return _mm_add_epi32(a, b);
+}
+inline IndexVector SubVector(IndexVector a, IndexVector b) {
+    return _mm_sub_epi32(a, b);
+}
 #else
 struct IndexVector {
     int32_t m_n[4];
@@ -392,7 +399,9 @@ inline IndexVector LoadVector(const int32_t* p) {
     std::memcpy(v.m_n, p, sizeof v.m_n);
     return v;
 }
-inline void StoreVector(int32_t* p, IndexVector v) { std::memcpy(p, v.m_n, sizeof v.m_n); }
+inline void StoreVector(int32_t* p, IndexVector v) {
+    std::memcpy(p, v.m_n, sizeof v.m_n);
+}
 inline IndexVector AddVector(IndexVector a, IndexVector b) {
     for (int k = 0; k < 4; k++)
         a.m_n[k] += b.m_n[k];
@@ -435,8 +444,8 @@ inline void ChildIndices(const int32_t* pParent, int32_t* pChild, int s, int c, 
 
 // TypeValue and PositiveSum on indices already known.
 template <int Type>
-__attribute__((always_inline)) inline double TypeValueOf(const int32_t* pIndex,
-                                                         const int8_t* table, const double* scale) {
+__attribute__((always_inline)) inline double TypeValueOf(const int32_t* pIndex, const int8_t* table,
+                                                         const double* scale) {
     constexpr int first = Type == 0   ? 0
                           : Type == 1 ? 4
                           : Type <= 6 ? 8 + 4 * (Type - 2)
@@ -451,10 +460,9 @@ __attribute__((always_inline)) inline double TypeValueOf(const int32_t* pIndex,
 }
 
 template <size_t... Type>
-__attribute__((always_inline)) inline double PositiveSumOf(const int32_t* pIndex,
-                                                           const int8_t* const* ppTable,
-                                                           const double* pWeight,
-                                                           std::index_sequence<Type...>) {
+__attribute__((always_inline)) inline double
+PositiveSumOf(const int32_t* pIndex, const int8_t* const* ppTable, const double* pWeight,
+              std::index_sequence<Type...>) {
     const double* scale = PerfValueScale();
     double sum = 0.0;
     ((sum = pWeight[Type] > 0
@@ -546,9 +554,8 @@ struct Features {
 };
 
 // The terms from the legal squares of both sides already known.
-__attribute__((always_inline)) inline Features FeaturesWith(uint64_t black, uint64_t white, int s,
-                                                            uint64_t legalBlack,
-                                                            uint64_t legalWhite) {
+__attribute__((always_inline)) inline Features
+FeaturesWith(uint64_t black, uint64_t white, int s, uint64_t legalBlack, uint64_t legalWhite) {
     Features f;
     f.nCorners = BitKernel::Count(black & CORNERS) - BitKernel::Count(white & CORNERS);
     f.dAccess = CornerAccessFrom(legalBlack, legalWhite, s);
@@ -562,10 +569,12 @@ __attribute__((always_inline)) inline Features FeaturesWith(uint64_t black, uint
 __attribute__((always_inline)) inline void LegalBoth(uint64_t black, uint64_t white,
                                                      uint64_t& legalBlack, uint64_t& legalWhite) {
 #if defined(__AVX2__)
-    const __m256i p = _mm256_setr_epi64x(static_cast<long long>(black), static_cast<long long>(white),
-                                         static_cast<long long>(black), static_cast<long long>(white));
-    const __m256i o = _mm256_setr_epi64x(static_cast<long long>(white), static_cast<long long>(black),
-                                         static_cast<long long>(white), static_cast<long long>(black));
+    const __m256i p =
+        _mm256_setr_epi64x(static_cast<long long>(black), static_cast<long long>(white),
+                           static_cast<long long>(black), static_cast<long long>(white));
+    const __m256i o =
+        _mm256_setr_epi64x(static_cast<long long>(white), static_cast<long long>(black),
+                           static_cast<long long>(white), static_cast<long long>(black));
     const __m256i inner = _mm256_and_si256(o, _mm256_set1_epi64x(0x7E7E7E7E7E7E7E7ELL));
     // Directions 1 and 8 (a run along a column needs no edge mask), 7 and 9.
     const __m256i o18 = _mm256_blend_epi32(inner, o, 0xF0);
@@ -627,8 +636,8 @@ inline double PatternEval(const int8_t* const* ppTable, const double* w, uint64_
 // squares too where pLegal is given (black's, then white's).
 inline double PatternEvalOf(const int8_t* const* ppTable, const double* w, uint64_t black,
                             uint64_t white, int s, const int32_t* pIndex, const uint64_t* pLegal) {
-    const Features f = pLegal ? FeaturesWith(black, white, s, pLegal[0], pLegal[1])
-                              : GetFeatures(black, white, s);
+    const Features f =
+        pLegal ? FeaturesWith(black, white, s, pLegal[0], pLegal[1]) : GetFeatures(black, white, s);
     return FeatureSum(f, w) +
            PositiveSumOf(pIndex, ppTable, w + 4, std::make_index_sequence<PATTERN_TYPES>());
 }

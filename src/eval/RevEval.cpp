@@ -64,8 +64,8 @@ int CRevEval::EvalPattern(const CRevPerfSet2& perf, const CRevBoard& board, int 
     if (board.m_nWhite == 0)
         return kWinScore;
     const double* w = g_aStageWeight[StageRow(board.m_nMoveNo)].data();
-    return RoundHalfAway(
-        CEvalKernel::Get().m_pPatternEval(Tables(perf).m_p, w, board.m_bbBlack, board.m_bbWhite, s));
+    return RoundHalfAway(CEvalKernel::Get().m_pPatternEval(Tables(perf).m_p, w, board.m_bbBlack,
+                                                           board.m_bbWhite, s));
 }
 
 int CRevEval::EvalSimple(const CRevBoard& board, int s) {
@@ -102,7 +102,7 @@ int CRevEval::EvaluateOf(const CRevPerfSet2& perf, uint64_t black, uint64_t whit
     } else {
         const double* w = g_aStageWeight[StageRow(PopCount(black | white) - 3)].data();
         e = RoundHalfAway(CEvalKernel::Get().m_pPatternEvalOf(Tables(perf).m_p, w, black, white, s,
-                                                               pIndex, nullptr));
+                                                              pIndex, nullptr));
     }
     return FinishScore(e, PopCount(black | white) - 3, bRandom);
 }

@@ -9,24 +9,21 @@
 
 namespace {
 
-template <typename... Args>
-std::string Format(const char* format, Args... args)
-{
+template <typename... Args> std::string Format(const char* format, Args... args) {
     char buffer[512];
     std::snprintf(buffer, sizeof(buffer), format, args...);
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
-CEngineDriver::CEngineDriver(CPelmoraDoc& doc, IGameScreen& screen, CRevEngine& engine, IMessageTarget& reports)
-    : CGameController(doc, screen), m_Engine(engine), m_Reports(reports)
-{
+CEngineDriver::CEngineDriver(CPelmoraDoc& doc, IGameScreen& screen, CRevEngine& engine,
+                             IMessageTarget& reports)
+    : CGameController(doc, screen), m_Engine(engine), m_Reports(reports) {
     m_cMoveLine[0] = 0xFF;
 }
 
-std::string CEngineDriver::ThinkingLine(int color, int level, int random) const
-{
+std::string CEngineDriver::ThinkingLine(int color, int level, int random) const {
     std::string line = Format("%2d手目", m_Doc.m_Board.m_nMoveNo);
     line += color == BLACK ? "●" : "○";
     line += Format(" 候補:%2d Lv:%2d", m_Doc.m_Board.CountMoves(color), level);
@@ -37,8 +34,7 @@ std::string CEngineDriver::ThinkingLine(int color, int level, int random) const
 }
 
 // the thinking line   2. the watch   3. engine settings   4. start
-void CEngineDriver::StartThinking(int color, int level, int random, int timeUsed, int allMoves)
-{
+void CEngineDriver::StartThinking(int color, int level, int random, int timeUsed, int allMoves) {
     // A search still running reads the settings and the move-line buffer
     // written below: it ends first (Start would stop it only afterwards).
     if (m_Engine.m_bBusy)
@@ -67,8 +63,7 @@ void CEngineDriver::StartThinking(int color, int level, int random, int timeUsed
     m_Engine.Start(request);
 }
 
-void CEngineDriver::StopEngine()
-{
+void CEngineDriver::StopEngine() {
     m_Engine.Stop();
     // Stop retires the search: its result is never shown.
     CloseOpenLine();
@@ -98,23 +93,21 @@ std::string CEngineDriver::MoveValueText(int square) const {
     return CValueText::Move(report.m_nMoveEval[square], report.m_bWinLoss != 0);
 }
 
-void CEngineDriver::ResetEngine()
-{
+void CEngineDriver::ResetEngine() {
     m_Engine.Reset();
     m_Engine.m_hWnd = &m_Reports;
 }
 
-void CEngineDriver::ClearWinFlags()
-{
+void CEngineDriver::ClearWinFlags() {
     m_Engine.m_bBlackWin = 0;
     m_Engine.m_bWhiteWin = 0;
 }
 
-bool CEngineDriver::OnEngineMessage(unsigned message, intptr_t wParam, intptr_t lParam)
-{
+bool CEngineDriver::OnEngineMessage(unsigned message, intptr_t wParam, intptr_t lParam) {
     if (message != WM_ENGINE_RESULT && message != WM_ENGINE_PROGRESS)
         return false;
-    if (wParam != reinterpret_cast<intptr_t>(&m_Engine) || !m_Engine.IsCurrent(EngineMessageSerial(lParam)))
+    if (wParam != reinterpret_cast<intptr_t>(&m_Engine) ||
+        !m_Engine.IsCurrent(EngineMessageSerial(lParam)))
         return false;
     if (message == WM_ENGINE_RESULT)
         OnEngineResult(EngineMessageValue(lParam));
@@ -123,29 +116,31 @@ bool CEngineDriver::OnEngineMessage(unsigned message, intptr_t wParam, intptr_t 
     return true;
 }
 
-std::string CEngineDriver::ResultLine(int square, double seconds) const
-{
+std::string CEngineDriver::ResultLine(int square, double seconds) const {
     return FormatResultLine(m_Engine, square, seconds, m_Doc.m_Board.m_nMoveNo, m_nWinner);
 }
 
-std::string CEngineDriver::FormatResultLine(const CRevEngine& e, int square, double seconds, int moveNo, int winner)
-{
-    const std::string value = e.m_nResult == EVAL_ONLY_MOVE ? std::string("--") : Format("%d", e.m_nResult);
+std::string CEngineDriver::FormatResultLine(const CRevEngine& e, int square, double seconds,
+                                            int moveNo, int winner) {
+    const std::string value =
+        e.m_nResult == EVAL_ONLY_MOVE ? std::string("--") : Format("%d", e.m_nResult);
     const std::string depth = e.m_bWinLoss ? std::string("必勝読")
                               : e.m_bExact ? std::string("完全読")
                                            : Format("%d", e.m_nDepth);
     const int schedule = moveNo >= 0 && moveNo < 64 ? e.m_nSchedule[moveNo] : 0;
     const char* winnerText = winner == 1 ? " ●必勝" : winner == 2 ? " ○必勝" : "";
-    return Format("推奨手:%c%d 評価値:%3s Leaf:%5lld 仮評価Leaf:%5lld Node:%5lld 時間:%0.1f(%d/%d) Cache:%2d%% 読Lv:%s %s %s %s %s\r\n",
-                  'a' + square % 8, square / 8 + 1, value.c_str(), static_cast<long long>(e.m_nLeaf),
-                  static_cast<long long>(e.m_nTempLeaf), static_cast<long long>(e.m_nNode), seconds,
-                  static_cast<int>(e.GetRequest().m_nTimeUsed + seconds), schedule, e.IsSolving() ? e.m_Solver.GetFillRate() : e.m_Hash.GetFillRate(), depth.c_str(),
+    return Format("推奨手:%c%d 評価値:%3s Leaf:%5lld 仮評価Leaf:%5lld Node:%5lld 時間:%0.1f(%d/%d) "
+                  "Cache:%2d%% 読Lv:%s %s %s %s %s\r\n",
+                  'a' + square % 8, square / 8 + 1, value.c_str(),
+                  static_cast<long long>(e.m_nLeaf), static_cast<long long>(e.m_nTempLeaf),
+                  static_cast<long long>(e.m_nNode), seconds,
+                  static_cast<int>(e.GetRequest().m_nTimeUsed + seconds), schedule,
+                  e.IsSolving() ? e.m_Solver.GetFillRate() : e.m_Hash.GetFillRate(), depth.c_str(),
                   e.m_bTimeOut ? "LvDown" : "", e.m_bBookMove ? "[定石]" : "", winnerText,
                   e.m_bWinStop ? "必勝停止" : "");
 }
 
-void CEngineDriver::OnEngineResult(int square)
-{
+void CEngineDriver::OnEngineResult(int square) {
     const double t = m_ThinkWatch.GetSeconds();
     // A game that ended meanwhile takes no result.
     if (m_Doc.m_nState == STATE_END || square < 0 || square >= 64) {
@@ -185,16 +180,14 @@ void CEngineDriver::OnEngineResult(int square)
         m_RedrawOverlay();
 }
 
-void CEngineDriver::OnEngineProgress(int percent)
-{
+void CEngineDriver::OnEngineProgress(int percent) {
     m_nProgress = percent;
     m_Screen.DrawStatus();
     if (m_Doc.m_bShowEval && m_bRightDown && m_RedrawOverlay)
         m_RedrawOverlay();
 }
 
-void CEngineDriver::StartSolve(bool exact)
-{
+void CEngineDriver::StartSolve(bool exact) {
     if (m_MoveOutputHome)
         m_MoveOutputHome();
     StopEngine();
@@ -203,8 +196,7 @@ void CEngineDriver::StartSolve(bool exact)
     m_bSolving = true;
 }
 
-void CEngineDriver::ToggleShowEval()
-{
+void CEngineDriver::ToggleShowEval() {
     m_Doc.m_bShowEval = !m_Doc.m_bShowEval;
     m_bSolved = false;
     if (m_Doc.m_nState == STATE_THINK)

@@ -24,9 +24,10 @@ class CRevEngine;
 class IMessageTarget;
 
 class CEngineDriver : public CGameController {
-public:
+  public:
     // reports is where the engine posts (the window's message target).
-    CEngineDriver(CPelmoraDoc& doc, IGameScreen& screen, CRevEngine& engine, IMessageTarget& reports);
+    CEngineDriver(CPelmoraDoc& doc, IGameScreen& screen, CRevEngine& engine,
+                  IMessageTarget& reports);
 
     // Appends text to the output window (no line end is added).
     std::function<void(const std::string&)> m_OutputText;
@@ -60,12 +61,12 @@ public:
     std::string ResultLine(int square, double seconds) const;
     // The same for any engine: moveNo of the searched position, winner 0 none,
     // 1 black, 2 white proven to win, seconds the time the search took.
-    static std::string FormatResultLine(const CRevEngine& engine, int square, double seconds, int moveNo,
-                                        int winner);
+    static std::string FormatResultLine(const CRevEngine& engine, int square, double seconds,
+                                        int moveNo, int winner);
 
     void StopEngine() override;
 
-protected:
+  protected:
     void StartThinking(int color, int level, int random, int timeUsed, int allMoves) override;
     void ResetEngine() override;
     void ClearWinFlags() override;
@@ -85,7 +86,7 @@ protected:
     // The solve a solve command asks of the next search.
     enum EForce { FORCE_NONE, FORCE_WIN_LOSS, FORCE_EXACT };
     EForce m_nForce = FORCE_NONE;
-    bool m_bSolved = false;   // a solve's result is shown until the next command
+    bool m_bSolved = false; // a solve's result is shown until the next command
     bool m_bSolvedWinLoss = false;
     int m_nSolvedMove = -1;
     int m_nSolvedValue = 0;

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int CLOCK_PERIOD_MS = 1000;
 
-std::string Format(const char *format, int a) {
+std::string Format(const char* format, int a) {
     char buffer[64];
     std::snprintf(buffer, sizeof(buffer), format, a);
     return buffer;
@@ -19,7 +19,7 @@ std::string Format(const char *format, int a) {
 
 } // namespace
 
-CGameController::CGameController(CPelmoraDoc &doc, IGameScreen &screen)
+CGameController::CGameController(CPelmoraDoc& doc, IGameScreen& screen)
     : m_nWinner(0), m_nAdvantage(0), m_bRightDown(0), m_nProgress(0), m_Doc(doc), m_Screen(screen) {
 }
 
@@ -47,7 +47,7 @@ void CGameController::StartSearch(int color, bool analysis) {
 // What follows the flip of the discs (the pass box, the end of the game, the
 // marker and the next search) runs when the screen has turned them.
 bool CGameController::ApplyMove(int square) {
-    CPelmoraDoc &doc = m_Doc;
+    CPelmoraDoc& doc = m_Doc;
     if (doc.m_nState != STATE_THINK && doc.m_nState != STATE_INPUT)
         return false;
     if (square < 0 || square >= 64 || (doc.m_nTurn != BLACK && doc.m_nTurn != WHITE) ||
@@ -81,7 +81,8 @@ bool CGameController::ApplyMove(int square) {
             // The pass is told once the discs have turned.
             const std::string text = doc.m_nTurn == BLACK ? "黒" : "白";
             m_Screen.AnimateFlip(square, before, [this, text, youPlay] {
-                PmMessageBox(text + ":置けるところがないのでパスします", MB_OK | MB_ICONINFORMATION);
+                PmMessageBox(text + ":置けるところがないのでパスします",
+                             MB_OK | MB_ICONINFORMATION);
                 if (!PassTurn(youPlay)) {
                     EndGame();
                     return;
@@ -103,7 +104,7 @@ bool CGameController::ApplyMove(int square) {
 }
 
 bool CGameController::PassTurn(bool youPlay) {
-    CPelmoraDoc &doc = m_Doc;
+    CPelmoraDoc& doc = m_Doc;
     doc.m_nTurn = Opponent(doc.m_nTurn);
     if (youPlay)
         doc.m_nState = doc.m_nState == STATE_THINK ? STATE_INPUT : STATE_THINK;
@@ -111,7 +112,7 @@ bool CGameController::PassTurn(bool youPlay) {
 }
 
 void CGameController::CarryOn() {
-    CPelmoraDoc &doc = m_Doc;
+    CPelmoraDoc& doc = m_Doc;
     m_Screen.DrawLastMove(true);
     m_MoveWatch.Restart();
     if (doc.m_nState == STATE_INPUT && !doc.m_bShowEval)
@@ -120,7 +121,7 @@ void CGameController::CarryOn() {
 }
 
 std::string CGameController::PlayerLabel(int color) const {
-    const CPelmoraDoc &doc = m_Doc;
+    const CPelmoraDoc& doc = m_Doc;
     bool computer;
     switch (doc.m_nMode) {
     case MODE_YOU_BLACK:
@@ -142,7 +143,7 @@ std::string CGameController::PlayerLabel(int color) const {
     return Format("(Lv%d", level) + (random ? " ﾗﾝﾀﾞﾑ)" : ")");
 }
 
-std::string CGameController::FormatLogDate(const std::tm &when) {
+std::string CGameController::FormatLogDate(const std::tm& when) {
     char buffer[80];
     std::snprintf(buffer, sizeof(buffer), "%d/%d/%d %d:%d:%d", when.tm_year + 1900, when.tm_mon + 1,
                   when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
@@ -150,7 +151,7 @@ std::string CGameController::FormatLogDate(const std::tm &when) {
 }
 
 void CGameController::EndGame() {
-    CPelmoraDoc &doc = m_Doc;
+    CPelmoraDoc& doc = m_Doc;
     doc.m_nState = STATE_END;
     doc.m_bGameOver = 1;
     m_Screen.DrawStatus();
@@ -180,7 +181,7 @@ void CGameController::EndGame() {
 }
 
 void CGameController::OnInitialUpdate() {
-    CPelmoraDoc &doc = m_Doc;
+    CPelmoraDoc& doc = m_Doc;
     m_nAdvantage = m_nWinner = m_bRightDown = m_nProgress = 0;
     StopEngine();
     ResetEngine();
@@ -203,7 +204,7 @@ void CGameController::NavigateTo(int index) {
 }
 
 void CGameController::StopAndStep(int kind, int index) {
-    CPelmoraDoc &doc = m_Doc;
+    CPelmoraDoc& doc = m_Doc;
     StopEngine();
     ClearWinFlags();
     ClearMoveValues();
@@ -257,7 +258,7 @@ void CGameController::StopAndStep(int kind, int index) {
 }
 
 void CGameController::Resume() {
-    CPelmoraDoc &doc = m_Doc;
+    CPelmoraDoc& doc = m_Doc;
     switch (doc.m_nMode) {
     case MODE_YOU_BLACK:
         doc.m_nState = doc.m_nTurn == BLACK ? STATE_INPUT : STATE_THINK;
@@ -293,7 +294,7 @@ void CGameController::Resume() {
 }
 
 void CGameController::OnClockTick() {
-    CPelmoraDoc &doc = m_Doc;
+    CPelmoraDoc& doc = m_Doc;
     if (doc.m_nState != STATE_THINK && doc.m_nState != STATE_INPUT)
         return;
     (doc.m_nTurn == BLACK ? doc.m_dBlackTime : doc.m_dWhiteTime) += m_MoveWatch.GetSeconds();

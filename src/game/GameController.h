@@ -34,7 +34,7 @@ enum {
 
 class CGameController {
   public:
-    CGameController(CPelmoraDoc &doc, IGameScreen &screen);
+    CGameController(CPelmoraDoc& doc, IGameScreen& screen);
     virtual ~CGameController() = default;
 
     // Plays square for the colour to move and carries the game on: pass,
@@ -67,7 +67,7 @@ class CGameController {
 
     // The local date and time as the results log writes it: year/month/day
     // hour:minute:second without leading zeros, e.g. "2015/3/7 21:5:9".
-    static std::string FormatLogDate(const std::tm &when);
+    static std::string FormatLogDate(const std::tm& when);
     // "(あなた)", "(Lv5)", "(Lv5 ﾗﾝﾀﾞﾑ)" or "" for a colour in the end-of-game box.
     std::string PlayerLabel(int color) const;
 
@@ -100,6 +100,6 @@ class CGameController {
     // position that is no longer shown (a move, a new game, a step).
     virtual void ClearMoveValues();
 
-    CPelmoraDoc &m_Doc;
-    IGameScreen &m_Screen;
+    CPelmoraDoc& m_Doc;
+    IGameScreen& m_Screen;
 };

@@ -17,7 +17,7 @@ class IGameScreen {
     // position before it, the document's m_Board already holds the one after.
     // then carries the game on once the discs have turned: at once where
     // nothing is animated, at the end of the animation on the board view.
-    virtual void AnimateFlip(int square, const CRevBoard &before, std::function<void()> then) = 0;
+    virtual void AnimateFlip(int square, const CRevBoard& before, std::function<void()> then) = 0;
     // Status panes 0 and 1 (state, move number, disc counts) and the clocks.
     virtual void DrawStatus() = 0;
     // Status pane 2 only: the two clocks.

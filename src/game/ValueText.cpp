@@ -6,8 +6,7 @@
 
 #include <cstdlib>
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 bool CValueText::IsProven(int value) {
     const int a = std::abs(value);

@@ -6,13 +6,13 @@
 #include <mutex>
 
 class CAutoResetEvent {
-public:
+  public:
     void SetEvent();
     void ResetEvent();
     // True when the event was signalled (and resets it); waits at most timeoutMs (0: just test).
     bool Lock(int timeoutMs = 0);
 
-private:
+  private:
     std::mutex m_Mutex;
     std::condition_variable m_Signal;
     bool m_bSet = false;

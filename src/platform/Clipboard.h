@@ -4,9 +4,9 @@
 #include <string>
 
 class IClipboard {
-public:
+  public:
     virtual ~IClipboard() = default;
     virtual bool HasText() = 0;
-    virtual std::string GetText() = 0;             // UTF-8
+    virtual std::string GetText() = 0; // UTF-8
     virtual bool SetText(const std::string& text) = 0;
 };

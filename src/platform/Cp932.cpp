@@ -7,8 +7,7 @@ namespace {
 
 // Converts with iconv; an input sequence that cannot be converted becomes '?'
 // and the conversion goes on with the next byte.
-std::string Convert(const char* to, const char* from, const std::string& input)
-{
+std::string Convert(const char* to, const char* from, const std::string& input) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return input;
@@ -49,9 +48,13 @@ std::string Convert(const char* to, const char* from, const std::string& input)
 
 } // namespace
 
-std::string Utf8ToCp932(const std::string& utf8) { return Convert("CP932", "UTF-8", utf8); }
+std::string Utf8ToCp932(const std::string& utf8) {
+    return Convert("CP932", "UTF-8", utf8);
+}
 
-std::string Cp932ToUtf8(const std::string& cp932) { return Convert("UTF-8", "CP932", cp932); }
+std::string Cp932ToUtf8(const std::string& cp932) {
+    return Convert("UTF-8", "CP932", cp932);
+}
 
 std::string TextToUtf8(const std::string& text) {
     for (size_t i = 0; i < text.size();) {
@@ -71,4 +74,6 @@ std::string TextToUtf8(const std::string& text) {
     return text;
 }
 
-int Cp932Width(const std::string& utf8) { return static_cast<int>(Utf8ToCp932(utf8).size()); }
+int Cp932Width(const std::string& utf8) {
+    return static_cast<int>(Utf8ToCp932(utf8).size());
+}

@@ -6,7 +6,7 @@
 #include <string>
 
 class IFileDialogs {
-public:
+  public:
     virtual ~IFileDialogs() = default;
     virtual std::string GetOpenFileName(const std::string& title, const std::string& filter,
                                         const std::string& folder = "") = 0;

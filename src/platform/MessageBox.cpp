@@ -7,9 +7,8 @@
 namespace {
 
 class CStderrMessageHandler : public IMessageHandler {
-public:
-    int Show(const std::string& text, const std::string& caption, unsigned type) override
-    {
+  public:
+    int Show(const std::string& text, const std::string& caption, unsigned type) override {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
         switch (type & MB_BUTTON_MASK) {
         case MB_YESNO:
@@ -26,15 +25,13 @@ IMessageHandler* g_pHandler = &g_StderrHandler;
 
 } // namespace
 
-int PmMessageBox(const std::string& text, unsigned type)
-{
+int PmMessageBox(const std::string& text, unsigned type) {
     if ((type & MB_BUTTON_MASK) == MB_OK && (type & MB_ICON_MASK) == 0)
         type |= MB_ICONWARNING;
     return g_pHandler->Show(text, "Pelmora", type);
 }
 
-int PmMessageBoxF(unsigned type, const char* format, ...)
-{
+int PmMessageBoxF(unsigned type, const char* format, ...) {
     va_list args;
     va_start(args, format);
     va_list copy;
@@ -48,8 +45,7 @@ int PmMessageBoxF(unsigned type, const char* format, ...)
     return PmMessageBox(buffer.data(), type);
 }
 
-IMessageHandler* SetMessageHandler(IMessageHandler* handler)
-{
+IMessageHandler* SetMessageHandler(IMessageHandler* handler) {
     IMessageHandler* previous = g_pHandler;
     g_pHandler = handler ? handler : &g_StderrHandler;
     return previous == &g_StderrHandler ? nullptr : previous;

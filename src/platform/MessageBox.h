@@ -22,7 +22,7 @@ constexpr unsigned MB_BUTTON_MASK = 0x0F;
 constexpr unsigned MB_ICON_MASK = 0xF0;
 
 class IMessageHandler {
-public:
+  public:
     virtual ~IMessageHandler() = default;
     // Shows text under caption with the buttons and icon of type; answers the button pressed.
     virtual int Show(const std::string& text, const std::string& caption, unsigned type) = 0;

@@ -2,23 +2,20 @@
 
 #include <chrono>
 
-CMessageQueue::~CMessageQueue()
-{
+CMessageQueue::~CMessageQueue() {
     std::unique_lock<std::mutex> lock(m_Mutex);
     m_bClosing = true;
     m_Ready.notify_all();
     m_Left.wait(lock, [this] { return m_nWaiters == 0; });
 }
 
-void CMessageQueue::PostMessage(unsigned message, intptr_t wParam, intptr_t lParam)
-{
+void CMessageQueue::PostMessage(unsigned message, intptr_t wParam, intptr_t lParam) {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Queue.push_back({message, wParam, lParam});
     m_Ready.notify_one();
 }
 
-bool CMessageQueue::GetMessage(PostedMessage& out, int timeoutMs)
-{
+bool CMessageQueue::GetMessage(PostedMessage& out, int timeoutMs) {
     std::unique_lock<std::mutex> lock(m_Mutex);
     auto ready = [this] { return !m_Queue.empty() || m_bClosing; };
     m_nWaiters++;
@@ -39,8 +36,7 @@ bool CMessageQueue::GetMessage(PostedMessage& out, int timeoutMs)
     return true;
 }
 
-size_t CMessageQueue::Size() const
-{
+size_t CMessageQueue::Size() const {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Queue.size();
 }

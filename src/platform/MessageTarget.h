@@ -18,7 +18,7 @@ struct PostedMessage {
 };
 
 class IMessageTarget {
-public:
+  public:
     virtual ~IMessageTarget() = default;
     virtual void PostMessage(unsigned message, intptr_t wParam, intptr_t lParam) = 0;
 };
@@ -28,7 +28,7 @@ public:
 // left, and a poster signals before it lets go of the lock, so no thread
 // touches the queue once its destructor has taken the lock.
 class CMessageQueue : public IMessageTarget {
-public:
+  public:
     CMessageQueue() = default;
     CMessageQueue(const CMessageQueue&) = delete;
     CMessageQueue& operator=(const CMessageQueue&) = delete;
@@ -41,10 +41,10 @@ public:
     bool PeekMessage(PostedMessage& out) { return GetMessage(out, 0); }
     size_t Size() const;
 
-private:
+  private:
     mutable std::mutex m_Mutex;
     std::condition_variable m_Ready;
-    std::condition_variable m_Left;  // a waiter has left GetMessage
+    std::condition_variable m_Left; // a waiter has left GetMessage
     std::deque<PostedMessage> m_Queue;
     int m_nWaiters = 0;
     bool m_bClosing = false;

@@ -4,5 +4,5 @@
 #include <cstdint>
 
 int64_t QueryPerformanceCounter();
-int64_t QueryPerformanceFrequency();  // counts per second
+int64_t QueryPerformanceFrequency(); // counts per second
 void SleepMs(int milliseconds);

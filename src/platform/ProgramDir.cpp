@@ -7,8 +7,7 @@ namespace {
 std::string g_strOverride;
 }
 
-std::string GetProgramDir()
-{
+std::string GetProgramDir() {
     if (!g_strOverride.empty())
         return g_strOverride;
     char path[PATH_MAX];
@@ -19,8 +18,7 @@ std::string GetProgramDir()
     return full.substr(0, full.rfind('/') + 1);
 }
 
-void SetProgramDir(const std::string& dir)
-{
+void SetProgramDir(const std::string& dir) {
     g_strOverride = dir;
     if (!g_strOverride.empty() && g_strOverride.back() != '/')
         g_strOverride += '/';

@@ -5,4 +5,4 @@
 #include <string>
 
 std::string GetProgramDir();
-void SetProgramDir(const std::string& dir);  // empty restores the executable's directory
+void SetProgramDir(const std::string& dir); // empty restores the executable's directory

@@ -8,8 +8,7 @@ ISettingsStore* g_pStore = &g_DefaultStore;
 } // namespace
 
 int CMemorySettingsStore::GetInt(const std::string& section, const std::string& key,
-                                 int defaultValue)
-{
+                                 int defaultValue) {
     auto it = m_Values.find(section + "/" + key);
     if (it == m_Values.end())
         return defaultValue;
@@ -18,26 +17,27 @@ int CMemorySettingsStore::GetInt(const std::string& section, const std::string& 
     return (end && *end == '\0' && !it->second.empty()) ? static_cast<int>(value) : defaultValue;
 }
 
-bool CMemorySettingsStore::WriteInt(const std::string& section, const std::string& key, int value)
-{
+bool CMemorySettingsStore::WriteInt(const std::string& section, const std::string& key, int value) {
     m_Values[section + "/" + key] = std::to_string(value);
     return true;
 }
 
 std::string CMemorySettingsStore::GetString(const std::string& section, const std::string& key,
-                                            const std::string& defaultValue)
-{
+                                            const std::string& defaultValue) {
     auto it = m_Values.find(section + "/" + key);
     return it == m_Values.end() ? defaultValue : it->second;
 }
 
 bool CMemorySettingsStore::WriteString(const std::string& section, const std::string& key,
-                                       const std::string& value)
-{
+                                       const std::string& value) {
     m_Values[section + "/" + key] = value;
     return true;
 }
 
-ISettingsStore& GetSettingsStore() { return *g_pStore; }
+ISettingsStore& GetSettingsStore() {
+    return *g_pStore;
+}
 
-void SetSettingsStore(ISettingsStore* store) { g_pStore = store ? store : &g_DefaultStore; }
+void SetSettingsStore(ISettingsStore* store) {
+    g_pStore = store ? store : &g_DefaultStore;
+}

@@ -6,7 +6,7 @@
 #include <string>
 
 class ISettingsStore {
-public:
+  public:
     virtual ~ISettingsStore() = default;
     virtual int GetInt(const std::string& section, const std::string& key, int defaultValue) = 0;
     virtual bool WriteInt(const std::string& section, const std::string& key, int value) = 0;
@@ -17,7 +17,7 @@ public:
 };
 
 class CMemorySettingsStore : public ISettingsStore {
-public:
+  public:
     int GetInt(const std::string& section, const std::string& key, int defaultValue) override;
     bool WriteInt(const std::string& section, const std::string& key, int value) override;
     std::string GetString(const std::string& section, const std::string& key,
@@ -25,9 +25,9 @@ public:
     bool WriteString(const std::string& section, const std::string& key,
                      const std::string& value) override;
 
-private:
-    std::map<std::string, std::string> m_Values;  // "section/key" -> value
+  private:
+    std::map<std::string, std::string> m_Values; // "section/key" -> value
 };
 
 ISettingsStore& GetSettingsStore();
-void SetSettingsStore(ISettingsStore* store);  // nullptr restores the in-memory default
+void SetSettingsStore(ISettingsStore* store); // nullptr restores the in-memory default

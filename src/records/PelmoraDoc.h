@@ -26,16 +26,16 @@ enum { MODE_YOU_BLACK = 0, MODE_YOU_WHITE = 1, MODE_HUMANS = 2, MODE_COMPUTERS =
 
 class CPelmoraDoc {
   public:
-    std::string m_strTitle;     // "Pelmora": first string of every record file
-    std::string m_strVersion;   // PELMORA_VERSION ("0.1"): second string of every record file
-    CRevBoard m_Board;          // the position shown, played on and searched
-    int8_t m_cMoveNo[64];       // by square: number (1-60) of the move that placed it, else 0
-    int8_t m_cMover[64];        // by move number k >= 1: colour that made move k; [0] unused
-    CRevBoard m_History[64];    // [k]: the position after k moves (move number k + 1)
-    int32_t m_nCurrent;         // history index of m_Board
-    int32_t m_nLast;            // history index of the last recorded position
-    double m_dBlackTimeAt[64];  // m_dBlackTime when the position of each history index arose
-    double m_dWhiteTimeAt[64];  // the same for m_dWhiteTime
+    std::string m_strTitle;    // "Pelmora": first string of every record file
+    std::string m_strVersion;  // PELMORA_VERSION ("0.1"): second string of every record file
+    CRevBoard m_Board;         // the position shown, played on and searched
+    int8_t m_cMoveNo[64];      // by square: number (1-60) of the move that placed it, else 0
+    int8_t m_cMover[64];       // by move number k >= 1: colour that made move k; [0] unused
+    CRevBoard m_History[64];   // [k]: the position after k moves (move number k + 1)
+    int32_t m_nCurrent;        // history index of m_Board
+    int32_t m_nLast;           // history index of the last recorded position
+    double m_dBlackTimeAt[64]; // m_dBlackTime when the position of each history index arose
+    double m_dWhiteTimeAt[64]; // the same for m_dWhiteTime
     // [k]: the engine's value of the position at history index k as it was
     // reported while the game was played (the computer's decision there, or
     // the analysis of the evaluation display), from black's side in the
@@ -43,22 +43,22 @@ class CPelmoraDoc {
     // only while the program runs: record files do not carry it.
     int32_t m_nValueAt[64];
     static constexpr int32_t kNoValue = -99999999; // EVAL_UNKNOWN of the engine
-    int32_t m_bShowEval;        // evaluation display on
-    int32_t m_nState;           // STATE_*
-    int32_t m_bGameOver;        // the game was played to its end
-    int32_t m_nTurn;            // colour to move, 1 black or 2 white
-    int32_t m_nBlack, m_nWhite; // disc counts shown
-    double m_dBlackTime, m_dWhiteTime;      // thinking time used by each colour, seconds
-    int32_t m_nMode;                        // MODE_*
-    int32_t m_nBlackLevel, m_nWhiteLevel;   // computer levels 1-11 for each colour
-    int32_t m_bBlackRandom, m_bWhiteRandom; // random-play flag of the computer per colour
-    int32_t m_nBookMode;                    // settings: use of the opening book, 0-4
-    int32_t m_nFirstPut;                    // settings: first move as black, 0 d3, 1 c4, 2 f5, 3 e6
-    int32_t m_nLevelR;                      // settings: level of analysis searches, 1-11
-    int32_t m_bNoCut;                       // settings: analysis evaluates every legal move
-    int32_t m_nRevSpeed;                    // settings: flip animation, 0 fast, 1 normal, 2 slow
-    CScoreTable m_Results;                  // the user's results against the computer
-    std::string m_strDir;                   // the program's directory, ending in '/'
+    int32_t m_bShowEval;                           // evaluation display on
+    int32_t m_nState;                              // STATE_*
+    int32_t m_bGameOver;                           // the game was played to its end
+    int32_t m_nTurn;                               // colour to move, 1 black or 2 white
+    int32_t m_nBlack, m_nWhite;                    // disc counts shown
+    double m_dBlackTime, m_dWhiteTime;             // thinking time used by each colour, seconds
+    int32_t m_nMode;                               // MODE_*
+    int32_t m_nBlackLevel, m_nWhiteLevel;          // computer levels 1-11 for each colour
+    int32_t m_bBlackRandom, m_bWhiteRandom;        // random-play flag of the computer per colour
+    int32_t m_nBookMode;                           // settings: use of the opening book, 0-4
+    int32_t m_nFirstPut;   // settings: first move as black, 0 d3, 1 c4, 2 f5, 3 e6
+    int32_t m_nLevelR;     // settings: level of analysis searches, 1-11
+    int32_t m_bNoCut;      // settings: analysis evaluates every legal move
+    int32_t m_nRevSpeed;   // settings: flip animation, 0 fast, 1 normal, 2 slow
+    CScoreTable m_Results; // the user's results against the computer
+    std::string m_strDir;  // the program's directory, ending in '/'
 
     // Reads the settings, opens the study dialog when the command-line words
     // after the program name are exactly {"-book"}, and reads the results log.

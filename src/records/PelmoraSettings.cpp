@@ -33,7 +33,8 @@ std::string CPelmoraSettings::ReadText(ISettingsStore& store, const char* name) 
     return store.GetString(kSection, name, "");
 }
 
-bool CPelmoraSettings::WriteText(ISettingsStore& store, const char* name, const std::string& value) {
+bool CPelmoraSettings::WriteText(ISettingsStore& store, const char* name,
+                                 const std::string& value) {
     return store.WriteString(kSection, name, value);
 }
 

@@ -36,7 +36,8 @@ class CPelmoraSettings {
     int m_nRevSpeed = kRevSpeed.m_nDefault; // flip animation speed: 0 fast, 1 normal, 2 slow
     int m_bNoCut = kNoCut.m_nDefault;       // analysis searches evaluate every legal move
     int m_nBookMode = kBookMode.m_nDefault; // 0 no book, 1 best, 2-4 random small/medium/large
-    int m_nFirstPut = kFirstPut.m_nDefault; // the computer's first move as black: 0 d3, 1 c4, 2 f5, 3 e6
+    int m_nFirstPut =
+        kFirstPut.m_nDefault; // the computer's first move as black: 0 d3, 1 c4, 2 f5, 3 e6
 
     // Reads LevelR, RevSpeed, NoCut, BookMode, FirstPut in that order; a
     // missing value, or one outside its range, gives its default.

@@ -30,11 +30,11 @@ int Band(int d) {
 }
 
 // A whole decimal number with an optional sign and nothing else.
-bool ParseInt(const std::string &field, int &value) {
+bool ParseInt(const std::string& field, int& value) {
     if (field.empty())
         return false;
     errno = 0;
-    char *end = nullptr;
+    char* end = nullptr;
     long n = std::strtol(field.c_str(), &end, 10);
     if (end == field.c_str() || *end != '\0' || errno == ERANGE || n < INT_MIN || n > INT_MAX)
         return false;
@@ -44,7 +44,7 @@ bool ParseInt(const std::string &field, int &value) {
     return true;
 }
 
-std::vector<std::string> SplitFields(const std::string &line) {
+std::vector<std::string> SplitFields(const std::string& line) {
     std::vector<std::string> fields(1);
     for (char ch : line) {
         if (ch == ',')
@@ -95,7 +95,7 @@ void CScoreTable::UpdateRating(int level, int diff) {
         m_nRating += computerStronger ? g_DrawStep[band] : -g_DrawStep[band];
 }
 
-bool CScoreTable::ReadLog(const std::string &path) {
+bool CScoreTable::ReadLog(const std::string& path) {
     Clear();
     std::string text;
     if (!ReadRegularFile(path, text))
@@ -126,9 +126,9 @@ bool CScoreTable::ReadLog(const std::string &path) {
     return true;
 }
 
-bool CScoreTable::AddGame(const std::string &path, const std::string &version,
-                          const std::string &dateTime, const std::string &color, int level,
-                          int seconds, int diff, const std::string &record) {
+bool CScoreTable::AddGame(const std::string& path, const std::string& version,
+                          const std::string& dateTime, const std::string& color, int level,
+                          int seconds, int diff, const std::string& record) {
     Count(level, diff);
     UpdateRating(level, diff);
 

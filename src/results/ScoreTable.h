@@ -30,13 +30,13 @@ class CScoreTable {
     // the table empty and answers false without a message. Comment lines and
     // damaged lines (not seven fields, a level, time or difference that is not
     // a whole number, a level outside 1-11) are passed over; the file is only read.
-    bool ReadLog(const std::string &path);
+    bool ReadLog(const std::string& path);
     // Counts the game, moves the rating and appends its line (code page 932,
     // CR LF); answers whether the line was written. When the file cannot be
     // written the user is told, and the game still counts for this run.
-    bool AddGame(const std::string &path, const std::string &version, const std::string &dateTime,
-                 const std::string &color, int level, int seconds, int diff,
-                 const std::string &record);
+    bool AddGame(const std::string& path, const std::string& version, const std::string& dateTime,
+                 const std::string& color, int level, int seconds, int diff,
+                 const std::string& record);
     // Moves m_nRating by the result of one game; diff is from the user's side.
     // A level outside 1-11 changes nothing.
     void UpdateRating(int level, int diff);

@@ -341,5 +341,6 @@ void CBookStudy::UpdateHashLine() {
     // The engine's worker fills and clears its table while a run searches:
     // the figures come from its last report.
     const SEngineReport report = m_engine.GetReport();
-    m_strHash = Format("%d/%d (%3d%%)", report.m_nTableCount, report.m_nTableSize, report.TableFillRate());
+    m_strHash =
+        Format("%d/%d (%3d%%)", report.m_nTableCount, report.m_nTableSize, report.TableFillRate());
 }

@@ -105,9 +105,10 @@ void CBookStudy::StartTest() {
 void CBookStudy::OnTestResult(int square) {
     const double seconds = m_timeMove.GetSeconds();
     char group[96];
-    std::snprintf(group, sizeof group, "%4d:%c%d,%5.1f,%8lld,%8lld,%8lld,", m_engine.m_nResult,
-                  'a' + square % 8, square / 8 + 1, seconds, static_cast<long long>(m_engine.m_nLeaf),
-                  static_cast<long long>(m_engine.m_nTempLeaf), static_cast<long long>(m_engine.m_nNode));
+    std::snprintf(
+        group, sizeof group, "%4d:%c%d,%5.1f,%8lld,%8lld,%8lld,", m_engine.m_nResult,
+        'a' + square % 8, square / 8 + 1, seconds, static_cast<long long>(m_engine.m_nLeaf),
+        static_cast<long long>(m_engine.m_nTempLeaf), static_cast<long long>(m_engine.m_nNode));
     m_strTestLine += group;
     NextTest();
 }

@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr int kLineBytes = 2048;    // a read of up to 2,047 bytes counts as one line
-constexpr int kTokenLooked = 81;    // characters of a token that are looked at
+constexpr int kLineBytes = 2048;            // a read of up to 2,047 bytes counts as one line
+constexpr int kTokenLooked = 81;            // characters of a token that are looked at
 constexpr long long kMaxValues = 1LL << 26; // values one fit may hold: 512 MiB of doubles
-constexpr double kLargest = 9.7e36; // the largest absolute value accepted
+constexpr double kLargest = 9.7e36;         // the largest absolute value accepted
 constexpr double kDependent =
     1e-12; // remainder / sum of squares below which a column is passed over
 

@@ -125,7 +125,8 @@ CAnalysisWindow::CAnalysisWindow(CPelmoraView& view, IFileDialogs& files, ISetti
             Refresh();
         }
     });
-    connect(m_pBridge.get(), &CEngineBridge::EngineMessage, this, &CAnalysisWindow::OnEngineMessage);
+    connect(m_pBridge.get(), &CEngineBridge::EngineMessage, this,
+            &CAnalysisWindow::OnEngineMessage);
     connect(&m_View, &CPelmoraView::StateChanged, this, [this]() {
         if (m_bVisible)
             Refresh();
@@ -157,7 +158,8 @@ void CAnalysisWindow::ShowWindow() {
         // First shown without a remembered place: beside the main window,
         // to its right or left first.
         const QWidget* frame = m_View.window();
-        const QRect area = frame->screen() ? frame->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        const QRect area =
+            frame->screen() ? frame->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
         const QRect r = CInfoWindow::PlaceBeside(size(), frame->frameGeometry(), area, false);
         resize(r.size());
         move(r.topLeft());

@@ -186,9 +186,8 @@ void CEvalGraph::Draw(QPainter& p, const QRect& rect, const SGraphData& d) {
     // The mistakes: a red mark on the position the move led to, larger
     // for a larger loss; the largest few are named.
     std::vector<SGraphData::Mistake> named = d.m_Mistakes;
-    std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) {
-        return a.m_nLoss > b.m_nLoss;
-    });
+    std::stable_sort(named.begin(), named.end(),
+                     [](const auto& a, const auto& b) { return a.m_nLoss > b.m_nLoss; });
     if (named.size() > kNamedMistakes)
         named.resize(kNamedMistakes);
     for (const SGraphData::Mistake& m : d.m_Mistakes) {
@@ -203,7 +202,8 @@ void CEvalGraph::Draw(QPainter& p, const QRect& rect, const SGraphData& d) {
         if (std::find(named.begin(), named.end(), m) == named.end())
             continue;
         p.setPen(kMistake);
-        const QString label = QStringLiteral("%1 -%2").arg(QString::fromStdString(m.m_strMove)).arg(m.m_nLoss);
+        const QString label =
+            QStringLiteral("%1 -%2").arg(QString::fromStdString(m.m_strMove)).arg(m.m_nLoss);
         const double up = v >= 0 ? -radius - 13 : radius + 1;
         p.drawText(QRectF(pt.x() - 30, pt.y() + up, 60, 12), Qt::AlignCenter, label);
     }

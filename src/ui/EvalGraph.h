@@ -17,9 +17,9 @@ struct SGraphData {
     std::vector<int> m_nPlayed;   // by history index: kept while playing, discs, black's side
     std::vector<int> m_nAnalysed; // by history index: from "棋譜解析"
     struct Mistake {
-        int m_nPosition;         // the position the move led to
-        int m_nLoss;             // discs, from the mover's side
-        std::string m_strMove;   // "c3"
+        int m_nPosition;       // the position the move led to
+        int m_nLoss;           // discs, from the mover's side
+        std::string m_strMove; // "c3"
         bool operator==(const Mistake&) const = default;
     };
     std::vector<Mistake> m_Mistakes;

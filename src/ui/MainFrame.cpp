@@ -64,7 +64,8 @@ CMainFrame::CMainFrame(CPelmoraDoc& doc, IClipboard& clipboard, IFileDialogs& fi
     PlaceWindow();
     UpdateRecentFiles();
     m_pAnalysisWindow->RestoreState(m_Settings);
-    connect(m_pAnalysisWindow, &CAnalysisWindow::VisibilityChanged, this, &CMainFrame::UpdateCommands);
+    connect(m_pAnalysisWindow, &CAnalysisWindow::VisibilityChanged, this,
+            &CMainFrame::UpdateCommands);
 
     connect(m_pView, &CPelmoraView::StateChanged, this, &CMainFrame::UpdateCommands);
     m_bClipboardText = m_Clipboard.HasText();
@@ -200,8 +201,8 @@ void CMainFrame::CreateActions() {
         this->*row.m_pAction = action;
     }
 
-    m_pShowMoves->setChecked(
-        CPelmoraSettings::ReadOne(m_Settings, CPelmoraSettings::kShowMoves) != 0);
+    m_pShowMoves->setChecked(CPelmoraSettings::ReadOne(m_Settings, CPelmoraSettings::kShowMoves) !=
+                             0);
     m_pView->SetShowLegalMoves(m_pShowMoves->isChecked());
     connect(m_pShowMoves, &QAction::toggled, this, [this](bool on) {
         m_pView->SetShowLegalMoves(on);

@@ -1,7 +1,7 @@
 #include "ui/PelmoraView.h"
 
-#include "engine/RevEngine.h"
 #include "book/BoardBreakdown.h"
+#include "engine/RevEngine.h"
 #include "game/EngineDriver.h"
 #include "records/PelmoraDoc.h"
 #include "ui/BoardPainter.h"
@@ -115,7 +115,8 @@ void CPelmoraView::paintEvent(QPaintEvent*) {
     if (rightDown && m_Doc.m_bShowEval) {
         // A search may be writing its values: the overlay shows its last report.
         const SEngineReport report = m_pEngine->GetReport();
-        CBoardPainter::DrawEvalOverlay(p, r, report.m_nMoveEval, m_Doc.m_nTurn, report.m_bWinLoss != 0);
+        CBoardPainter::DrawEvalOverlay(p, r, report.m_nMoveEval, m_Doc.m_nTurn,
+                                       report.m_bWinLoss != 0);
     }
     if (m_bMarkerOn && !m_Anim.m_bActive)
         CBoardPainter::DrawLastMove(p, r, board, m_Doc.m_cMoveNo, true);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "book/Book.h"
 #include "book/BoardBreakdown.h"
+#include "book/Book.h"
 #include "eval/RevEval.h"
 #include "eval/StageWeight.h"
 

@@ -15,8 +15,7 @@ using namespace test_support;
 namespace {
 
 // Number that NextRandom answers from a state, without drawing it.
-int PeekRandom(uint32_t state)
-{
+int PeekRandom(uint32_t state) {
     const uint32_t saved = GetRandomState();
     SetRandomState(state);
     const int r = NextRandom();
@@ -24,8 +23,7 @@ int PeekRandom(uint32_t state)
     return r;
 }
 
-uint32_t StateAfter(uint32_t state, int draws)
-{
+uint32_t StateAfter(uint32_t state, int draws) {
     const uint32_t saved = GetRandomState();
     SetRandomState(state);
     for (int i = 0; i < draws; i++)
@@ -38,8 +36,8 @@ uint32_t StateAfter(uint32_t state, int draws)
 // A book whose root has one child per value, in that order, with the values
 // set by hand (children on squares 0, 1, 2, ...).
 struct HandBook {
-    explicit HandBook(const std::vector<int>& values) : book("/nonexistent/book.dat", "/nonexistent/book.txt")
-    {
+    explicit HandBook(const std::vector<int>& values)
+        : book("/nonexistent/book.dat", "/nonexistent/book.txt") {
         for (size_t i = 0; i < values.size(); i++) {
             CBookCell* child = book.AddChild(book.m_pRoot, static_cast<int>(i), 0);
             child->m_nValue = static_cast<int8_t>(values[i]);
@@ -50,17 +48,16 @@ struct HandBook {
 
 struct ChooseCase {
     const char* name;
-    std::vector<int> values;  // of the children, in the order added
+    std::vector<int> values; // of the children, in the order added
     int color;
     int mode;
-    std::vector<int> order;   // children that may be chosen, in sorted order
-    bool draws;               // one NextRandom is drawn
+    std::vector<int> order; // children that may be chosen, in sorted order
+    bool draws;             // one NextRandom is drawn
 };
 
 class BookChooseTest : public ::testing::TestWithParam<ChooseCase> {};
 
-TEST_P(BookChooseTest, PicksByModeThresholdAndOneDraw)
-{
+TEST_P(BookChooseTest, PicksByModeThresholdAndOneDraw) {
     const ChooseCase& c = GetParam();
     HandBook hand(c.values);
     for (uint32_t state : {1u, 2u, 7u, 12345u, 99999u, 0xDEADBEEFu, 31u, 64u}) {
@@ -83,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChooseCase{"WhiteBest", {40, 35, 20, -10}, WHITE, 1, {3}, false},
         ChooseCase{"WhiteSmall", {40, 35, 20, -10}, WHITE, 2, {3}, true},
         ChooseCase{"WhiteMedium", {40, 35, 20, -10}, WHITE, 3, {3}, true},
-        ChooseCase{"WhiteLargeIncludesExactlyThirtyBelow", {40, 35, 20, -10}, WHITE, 4, {3, 2}, true},
+        ChooseCase{
+            "WhiteLargeIncludesExactlyThirtyBelow", {40, 35, 20, -10}, WHITE, 4, {3, 2}, true},
         ChooseCase{"TieGoesToTheFirstAdded", {50, 70, 70, 10}, BLACK, 1, {1}, false},
         // Selection sort with swaps: 30(b) 30(d) 10(c) 10(a), not the stable 30 30 10(a) 10(c).
         ChooseCase{"SwapOrderOfEqualValues", {10, 30, 10, 30}, BLACK, 4, {1, 3, 2, 0}, true},
@@ -91,8 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChooseCase{"UnknownModeKeepsTheBestOnly", {20, 20, 19}, BLACK, 5, {0, 1}, true}),
     [](const ::testing::TestParamInfo<ChooseCase>& info) { return std::string(info.param.name); });
 
-TEST(BookChoose, LeafAnswersNone)
-{
+TEST(BookChoose, LeafAnswersNone) {
     HandBook hand({});
     const uint32_t state = GetRandomState();
     EXPECT_EQ(hand.book.Choose(hand.book.m_pRoot, BLACK, 4), nullptr);
@@ -103,14 +100,13 @@ TEST(BookChoose, LeafAnswersNone)
 // The opening steps.
 
 class CQuiet : public IMessageHandler {
-public:
+  public:
     int Show(const std::string&, const std::string&, unsigned) override { return IDOK; }
 };
 
 // A game position reached by a move line, with the side to move and its moves.
 struct Game {
-    explicit Game(const std::string& text) : line(MoveLine(text))
-    {
+    explicit Game(const std::string& text) : line(MoveLine(text)) {
         board.Init();
         color = BLACK;
         for (size_t i = 0; line[i] != 0xFF; i++) {
@@ -121,8 +117,7 @@ struct Game {
         }
         n = board.ListMoves(moves, color, -1, -1);
     }
-    SOpeningInput Input(int bookMode, int study = 0, int firstPut = 2) const
-    {
+    SOpeningInput Input(int bookMode, int study = 0, int firstPut = 2) const {
         SOpeningInput in;
         in.m_pBoard = &board;
         in.m_nColor = color;
@@ -142,9 +137,8 @@ struct Game {
 };
 
 class OpeningStepsTest : public ::testing::Test {
-protected:
-    OpeningStepsTest() : m_Book("/nonexistent/book.dat", "/nonexistent/book.txt")
-    {
+  protected:
+    OpeningStepsTest() : m_Book("/nonexistent/book.dat", "/nonexistent/book.txt") {
         // After f5 white has d6, f4, f6; the book knows d6 (black wins) and f6 (white wins).
         m_Book.Add(MoveLine("f5d6c3").data(), 2);
         m_Book.Add(MoveLine("f5f6e6").data(), -4);
@@ -153,14 +147,12 @@ protected:
     void SetUp() override { m_pOld = SetMessageHandler(&m_Quiet); }
     void TearDown() override { SetMessageHandler(m_pOld); }
 
-    SOpeningAnswer Decide(const SOpeningInput& in)
-    {
+    SOpeningAnswer Decide(const SOpeningInput& in) {
         for (int& e : m_nMoveEval)
             e = 12345;
         return COpeningSteps::Decide(m_Book, in, m_nMoveEval);
     }
-    int CountMarked(int mark) const
-    {
+    int CountMarked(int mark) const {
         int count = 0;
         for (int e : m_nMoveEval)
             count += e == mark;
@@ -173,8 +165,7 @@ protected:
     IMessageHandler* m_pOld = nullptr;
 };
 
-TEST_F(OpeningStepsTest, NoMoveAndOnlyMove)
-{
+TEST_F(OpeningStepsTest, NoMoveAndOnlyMove) {
     Game game("f5");
     SOpeningInput in = game.Input(1);
     in.m_nMoves = 0;
@@ -194,8 +185,7 @@ TEST_F(OpeningStepsTest, NoMoveAndOnlyMove)
     EXPECT_EQ(CountMarked(COpeningSteps::kNotEvaluated), 63);
 }
 
-TEST_F(OpeningStepsTest, FirstMoveFollowsTheSetting)
-{
+TEST_F(OpeningStepsTest, FirstMoveFollowsTheSetting) {
     Game game("");
     const int expected[4] = {19, 26, 37, 44};
     for (int firstPut = 0; firstPut < 4; firstPut++) {
@@ -209,27 +199,25 @@ TEST_F(OpeningStepsTest, FirstMoveFollowsTheSetting)
         EXPECT_EQ(CountMarked(COpeningSteps::kNotEvaluated), 60);
         EXPECT_EQ(GetRandomState(), 5u);
     }
-    EXPECT_EQ(Decide(game.Input(4, 1, 0)).m_nMove, 19);  // also in the study settings
+    EXPECT_EQ(Decide(game.Input(4, 1, 0)).m_nMove, 19); // also in the study settings
 }
 
-TEST_F(OpeningStepsTest, BookMoveThroughTheD3Symmetry)
-{
-    Game game("d3");  // white: c3, e3, c5; the book's f6 is c3 here and d6 is c5
+TEST_F(OpeningStepsTest, BookMoveThroughTheD3Symmetry) {
+    Game game("d3"); // white: c3, e3, c5; the book's f6 is c3 here and d6 is c5
     SetRandomState(77);
     const SOpeningAnswer a = Decide(game.Input(1));
-    EXPECT_EQ(a.m_nMove, 18);  // c3: the line white won
+    EXPECT_EQ(a.m_nMove, 18); // c3: the line white won
     EXPECT_EQ(a.m_bBookMove, 1);
     EXPECT_EQ(a.m_nResult, -10);
     EXPECT_EQ(m_nMoveEval[18], -10);
-    EXPECT_EQ(m_nMoveEval[34], 10);                          // c5
-    EXPECT_EQ(m_nMoveEval[20], COpeningSteps::kNotInBook);  // e3
+    EXPECT_EQ(m_nMoveEval[34], 10);                        // c5
+    EXPECT_EQ(m_nMoveEval[20], COpeningSteps::kNotInBook); // e3
     EXPECT_EQ(CountMarked(COpeningSteps::kNotEvaluated), 61);
     EXPECT_EQ(GetRandomState(), 77u);
 }
 
-TEST_F(OpeningStepsTest, RandomModesDrawOnceAmongTheCandidates)
-{
-    Game game("f5");  // white to move: f6 (value -100 -> 100 for white), d6 (100 -> -100)
+TEST_F(OpeningStepsTest, RandomModesDrawOnceAmongTheCandidates) {
+    Game game("f5"); // white to move: f6 (value -100 -> 100 for white), d6 (100 -> -100)
     for (int mode = 2; mode <= 5; mode++) {
         SetRandomState(3);
         const SOpeningAnswer a = Decide(game.Input(mode));
@@ -239,8 +227,7 @@ TEST_F(OpeningStepsTest, RandomModesDrawOnceAmongTheCandidates)
     }
 }
 
-TEST_F(OpeningStepsTest, NoBookModeMarksNothingAndDrawsNothing)
-{
+TEST_F(OpeningStepsTest, NoBookModeMarksNothingAndDrawsNothing) {
     Game game("f5");
     SetRandomState(3);
     const SOpeningAnswer a = Decide(game.Input(0));
@@ -250,8 +237,7 @@ TEST_F(OpeningStepsTest, NoBookModeMarksNothingAndDrawsNothing)
     EXPECT_EQ(GetRandomState(), 3u);
 }
 
-TEST_F(OpeningStepsTest, LineEndingAtALeafOrMissingLeavesItToTheSearch)
-{
+TEST_F(OpeningStepsTest, LineEndingAtALeafOrMissingLeavesItToTheSearch) {
     Game leaf("f5d6c3");
     SetRandomState(3);
     SOpeningAnswer a = Decide(leaf.Input(4));
@@ -269,11 +255,10 @@ TEST_F(OpeningStepsTest, LineEndingAtALeafOrMissingLeavesItToTheSearch)
     EXPECT_EQ(Decide(noLine).m_nMove, COpeningSteps::kSearch);
 }
 
-TEST_F(OpeningStepsTest, BookSquareThatIsNotLegalIsNeverPlayed)
-{
-    m_Book.Add(MoveLine("f5a1").data(), -60);  // as a damaged book file could hold it
+TEST_F(OpeningStepsTest, BookSquareThatIsNotLegalIsNeverPlayed) {
+    m_Book.Add(MoveLine("f5a1").data(), -60); // as a damaged book file could hold it
     m_Book.CalcValue();
-    m_Book.Find(MoveLine("f5f6").data())->m_nValue = -50;  // so that white ranks a1 first
+    m_Book.Find(MoveLine("f5f6").data())->m_nValue = -50; // so that white ranks a1 first
     Game game("f5");
     const SOpeningAnswer a = Decide(game.Input(1));
     EXPECT_EQ(a.m_nMove, COpeningSteps::kSearch);
@@ -282,8 +267,7 @@ TEST_F(OpeningStepsTest, BookSquareThatIsNotLegalIsNeverPlayed)
     EXPECT_EQ(m_nMoveEval[ParseSquare("f4")], COpeningSteps::kNotInBook);
 }
 
-TEST_F(OpeningStepsTest, StudySettingsPlayRandomMovesUpToMoveEightAndNoBookAfter)
-{
+TEST_F(OpeningStepsTest, StudySettingsPlayRandomMovesUpToMoveEightAndNoBookAfter) {
     Game early("f5");
     for (uint32_t state : {1u, 2u, 3u, 4u}) {
         SetRandomState(state);
@@ -296,7 +280,7 @@ TEST_F(OpeningStepsTest, StudySettingsPlayRandomMovesUpToMoveEightAndNoBookAfter
         EXPECT_EQ(GetRandomState(), StateAfter(state, 1));
     }
 
-    const std::string eight = "f5d6c3d3c4f4f6f3";  // move number 9 next
+    const std::string eight = "f5d6c3d3c4f4f6f3"; // move number 9 next
     m_Book.Add(MoveLine(eight + "e6").data(), 2);
     m_Book.CalcValue();
     Game late(eight);
@@ -310,8 +294,7 @@ TEST_F(OpeningStepsTest, StudySettingsPlayRandomMovesUpToMoveEightAndNoBookAfter
 
 // With the computer on both sides, from move number 8 on, the book is open one
 // time in four, by a draw made before anything else.
-TEST_F(OpeningStepsTest, ComputerGamesOpenTheBookOneTimeInFourFromMoveEight)
-{
+TEST_F(OpeningStepsTest, ComputerGamesOpenTheBookOneTimeInFourFromMoveEight) {
     const std::string seven = "f5d6c3d3c4f4f6";
     m_Book.Add(MoveLine(seven + "f3").data(), 2);
     m_Book.CalcValue();
@@ -325,16 +308,16 @@ TEST_F(OpeningStepsTest, ComputerGamesOpenTheBookOneTimeInFourFromMoveEight)
         open += allowed;
         EXPECT_EQ(a.m_nMove, allowed ? ParseSquare("f3") : COpeningSteps::kSearch);
         EXPECT_EQ(CountMarked(COpeningSteps::kNotEvaluated), allowed ? 64 - game.n : 64);
-        EXPECT_EQ(GetRandomState(), StateAfter(state, 1));  // one child: Choose draws nothing
+        EXPECT_EQ(GetRandomState(), StateAfter(state, 1)); // one child: Choose draws nothing
     }
     EXPECT_GT(open, 0);
     EXPECT_LT(open, 40);
 
-    Game before("f5d6c3d3c4f4");  // move number 7: no draw
+    Game before("f5d6c3d3c4f4"); // move number 7: no draw
     m_Book.Add(MoveLine("f5d6c3d3c4f4f6").data(), 2);
     SetRandomState(9);
     EXPECT_EQ(Decide(before.Input(5)).m_nMove, ParseSquare("f6"));
     EXPECT_EQ(GetRandomState(), 9u);
 }
 
-}  // namespace
+} // namespace

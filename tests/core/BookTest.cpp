@@ -17,8 +17,7 @@ using namespace test_support;
 namespace {
 
 // The same line seen through a symmetry type (Transform maps both ways).
-std::vector<uint8_t> Turned(int type, std::vector<uint8_t> line)
-{
+std::vector<uint8_t> Turned(int type, std::vector<uint8_t> line) {
     for (uint8_t& b : line) {
         if (b != 0xFF)
             b = static_cast<uint8_t>(CBook::Transform(type, b));
@@ -26,8 +25,7 @@ std::vector<uint8_t> Turned(int type, std::vector<uint8_t> line)
     return line;
 }
 
-std::string Bytes(std::initializer_list<int> values)
-{
+std::string Bytes(std::initializer_list<int> values) {
     std::string s;
     for (int v : values)
         s.push_back(static_cast<char>(v));
@@ -35,23 +33,20 @@ std::string Bytes(std::initializer_list<int> values)
 }
 
 class BookTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         m_strDir = MakeTempDir("book");
         ASSERT_FALSE(m_strDir.empty());
         m_pOld = SetMessageHandler(&m_Messages);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetMessageHandler(m_pOld);
         RemoveTempDir(m_strDir);
     }
     std::string Dat() const { return m_strDir + "book.dat"; }
     std::string Txt() const { return m_strDir + "book.txt"; }
     // Saves the book and answers the bytes of the file.
-    std::string Image(const CBook& book)
-    {
+    std::string Image(const CBook& book) {
         EXPECT_TRUE(book.Save());
         return ReadBytes(book.m_strFile);
     }
@@ -61,8 +56,7 @@ protected:
     IMessageHandler* m_pOld = nullptr;
 };
 
-TEST_F(BookTest, FreshBookHoldsTheRootAlone)
-{
+TEST_F(BookTest, FreshBookHoldsTheRootAlone) {
     CBook book(Dat(), Txt());
     EXPECT_EQ(book.CountCell(), 1);
     EXPECT_EQ(CBook::CountLine(book.m_pRoot), 1);
@@ -75,8 +69,7 @@ TEST_F(BookTest, FreshBookHoldsTheRootAlone)
     EXPECT_EQ(book.GetMemorySize(), 3 * 1048576);
 }
 
-TEST(BookTransform, EachTypeTakesItsFirstMoveToF5AndIsItsOwnInverse)
-{
+TEST(BookTransform, EachTypeTakesItsFirstMoveToF5AndIsItsOwnInverse) {
     const int first[4] = {37, 26, 19, 44};
     for (int type = 0; type < 4; type++) {
         EXPECT_EQ(CBook::GetSymmetry(first[type]), type);
@@ -90,16 +83,15 @@ TEST(BookTransform, EachTypeTakesItsFirstMoveToF5AndIsItsOwnInverse)
     }
     EXPECT_EQ(CBook::GetSymmetry(0), -1);
     EXPECT_EQ(CBook::GetSymmetry(0xFF), -1);
-    EXPECT_EQ(CBook::Transform(2, 43), 34);  // d6 of the book is c5 of a d3 game
-    EXPECT_EQ(CBook::Transform(1, 45), 18);  // f6 of the book is c3 of a c4 game
+    EXPECT_EQ(CBook::Transform(2, 43), 34); // d6 of the book is c5 of a d3 game
+    EXPECT_EQ(CBook::Transform(1, 45), 18); // f6 of the book is c3 of a c4 game
 }
 
 // A line registered in any orientation is stored as its f5 form and found
 // from every orientation.
 class BookOrientationTest : public BookTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(BookOrientationTest, LineLandsInF5OrientationAndIsFoundFromEveryOrientation)
-{
+TEST_P(BookOrientationTest, LineLandsInF5OrientationAndIsFoundFromEveryOrientation) {
     const int type = GetParam();
     const std::vector<uint8_t> f5Line = MoveLine("f5d6c3d3c4");
     CBook book(Dat(), Txt());
@@ -114,7 +106,8 @@ TEST_P(BookOrientationTest, LineLandsInF5OrientationAndIsFoundFromEveryOrientati
     }
     EXPECT_EQ(cell->m_nChild, 0);
     for (int other = 0; other < 4; other++)
-        EXPECT_EQ(book.Find(Turned(other, f5Line).data()), cell) << "looked up through type " << other;
+        EXPECT_EQ(book.Find(Turned(other, f5Line).data()), cell)
+            << "looked up through type " << other;
 
     // The same line through any other orientation adds nothing.
     for (int other = 0; other < 4; other++)
@@ -125,8 +118,7 @@ TEST_P(BookOrientationTest, LineLandsInF5OrientationAndIsFoundFromEveryOrientati
 
 INSTANTIATE_TEST_SUITE_P(FourFirstMoves, BookOrientationTest, ::testing::Values(0, 1, 2, 3));
 
-TEST_F(BookTest, PrefixesAddNothingAndExtensionsReplaceTheLeaf)
-{
+TEST_F(BookTest, PrefixesAddNothingAndExtensionsReplaceTheLeaf) {
     CBook book(Dat(), Txt());
     book.Add(MoveLine("f5d6c3").data(), 4);
     book.Add(MoveLine("f5d6").data(), -8);
@@ -138,26 +130,25 @@ TEST_F(BookTest, PrefixesAddNothingAndExtensionsReplaceTheLeaf)
     EXPECT_EQ(CBook::CountLine(book.m_pRoot), 1);
     const CBookCell* c3 = book.Find(MoveLine("f5d6c3").data());
     EXPECT_EQ(c3->m_nChild, 1);
-    EXPECT_EQ(c3->m_nResult, -2);  // every cell of the path takes the new result
+    EXPECT_EQ(c3->m_nResult, -2); // every cell of the path takes the new result
 
     book.Add(MoveLine("f5f6").data(), 2);
     book.Add(MoveLine("f5d6c5").data(), 2);
     EXPECT_EQ(CBook::CountLine(book.m_pRoot), 3);
     EXPECT_EQ(CBook::CountLine(book.Find(MoveLine("f5d6").data())), 2);
-    EXPECT_EQ(book.m_pRoot->m_ppChild[0]->m_nMove, 43);  // children stay in the order added
+    EXPECT_EQ(book.m_pRoot->m_ppChild[0]->m_nMove, 43); // children stay in the order added
     EXPECT_EQ(book.m_pRoot->m_ppChild[1]->m_nMove, 45);
 }
 
 struct ValueCase {
     const char* name;
-    std::vector<int> results;  // of leaves below one cell
-    int value;                 // of that cell
+    std::vector<int> results; // of leaves below one cell
+    int value;                // of that cell
 };
 
 class BookValueTest : public BookTest, public ::testing::WithParamInterface<ValueCase> {};
 
-TEST_P(BookValueTest, InnerValueIsTheRoundedWinRateOfDecidedLeaves)
-{
+TEST_P(BookValueTest, InnerValueIsTheRoundedWinRateOfDecidedLeaves) {
     const ValueCase& c = GetParam();
     CBook book(Dat(), Txt());
     const char* const replies[] = {"c3", "c5", "e3", "f3"};
@@ -173,15 +164,18 @@ TEST_P(BookValueTest, InnerValueIsTheRoundedWinRateOfDecidedLeaves)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BookValueTest,
-    ::testing::Values(ValueCase{"OneWinOneLoss", {6, -2}, 0}, ValueCase{"TwoWinsOneLoss", {6, 4, -2}, 33},
-                      ValueCase{"OneWinTwoLosses", {-6, 4, -2}, -33}, ValueCase{"DrawDoesNotWeigh", {6, 0}, 100},
-                      ValueCase{"OnlyDraws", {0, 0}, 0}, ValueCase{"ThreeWinsOneLoss", {1, 1, 1, -1}, 50}),
-    [](const ::testing::TestParamInfo<ValueCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BookValueTest,
+                         ::testing::Values(ValueCase{"OneWinOneLoss", {6, -2}, 0},
+                                           ValueCase{"TwoWinsOneLoss", {6, 4, -2}, 33},
+                                           ValueCase{"OneWinTwoLosses", {-6, 4, -2}, -33},
+                                           ValueCase{"DrawDoesNotWeigh", {6, 0}, 100},
+                                           ValueCase{"OnlyDraws", {0, 0}, 0},
+                                           ValueCase{"ThreeWinsOneLoss", {1, 1, 1, -1}, 50}),
+                         [](const ::testing::TestParamInfo<ValueCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
-TEST_F(BookTest, SavesTheDocumentedBytesAndLoadsThemBack)
-{
+TEST_F(BookTest, SavesTheDocumentedBytesAndLoadsThemBack) {
     CBook book(Dat(), Txt());
     EXPECT_EQ(Image(book), Bytes({37, 0, 0}));
 
@@ -210,8 +204,7 @@ class BookDamagedTest : public BookTest, public ::testing::WithParamInterface<Da
 
 // A damaged file is reported and leaves the book as it was: the root alone in
 // a fresh book, the loaded lines in one that was loaded before.
-TEST_P(BookDamagedTest, IsReportedAndLeavesTheBookAsItWas)
-{
+TEST_P(BookDamagedTest, IsReportedAndLeavesTheBookAsItWas) {
     CBook book(Dat(), Txt());
     WriteBytes(Dat(), GetParam().bytes);
     EXPECT_FALSE(book.Load());
@@ -240,8 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedCase{"SquareAbove63", Bytes({37, 1, 64, 0, 1})}),
     [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
-TEST_F(BookTest, EveryCutOfAGoodFileIsRejected)
-{
+TEST_F(BookTest, EveryCutOfAGoodFileIsRejected) {
     const std::string good = Bytes({37, 2, 43, 1, 18, 0, 254, 45, 1, 44, 0, 4});
     for (size_t n = 0; n < good.size(); n++) {
         CBook book(Dat(), Txt());
@@ -252,19 +244,18 @@ TEST_F(BookTest, EveryCutOfAGoodFileIsRejected)
     EXPECT_EQ(m_Messages.m_Texts.size(), good.size());
 }
 
-TEST_F(BookTest, MissingFileIsReportedAndTheRootStays)
-{
+TEST_F(BookTest, MissingFileIsReportedAndTheRootStays) {
     CBook book(m_strDir + "nothere/book.dat", Txt());
     EXPECT_FALSE(book.Load());
     ASSERT_EQ(m_Messages.m_Texts.size(), 1u);
-    EXPECT_EQ(m_Messages.m_Texts[0], "定石ファイル(" + m_strDir + "nothere/book.dat)がオープンできませんでした。");
+    EXPECT_EQ(m_Messages.m_Texts[0],
+              "定石ファイル(" + m_strDir + "nothere/book.dat)がオープンできませんでした。");
     EXPECT_EQ(book.CountCell(), 1);
     EXPECT_FALSE(book.Save());
     EXPECT_EQ(m_Messages.m_Texts.size(), 2u);
 }
 
-TEST_F(BookTest, DeepChainLoadsValuesAndSavesWithoutRecursion)
-{
+TEST_F(BookTest, DeepChainLoadsValuesAndSavesWithoutRecursion) {
     std::string bytes;
     const int depth = 200000;
     for (int i = 0; i < depth; i++)
@@ -279,8 +270,7 @@ TEST_F(BookTest, DeepChainLoadsValuesAndSavesWithoutRecursion)
     EXPECT_TRUE(book.WriteText());
 }
 
-TEST_F(BookTest, SecondCellBlockIsTakenAtCell262145)
-{
+TEST_F(BookTest, SecondCellBlockIsTakenAtCell262145) {
     CBook book(Dat(), Txt());
     for (int i = 1; i < CBook::kBlockSize; i++)
         ASSERT_NE(book.AllocCell(), nullptr);
@@ -293,12 +283,11 @@ TEST_F(BookTest, SecondCellBlockIsTakenAtCell262145)
     EXPECT_EQ(book.GetMemorySize(), 5 * 1048576);
 }
 
-TEST_F(BookTest, ArraysThatDoNotFitStartANewBlock)
-{
+TEST_F(BookTest, ArraysThatDoNotFitStartANewBlock) {
     CBook book(Dat(), Txt(), 8, 2);
     CBookCell** a = book.AllocArray(6);
     ASSERT_NE(a, nullptr);
-    CBookCell** b = book.AllocArray(3);  // 6 + 3 > 8: the rest of block one stays empty
+    CBookCell** b = book.AllocArray(3); // 6 + 3 > 8: the rest of block one stays empty
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(book.m_nArrayBlock, 2);
     EXPECT_EQ(book.m_nArrayUsed, 3);
@@ -307,17 +296,15 @@ TEST_F(BookTest, ArraysThatDoNotFitStartANewBlock)
     EXPECT_EQ(m_Messages.m_Texts[0], "CBook::AllocArray() : 管理サイズを超えました。");
 }
 
-bool IsPoolMessage(const std::string& text)
-{
+bool IsPoolMessage(const std::string& text) {
     return text == "CBook::AllocCell() : 管理サイズを超えました。" ||
            text == "CBook::AllocArray() : 管理サイズを超えました。";
 }
 
 // With a full pool the line being added is left out entirely; the tree stays
 // as it was and still saves and loads.
-TEST_F(BookTest, FullPoolLeavesTheLineOutAndTheTreeIntact)
-{
-    CBook book(Dat(), Txt(), 4, 2);  // 8 cells and 8 child slots
+TEST_F(BookTest, FullPoolLeavesTheLineOutAndTheTreeIntact) {
+    CBook book(Dat(), Txt(), 4, 2); // 8 cells and 8 child slots
     ASSERT_TRUE(book.Add(MoveLine("f5d6c3").data(), 2));
     ASSERT_TRUE(book.Add(MoveLine("f5f6e6").data(), -2));
     const std::string before = Image(book);
@@ -330,15 +317,14 @@ TEST_F(BookTest, FullPoolLeavesTheLineOutAndTheTreeIntact)
     EXPECT_EQ(book.Find(MoveLine("f5d6c3").data())->m_nResult, 2);
     EXPECT_EQ(Image(book), before);
 
-    EXPECT_TRUE(book.Add(MoveLine("f5f6").data(), 8));  // already there: no pool needed
+    EXPECT_TRUE(book.Add(MoveLine("f5f6").data(), 8)); // already there: no pool needed
     EXPECT_EQ(m_Messages.m_Texts.size(), 1u);
     CBook reloaded(Dat(), Txt());
     ASSERT_TRUE(reloaded.Load());
     EXPECT_EQ(reloaded.CountCell(), 5);
 }
 
-TEST_F(BookTest, FullPoolDuringRegistrationAbandonsTheRestOfTheFile)
-{
+TEST_F(BookTest, FullPoolDuringRegistrationAbandonsTheRestOfTheFile) {
     CBook book(Dat(), Txt(), 4, 2);
     WriteBytes(m_strDir + "games.txt", "f5d6c3\nf5f6e6\nf5f4e3f6d3\nf5d6c5\nf5f4e3\n");
     EXPECT_TRUE(book.ReadText(m_strDir + "games.txt"));
@@ -347,17 +333,17 @@ TEST_F(BookTest, FullPoolDuringRegistrationAbandonsTheRestOfTheFile)
     EXPECT_EQ(book.Find(MoveLine("f5d6c5").data()), nullptr);
     EXPECT_EQ(book.Find(MoveLine("f5f4").data()), nullptr);
     EXPECT_EQ(CBook::CountLine(book.m_pRoot), 2);
-    const CBookCell* f6 = book.Find(MoveLine("f5f6").data());  // values were computed
+    const CBookCell* f6 = book.Find(MoveLine("f5f6").data()); // values were computed
     const int result = f6->m_ppChild[0]->m_nResult;
     EXPECT_EQ(f6->m_nValue, result > 0 ? 100 : result < 0 ? -100 : 0);
 }
 
 // A file larger than the pools keeps the lines read whole before the pool ran
 // full; no cell is left with empty slots or cut off from the rest of its line.
-TEST_F(BookTest, FullPoolDuringLoadKeepsWholeLinesOnly)
-{
+TEST_F(BookTest, FullPoolDuringLoadKeepsWholeLinesOnly) {
     CBook big(Dat(), Txt());
-    for (const char* line : {"f5d6c3d3c4", "f5d6c5f4e3", "f5f6e6f4e3", "f5f4e3f6d3", "f5d6c3d3c4f4"})
+    for (const char* line :
+         {"f5d6c3d3c4", "f5d6c5f4e3", "f5f6e6f4e3", "f5f4e3f6d3", "f5d6c3d3c4f4"})
         big.Add(MoveLine(line).data(), 2);
     ASSERT_TRUE(big.Save());
     ASSERT_TRUE(big.WriteText());
@@ -381,8 +367,7 @@ TEST_F(BookTest, FullPoolDuringLoadKeepsWholeLinesOnly)
     EXPECT_EQ(small.m_pRoot->m_nValue, 100);
 }
 
-TEST_F(BookTest, WritesOneTextLinePerLeafWithCrLf)
-{
+TEST_F(BookTest, WritesOneTextLinePerLeafWithCrLf) {
     CBook book(Dat(), Txt());
     ASSERT_TRUE(book.WriteText());
     EXPECT_EQ(ReadBytes(Txt()), "f5 0\r\n");
@@ -398,16 +383,14 @@ TEST_F(BookTest, WritesOneTextLinePerLeafWithCrLf)
     EXPECT_EQ(m_Messages.m_Texts[0], m_strDir + "nothere/book.txtが開けません。");
 }
 
-TEST_F(BookTest, RegistersTextLinesByReplayingThem)
-{
-    const std::string games =
-        "F5d6C3d3 12\r\n"       // the result comes from the replay: 0
-        "c4c3\r\n"              // stored as f5f6
-        "# a comment\r\n"
-        "1. f5 d6\r\n"
-        "Black wins\r\n"        // no square: nothing
-        "a1\r\n"                // illegal: reported
-        "f5d6c5 extra\n";       // black leads by 3
+TEST_F(BookTest, RegistersTextLinesByReplayingThem) {
+    const std::string games = "F5d6C3d3 12\r\n" // the result comes from the replay: 0
+                              "c4c3\r\n"        // stored as f5f6
+                              "# a comment\r\n"
+                              "1. f5 d6\r\n"
+                              "Black wins\r\n"  // no square: nothing
+                              "a1\r\n"          // illegal: reported
+                              "f5d6c5 extra\n"; // black leads by 3
     WriteBytes(m_strDir + "games.txt", games);
     CBook book(Dat(), Txt());
     ASSERT_TRUE(book.ReadText(m_strDir + "games.txt"));
@@ -428,8 +411,7 @@ TEST_F(BookTest, RegistersTextLinesByReplayingThem)
 
 // A whole game written with moves after its end: the replay stops at the end,
 // only the game itself is registered, with its final disc difference.
-TEST_F(BookTest, RegistrationStopsAtTheEndOfTheGame)
-{
+TEST_F(BookTest, RegistrationStopsAtTheEndOfTheGame) {
     CRevBoard board;
     board.Init();
     int color = BLACK;
@@ -464,4 +446,4 @@ TEST_F(BookTest, RegistrationStopsAtTheEndOfTheGame)
     EXPECT_EQ(leaf->m_nResult, board.m_nBlack - board.m_nWhite);
 }
 
-}  // namespace
+} // namespace

@@ -8,8 +8,7 @@
 struct SEngineTestAccess {
     static SEngineRequest& Request(CRevEngine& engine) { return engine.m_Request; }
     static int Think(CRevEngine& engine) { return engine.Think(); }
-    static void SetReferenceSearch(CRevEngine& engine, CRevEngine::SearchFunction search)
-    {
+    static void SetReferenceSearch(CRevEngine& engine, CRevEngine::SearchFunction search) {
         engine.m_pReferenceSearch = search;
     }
 };

@@ -26,8 +26,7 @@ using namespace test_support;
 namespace {
 
 // Plays f5 d6 c3: move number 4, black to move, no book line handed over.
-CRevBoard EarlyPosition()
-{
+CRevBoard EarlyPosition() {
     CRevBoard b;
     b.Init();
     b.Put(37, BLACK);
@@ -38,8 +37,7 @@ CRevBoard EarlyPosition()
 
 // The first position of a seeded random game where the side to move has
 // exactly `wanted` legal moves while the game goes on.
-bool FindPosition(int wanted, CRevBoard& out, int& colour)
-{
+bool FindPosition(int wanted, CRevBoard& out, int& colour) {
     SetRandomState(2024);
     for (int game = 0; game < 200; game++) {
         CRevBoard b;
@@ -68,8 +66,7 @@ bool FindPosition(int wanted, CRevBoard& out, int& colour)
 
 // The position after `plies` moves of a seeded random game (passes are not
 // plies), with the colour to move; false when the game ended before.
-bool RandomPosition(uint32_t seed, int plies, CRevBoard& out, int& colour)
-{
+bool RandomPosition(uint32_t seed, int plies, CRevBoard& out, int& colour) {
     SetRandomState(seed);
     out.Init();
     colour = BLACK;
@@ -94,8 +91,7 @@ struct ThreadSched {
     int m_nNice;
     int m_nPolicy;
 };
-std::vector<ThreadSched> ThreadSchedules()
-{
+std::vector<ThreadSched> ThreadSchedules() {
     std::vector<ThreadSched> out;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream in(task.path() / "stat");
@@ -117,9 +113,8 @@ std::vector<ThreadSched> ThreadSchedules()
 }
 
 class EngineThreadTest : public SharedEngineTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         m_Engine.Reset();
         m_Engine.m_hWnd = &m_Queue;
         m_Request.m_nBookMode = 0;
@@ -127,16 +122,14 @@ protected:
         m_Request.m_bAllMoves = 0;
         m_Request.m_bStudy = 0;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_Engine.Stop();
         m_Engine.m_hWnd = nullptr;
     }
 
     // Starts a solve that runs far longer than any test waits, at move 11
     // (beyond the random opening of the study settings).
-    void StartEndlessSearch()
-    {
+    void StartEndlessSearch() {
         m_Long.Init();
         SetRandomState(7);
         for (int c = BLACK; m_Long.m_nMoveNo < 11; c = 3 - c) {
@@ -150,10 +143,10 @@ protected:
     }
 
     // Messages that arrive within ms, in order.
-    std::vector<PostedMessage> Collect(int ms, bool untilResult)
-    {
+    std::vector<PostedMessage> Collect(int ms, bool untilResult) {
         std::vector<PostedMessage> got;
-        int64_t end = QueryPerformanceCounter() + static_cast<int64_t>(ms) * QueryPerformanceFrequency() / 1000;
+        int64_t end = QueryPerformanceCounter() +
+                      static_cast<int64_t>(ms) * QueryPerformanceFrequency() / 1000;
         for (;;) {
             int64_t left = (end - QueryPerformanceCounter()) * 1000 / QueryPerformanceFrequency();
             PostedMessage msg;
@@ -165,8 +158,7 @@ protected:
         }
     }
 
-    static int CountResults(const std::vector<PostedMessage>& messages)
-    {
+    static int CountResults(const std::vector<PostedMessage>& messages) {
         int n = 0;
         for (const PostedMessage& m : messages)
             n += m.m_nMessage == WM_ENGINE_RESULT;
@@ -175,8 +167,8 @@ protected:
 
     // The fixture's request for a position; the forced solve flags hold for
     // one search, as a solve command's do.
-    SEngineRequest Request(CRevBoard* board, const uint8_t* moveLine, int colour, int level, int random)
-    {
+    SEngineRequest Request(CRevBoard* board, const uint8_t* moveLine, int colour, int level,
+                           int random) {
         SEngineRequest request = m_Request;
         request.m_pBoard = board;
         request.m_pMoveLine = moveLine;
@@ -193,8 +185,7 @@ protected:
     CRevBoard m_Long;
 };
 
-TEST_F(EngineThreadTest, StopEndsTheSearchWithoutAResult)
-{
+TEST_F(EngineThreadTest, StopEndsTheSearchWithoutAResult) {
     StartEndlessSearch();
     SleepMs(100);
     ASSERT_EQ(m_Engine.m_bBusy.load(), 1);
@@ -211,8 +202,7 @@ TEST_F(EngineThreadTest, StopEndsTheSearchWithoutAResult)
     }
 }
 
-TEST_F(EngineThreadTest, WorkerRunsBelowNormalOrIdleInStudy)
-{
+TEST_F(EngineThreadTest, WorkerRunsBelowNormalOrIdleInStudy) {
     const int kSchedIdle = 5;
     for (int study = 0; study <= 1; study++) {
         m_Request.m_bStudy = study;
@@ -228,8 +218,7 @@ TEST_F(EngineThreadTest, WorkerRunsBelowNormalOrIdleInStudy)
     m_Request.m_bStudy = 0;
 }
 
-TEST_F(EngineThreadTest, StartDuringASearchReportsOnlyTheNewOne)
-{
+TEST_F(EngineThreadTest, StartDuringASearchReportsOnlyTheNewOne) {
     StartEndlessSearch();
     SleepMs(50);
     const uint32_t first = m_Engine.GetSerial();
@@ -252,8 +241,7 @@ TEST_F(EngineThreadTest, StartDuringASearchReportsOnlyTheNewOne)
     EXPECT_EQ(CountResults(Collect(200, false)), 0);
 }
 
-TEST_F(EngineThreadTest, ProgressEndsAt100BeforeTheResult)
-{
+TEST_F(EngineThreadTest, ProgressEndsAt100BeforeTheResult) {
     CRevBoard b = EarlyPosition();
     m_Engine.Start(Request(&b, nullptr, BLACK, 4, 0));
     const uint32_t serial = m_Engine.GetSerial();
@@ -272,8 +260,7 @@ TEST_F(EngineThreadTest, ProgressEndsAt100BeforeTheResult)
     EXPECT_EQ(m_Engine.m_nDepth, 4);
 }
 
-TEST_F(EngineThreadTest, OnlyMoveIsPostedFromTheWorker)
-{
+TEST_F(EngineThreadTest, OnlyMoveIsPostedFromTheWorker) {
     CRevBoard b;
     int colour;
     ASSERT_TRUE(FindPosition(1, b, colour));
@@ -287,8 +274,7 @@ TEST_F(EngineThreadTest, OnlyMoveIsPostedFromTheWorker)
     EXPECT_EQ(m_Engine.m_nMoveEval[only], EVAL_ONLY_MOVE);
 }
 
-TEST_F(EngineThreadTest, NoMoveIsNeverPosted)
-{
+TEST_F(EngineThreadTest, NoMoveIsNeverPosted) {
     CRevBoard b;
     int colour;
     ASSERT_TRUE(FindPosition(0, b, colour));
@@ -299,8 +285,7 @@ TEST_F(EngineThreadTest, NoMoveIsNeverPosted)
 }
 
 // A result already waiting in the queue when the game moves on is stale.
-TEST_F(EngineThreadTest, ResultOfAFinishedSearchIsRetiredByStopAndStart)
-{
+TEST_F(EngineThreadTest, ResultOfAFinishedSearchIsRetiredByStopAndStart) {
     CRevBoard b = EarlyPosition();
     m_Engine.Start(Request(&b, nullptr, BLACK, 1, 0));
     while (m_Engine.m_bBusy)
@@ -319,8 +304,7 @@ TEST_F(EngineThreadTest, ResultOfAFinishedSearchIsRetiredByStopAndStart)
     m_Engine.Stop(); // the search reads b, which ends with this test
 }
 
-TEST_F(EngineThreadTest, DestroyingARunningEngineStopsIt)
-{
+TEST_F(EngineThreadTest, DestroyingARunningEngineStopsIt) {
     CMessageQueue queue;
     CRevBoard b = EarlyPosition();
     {
@@ -343,8 +327,7 @@ TEST_F(EngineThreadTest, DestroyingARunningEngineStopsIt)
 // the window does; the test's own record of the live search must agree with
 // every report so applied, and the report a result comes with must be that
 // search's. A deadlock ends the run through the watchdog.
-TEST_F(EngineThreadTest, RandomStartStopAndNewGameCyclesApplyNoStaleReport)
-{
+TEST_F(EngineThreadTest, RandomStartStopAndNewGameCyclesApplyNoStaleReport) {
     int cycles = 2000;
     if (const char* env = std::getenv("PELMORA_STRESS_CYCLES"))
         cycles = std::max(1, std::atoi(env));
@@ -433,7 +416,8 @@ TEST_F(EngineThreadTest, RandomStartStopAndNewGameCyclesApplyNoStaleReport)
                 m_Engine.Stop();
                 m_Request.m_bForceExact = pos.m_Board.m_nMoveNo > 50;
             }
-            m_Engine.Start(Request(&pos.m_Board, nullptr, pos.m_nColour, 1 + static_cast<int>(random() % 3), 0));
+            m_Engine.Start(Request(&pos.m_Board, nullptr, pos.m_nColour,
+                                   1 + static_cast<int>(random() % 3), 0));
             live = m_Engine.GetSerial();
             livePos = &pos;
             liveResult = false;
@@ -454,10 +438,10 @@ TEST_F(EngineThreadTest, RandomStartStopAndNewGameCyclesApplyNoStaleReport)
     m_Engine.Stop();
     live = 0;
     pump(0);
-    std::printf("%d cycles: %d results and %d progress reports applied, %d dropped\n", cycles, results,
-                progress, dropped);
+    std::printf("%d cycles: %d results and %d progress reports applied, %d dropped\n", cycles,
+                results, progress, dropped);
     EXPECT_GT(results, cycles / 40);
     EXPECT_GT(dropped, 0);
 }
 
-}  // namespace
+} // namespace

@@ -157,15 +157,15 @@ TEST_F(EvalKernelTest, IndicesFollowEveryMove) {
                 const double* stage = g_aStageWeight[StageRow(child.m_nMoveNo)].data();
                 const double* simple = g_aSimpleWeight[StageRow(child.m_nMoveNo)].data();
                 uint64_t found[2] = {~0ULL, ~0ULL};
-                ASSERT_TRUE(SameBits(k.m_pSimpleEvalKeep(simple, child.m_bbBlack, child.m_bbWhite,
-                                                         next, found),
-                                     k.m_pSimpleEval(simple, child.m_bbBlack, child.m_bbWhite, next)));
+                ASSERT_TRUE(SameBits(
+                    k.m_pSimpleEvalKeep(simple, child.m_bbBlack, child.m_bbWhite, next, found),
+                    k.m_pSimpleEval(simple, child.m_bbBlack, child.m_bbWhite, next)));
                 ASSERT_EQ(found[0], child.LegalMask(BLACK));
                 ASSERT_EQ(found[1], child.LegalMask(WHITE));
                 const double afresh =
                     k.m_pPatternEval(Tables(), stage, child.m_bbBlack, child.m_bbWhite, next);
-                for (const uint64_t* pLegal : {static_cast<const uint64_t*>(found),
-                                               static_cast<const uint64_t*>(nullptr)}) {
+                for (const uint64_t* pLegal :
+                     {static_cast<const uint64_t*>(found), static_cast<const uint64_t*>(nullptr)}) {
                     alignas(32) int32_t left[kWords];
                     ASSERT_TRUE(SameBits(k.m_pChildPatternEval(Tables(), stage, parent, left, s,
                                                                p.side, flips, child.m_bbBlack,
@@ -197,8 +197,9 @@ TEST_F(EvalKernelTest, BitboardEntryPointsAnswerAsTheBoardOnes) {
                           CRevEval::EvalPattern(*s_pPerf, p.board, s));
                 ASSERT_EQ(CRevEval::EvalSimpleBits(b, w, s), CRevEval::EvalSimple(p.board, s));
                 for (int mode = 0; mode < 3; mode++)
-                    ASSERT_EQ(CRevEval::EvaluateBits(*s_pPerf, b, w, s, mode == 1, mode == 2, false),
-                              CRevEval::Evaluate(*s_pPerf, p.board, s, mode == 1, mode == 2, false));
+                    ASSERT_EQ(
+                        CRevEval::EvaluateBits(*s_pPerf, b, w, s, mode == 1, mode == 2, false),
+                        CRevEval::Evaluate(*s_pPerf, p.board, s, mode == 1, mode == 2, false));
             }
         }
     }

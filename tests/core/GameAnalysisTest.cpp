@@ -95,17 +95,19 @@ TEST_P(GameLinePassTest, MovesAndPassesInOrder) {
     EXPECT_EQ(fromDoc.SamePositions(line), static_cast<int>(line.Positions().size()));
     ASSERT_EQ(fromDoc.Entries().size(), line.Entries().size());
     for (size_t i = 0; i < line.Entries().size(); i++)
-        EXPECT_EQ(CGameLine::EntryText(fromDoc.Entries()[i]), CGameLine::EntryText(line.Entries()[i]));
+        EXPECT_EQ(CGameLine::EntryText(fromDoc.Entries()[i]),
+                  CGameLine::EntryText(line.Entries()[i]));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Games, GameLinePassTest,
-    ::testing::Values(PassCase{"WhitePassesMidGame", WHITE_PASSES_AT_18, {{17, WHITE}, {59, BLACK}}, 0},
-                      PassCase{"WhitePassesBeforeTheLastMove", DRAW_32_32, {{59, WHITE}}, 0},
-                      PassCase{"BothStuck", BOTH_STUCK_AFTER_39, {{38, BLACK}}, 0},
-                      PassCase{"WipeOut", WIPE_OUT_9, {}, 0},
-                      // Stopped right after h4: white's pass is still to come.
-                      PassCase{"PassStillToCome", "c4e3f3c5d3f4g5c3f5g3g4g6h6h5d6c7h4", {{17, WHITE}}, BLACK}),
+    ::testing::Values(
+        PassCase{"WhitePassesMidGame", WHITE_PASSES_AT_18, {{17, WHITE}, {59, BLACK}}, 0},
+        PassCase{"WhitePassesBeforeTheLastMove", DRAW_32_32, {{59, WHITE}}, 0},
+        PassCase{"BothStuck", BOTH_STUCK_AFTER_39, {{38, BLACK}}, 0},
+        PassCase{"WipeOut", WIPE_OUT_9, {}, 0},
+        // Stopped right after h4: white's pass is still to come.
+        PassCase{"PassStillToCome", "c4e3f3c5d3f4g5c3f5g3g4g6h6h5d6c7h4", {{17, WHITE}}, BLACK}),
     [](const ::testing::TestParamInfo<PassCase>& info) { return info.param.name; });
 
 TEST(GameLineTest, EntryTexts) {

@@ -22,50 +22,50 @@ namespace {
 
 // Real games, checked move by move against the rules:
 // no pass; white wins 40 to 24 on a full board.
-const char *const WHITE_40_24 =
+const char* const WHITE_40_24 =
     "f5d6c6f4d3g5f6d2c5g7c4b6h5e3e7f7c7h6h7b4b3b2a4b5a3d8d7e8a7f8b1a5g3h8g6f3g4a2e6c2f2e2g8h4"
     "c3f1a6b7a1h2c8a8h3b8g2d1e1g1h1c1";
 // White passes before move 60; the board fills, 32 to 32.
-const char *const DRAW_32_32 =
+const char* const DRAW_32_32 =
     "f5f4c3e6d3c4f6g6b4d2e2f2f7c5h7c2f1d6e7h6b1a5g5g7h5b2e3b6f8g4g3d7f3g1a3h4d8g2h2e1c6c8a7h8"
     "e8b5g8h1b3a1a4c1h3a6c7a2b7b8a8d1";
 // Black's move 17 (h4) leaves white without a move; black plays move 18 too.
-const char *const WHITE_PASSES_AT_18 =
+const char* const WHITE_PASSES_AT_18 =
     "c4e3f3c5d3f4g5c3f5g3g4g6h6h5d6c7h4f2h2f6e1b2g7c2e6b5g2f1b1d1a6g1a2a1b4e2h3c6f7h1h7e8b3g8"
     "b7a8b6a3a7a4e7d8f8b8h8c1d7a5c8d2";
 // Black passes before move 39; after move 39 neither side can move: white 42 to 1.
-const char *const BOTH_STUCK_AFTER_39 =
+const char* const BOTH_STUCK_AFTER_39 =
     "f5f6c4e3f7g7f4e7f2g3f3g5h6e2d3g4g6h5f1c2d2b4h4c6e8h3b5d1c1h7b3g1e1b1e6d7b2a2a4";
 // Black wipes white out in nine moves, 13 to 0.
-const char *const WIPE_OUT_9 = "c4c3c2c5e6d6c6b2a1";
+const char* const WIPE_OUT_9 = "c4c3c2c5e6d6c6b2a1";
 
 struct SearchRequest {
     int color, level, random, timeUsed, allMoves;
-    bool operator==(const SearchRequest &) const = default;
+    bool operator==(const SearchRequest&) const = default;
 };
 
-void PrintTo(const SearchRequest &s, std::ostream *os) {
-    *os << "{color " << s.color << ", level " << s.level << ", random " << s.random
-        << ", timeUsed " << s.timeUsed << ", allMoves " << s.allMoves << "}";
+void PrintTo(const SearchRequest& s, std::ostream* os) {
+    *os << "{color " << s.color << ", level " << s.level << ", random " << s.random << ", timeUsed "
+        << s.timeUsed << ", allMoves " << s.allMoves << "}";
 }
 
 // One log of everything the controller does to the outside, in order.
 struct EventLog {
     std::vector<std::string> events;
-    void Add(const std::string &e) { events.push_back(e); }
-    int Count(const std::string &e) const {
+    void Add(const std::string& e) { events.push_back(e); }
+    int Count(const std::string& e) const {
         return int(std::count(events.begin(), events.end(), e));
     }
-    int IndexOf(const std::string &e) const {
+    int IndexOf(const std::string& e) const {
         auto it = std::find(events.begin(), events.end(), e);
         return it == events.end() ? -1 : int(it - events.begin());
     }
 };
 
 struct FakeScreen : IGameScreen {
-    EventLog &log;
-    explicit FakeScreen(EventLog &l) : log(l) {}
-    void AnimateFlip(int square, const CRevBoard &before, std::function<void()> then) override {
+    EventLog& log;
+    explicit FakeScreen(EventLog& l) : log(l) {}
+    void AnimateFlip(int square, const CRevBoard& before, std::function<void()> then) override {
         log.Add("AnimateFlip " + SquareName(square));
         m_nBeforeMoveNo = before.m_nMoveNo;
         then();
@@ -81,11 +81,11 @@ struct FakeScreen : IGameScreen {
 };
 
 struct BoxRecorder : IMessageHandler {
-    EventLog &log;
+    EventLog& log;
     std::vector<std::string> texts;
     std::vector<unsigned> types;
-    explicit BoxRecorder(EventLog &l) : log(l) {}
-    int Show(const std::string &text, const std::string &, unsigned type) override {
+    explicit BoxRecorder(EventLog& l) : log(l) {}
+    int Show(const std::string& text, const std::string&, unsigned type) override {
         texts.push_back(text);
         types.push_back(type);
         log.Add("Box " + text);
@@ -95,7 +95,7 @@ struct BoxRecorder : IMessageHandler {
 
 class TestController : public CGameController {
   public:
-    TestController(CPelmoraDoc &doc, IGameScreen &screen, EventLog &log)
+    TestController(CPelmoraDoc& doc, IGameScreen& screen, EventLog& log)
         : CGameController(doc, screen), m_Log(log) {}
     std::vector<SearchRequest> m_Searches;
 
@@ -109,7 +109,7 @@ class TestController : public CGameController {
     void ClearWinFlags() override { m_Log.Add("ClearWin"); }
 
   private:
-    EventLog &m_Log;
+    EventLog& m_Log;
 };
 
 class GameControllerTest : public ::testing::Test {
@@ -141,7 +141,7 @@ class GameControllerTest : public ::testing::Test {
         m_pCtl->m_Searches.clear();
     }
     // Plays moves given as squares ("f5d6"), whoever is to move; stops at the first refused one.
-    bool Play(const char *moves, int count = 60) {
+    bool Play(const char* moves, int count = 60) {
         for (int i = 0; moves[2 * i] && i < count; i++) {
             char name[3] = {moves[2 * i], moves[2 * i + 1], 0};
             if (!m_pCtl->ApplyMove(ParseSquare(name)))
@@ -151,19 +151,19 @@ class GameControllerTest : public ::testing::Test {
     }
     // Makes the move watch read about seconds from now on.
     void Elapse(double seconds) {
-        CStopWatch &watch = m_pCtl->m_MoveWatch;
+        CStopWatch& watch = m_pCtl->m_MoveWatch;
         watch.m_llStart = QueryPerformanceCounter() - int64_t(seconds * double(watch.m_llFreq));
     }
     std::string LogBytes() { return ReadBytes(m_strDir + "rec.txt"); }
     bool LogExists() { return std::filesystem::exists(m_strDir + "rec.txt"); }
-    CPelmoraDoc &Doc() { return *m_pDoc; }
-    TestController &Ctl() { return *m_pCtl; }
+    CPelmoraDoc& Doc() { return *m_pDoc; }
+    TestController& Ctl() { return *m_pCtl; }
 
     std::string m_strDir;
     EventLog m_Log;
     FakeScreen m_Screen{m_Log};
     BoxRecorder m_Boxes{m_Log};
-    IMessageHandler *m_pPrevious = nullptr;
+    IMessageHandler* m_pPrevious = nullptr;
     std::unique_ptr<CPelmoraDoc> m_pDoc;
     std::unique_ptr<TestController> m_pCtl;
 };
@@ -183,8 +183,9 @@ TEST_F(GameControllerTest, InitialUpdateStartsTheComputerOnlyWhenItMovesFirst) {
     NewGame(MODE_YOU_WHITE);
     EXPECT_EQ(Doc().m_nState, STATE_THINK);
     ASSERT_EQ(Ctl().m_Searches.size(), 1u);
-    EXPECT_EQ(Ctl().m_Searches[0],
-              (SearchRequest{.color = BLACK, .level = 7, .random = 1, .timeUsed = 0, .allMoves = 0}));
+    EXPECT_EQ(
+        Ctl().m_Searches[0],
+        (SearchRequest{.color = BLACK, .level = 7, .random = 1, .timeUsed = 0, .allMoves = 0}));
     EXPECT_LT(m_Log.IndexOf("Reset"), m_Log.IndexOf("Search 1"));
 
     // A person to move with the evaluation display on: an analysis search.
@@ -194,8 +195,9 @@ TEST_F(GameControllerTest, InitialUpdateStartsTheComputerOnlyWhenItMovesFirst) {
     Doc().m_bNoCut = 1;
     NewGame(MODE_HUMANS);
     ASSERT_EQ(Ctl().m_Searches.size(), 1u);
-    EXPECT_EQ(Ctl().m_Searches[0],
-              (SearchRequest{.color = BLACK, .level = 4, .random = 0, .timeUsed = -1, .allMoves = 1}));
+    EXPECT_EQ(
+        Ctl().m_Searches[0],
+        (SearchRequest{.color = BLACK, .level = 4, .random = 0, .timeUsed = -1, .allMoves = 1}));
 }
 
 // ---- moves and turns ----------------------------------------------------
@@ -249,8 +251,9 @@ TEST_F(GameControllerTest, PersonAgainstComputerFlipsStateAndSearchesWithTheComp
     EXPECT_NEAR(Doc().m_dBlackTime, 7.0, 0.5);
     EXPECT_EQ(Doc().m_nState, STATE_THINK);
     ASSERT_EQ(Ctl().m_Searches.size(), 1u);
-    EXPECT_EQ(Ctl().m_Searches[0],
-              (SearchRequest{.color = WHITE, .level = 3, .random = 1, .timeUsed = 12, .allMoves = 0}));
+    EXPECT_EQ(
+        Ctl().m_Searches[0],
+        (SearchRequest{.color = WHITE, .level = 3, .random = 1, .timeUsed = 12, .allMoves = 0}));
 
     // The computer's reply hands the turn back to the person; no search.
     Elapse(2.0);

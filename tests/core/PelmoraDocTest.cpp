@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/ProgramDir.h"
 #include "platform/SettingsStore.h"
 #include "records/DocumentHost.h"
 #include "records/PelmoraDoc.h"
-#include "TestSupport.h"
 
 using namespace test_support;
 

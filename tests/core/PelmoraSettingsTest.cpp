@@ -1,8 +1,8 @@
 // The user settings: what the settings dialog writes is what a new game
 // document reads back, and the list of recent record files.
+#include "records/PelmoraSettings.h"
 #include "platform/SettingsStore.h"
 #include "records/PelmoraDoc.h"
-#include "records/PelmoraSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include <random>
 
 #include "EvalTestBoards.h"
+#include "TestSupport.h"
 #include "eval/PatternShape.h"
 #include "eval/RevPerfSet.h"
 #include "eval/RevPerfSet2.h"
 #include "platform/Cp932.h"
-#include "TestSupport.h"
 
 using namespace test_support;
 #include "platform/MessageBox.h"
@@ -186,7 +186,8 @@ TEST_F(PerfFileTest, TruncatedFileKeepsRecordsReadAndSaysSo) {
     CRevPerfSet stats;
     EXPECT_FALSE(stats.LoadFile(Path("cut.dat")));
     ASSERT_EQ(log.m_Texts.size(), 1u);
-    EXPECT_EQ(log.m_Texts[0], "評価値ファイル(" + Path("cut.dat") + ")がオープンできませんでした。");
+    EXPECT_EQ(log.m_Texts[0],
+              "評価値ファイル(" + Path("cut.dat") + ")がオープンできませんでした。");
     EXPECT_EQ(stats.m_aPart[0]->m_nEntry, type0);
     EXPECT_EQ(stats.m_aPart[1]->m_nEntry, 2);
     for (int t = 2; t < PATTERN_TYPES; t++)
@@ -211,7 +212,8 @@ TEST_F(PerfFileTest, MissingFileReportsAndLeavesTablesEmpty) {
     CRevPerfSet2 engine;
     EXPECT_FALSE(engine.LoadFile(Path("none.dat")));
     ASSERT_EQ(log.m_Texts.size(), 1u);
-    EXPECT_EQ(log.m_Texts[0], "評価値ファイル(" + Path("none.dat") + ")がオープンできませんでした。");
+    EXPECT_EQ(log.m_Texts[0],
+              "評価値ファイル(" + Path("none.dat") + ")がオープンできませんでした。");
     for (int t = 0; t < PATTERN_TYPES; t++)
         for (int k = 0; k < engine.m_aPart[t].m_nTableSize; k += 97)
             ASSERT_EQ(engine.m_aPart[t].m_pValue[k], PERF_NO_VALUE);
@@ -321,7 +323,7 @@ TEST_F(PerfFileTest, UnwritablePathsReport) {
     EXPECT_FALSE(set.WriteTextFile(Path("missing/dir/perf.txt")));
     ASSERT_EQ(log.m_Texts.size(), 2u);
     EXPECT_EQ(log.m_Texts[1], "評価値テキストファイル(" + Path("missing/dir/perf.txt") +
-                                ")がオープンできませんでした。");
+                                  ")がオープンできませんでした。");
 }
 
 } // namespace

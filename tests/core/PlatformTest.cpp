@@ -4,27 +4,27 @@
 #include "platform/MessageTarget.h"
 #include "platform/ProgramDir.h"
 
-#include <gtest/gtest.h>
 #include <atomic>
 #include <chrono>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 #include <vector>
 
-TEST(Cp932, RoundTripsJapaneseAndMarksUnconvertible)
-{
+TEST(Cp932, RoundTripsJapaneseAndMarksUnconvertible) {
     std::string text = "予期しないファイル形式です。ﾗﾝﾀﾞﾑ●○";
     std::string sjis = Utf8ToCp932(text);
-    EXPECT_EQ(sjis.substr(0, 2), "\x97\x5c");  // 予
+    EXPECT_EQ(sjis.substr(0, 2), "\x97\x5c"); // 予
     EXPECT_EQ(Cp932ToUtf8(sjis), text);
     EXPECT_EQ(Cp932Width("ﾗﾝﾀﾞﾑ"), 5);
     EXPECT_EQ(Cp932Width("評価"), 4);
-    EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80" "b"), "a?b");  // an emoji has no code point here
-    EXPECT_EQ(Cp932ToUtf8("x\x81"), "x?");                   // a lead byte cut off
+    EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80"
+                          "b"),
+              "a?b");                      // an emoji has no code point here
+    EXPECT_EQ(Cp932ToUtf8("x\x81"), "x?"); // a lead byte cut off
 }
 
-TEST(MessageTargetTest, DeliversInOrderAcrossThreads)
-{
+TEST(MessageTargetTest, DeliversInOrderAcrossThreads) {
     CMessageQueue queue;
     std::thread worker([&] {
         for (int i = 0; i < 100; i++)
@@ -42,8 +42,7 @@ TEST(MessageTargetTest, DeliversInOrderAcrossThreads)
 
 // A queue destroyed while threads wait on it wakes them (they answer false)
 // and ends only after they have left it.
-TEST(MessageTargetTest, DestructionWakesItsWaitersAndWaitsForThem)
-{
+TEST(MessageTargetTest, DestructionWakesItsWaitersAndWaitsForThem) {
     auto queue = std::make_unique<CMessageQueue>();
     CMessageQueue* target = queue.get();
     std::atomic<int> waiting{0}, answeredFalse{0};
@@ -65,8 +64,7 @@ TEST(MessageTargetTest, DestructionWakesItsWaitersAndWaitsForThem)
     EXPECT_EQ(answeredFalse, 2);
 }
 
-TEST(AutoResetEventTest, ASignalIsConsumedOnce)
-{
+TEST(AutoResetEventTest, ASignalIsConsumedOnce) {
     CAutoResetEvent event;
     EXPECT_FALSE(event.Lock());
     event.SetEvent();
@@ -77,8 +75,7 @@ TEST(AutoResetEventTest, ASignalIsConsumedOnce)
     EXPECT_FALSE(event.Lock(10));
 }
 
-TEST(ProgramDirTest, EndsInSlashAndCanBeOverridden)
-{
+TEST(ProgramDirTest, EndsInSlashAndCanBeOverridden) {
     std::string dir = GetProgramDir();
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(dir.back(), '/');
@@ -92,8 +89,7 @@ namespace {
 struct RecordingHandler : IMessageHandler {
     std::string text, caption;
     unsigned type = 0;
-    int Show(const std::string& t, const std::string& c, unsigned ty) override
-    {
+    int Show(const std::string& t, const std::string& c, unsigned ty) override {
         text = t;
         caption = c;
         type = ty;
@@ -102,8 +98,7 @@ struct RecordingHandler : IMessageHandler {
 };
 } // namespace
 
-TEST(MessageBoxTest, FormatsAndAddsWarningIconToPlainOk)
-{
+TEST(MessageBoxTest, FormatsAndAddsWarningIconToPlainOk) {
     RecordingHandler handler;
     SetMessageHandler(&handler);
     EXPECT_EQ(PmMessageBoxF(MB_OK, "%sが開けません。", "/x/rec.txt"), IDNO);

@@ -16,12 +16,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
 #include "records/DocumentHost.h"
 #include "records/PelmoraDoc.h"
 #include "records/RecordFile.h"
-#include "TestSupport.h"
 
 using namespace test_support;
 

@@ -98,8 +98,10 @@ inline int ReferenceNode(CRevEngine& e, const CRevBoard& board, uint32_t keyA, u
         const uint32_t mask = static_cast<uint32_t>(e.m_Hash.m_nSize - 1);
         for (int i = 0; i < n; i++) {
             flips[i] = Flips(moves[i], own, opp);
-            childKeyA[i] = flips[i] ? KeyAfter(e.m_Hash.m_nKeyA, keyA, moves[i], d, flips[i]) : keyA;
-            childKeyB[i] = flips[i] ? KeyAfter(e.m_Hash.m_nKeyB, keyB, moves[i], d, flips[i]) : keyB;
+            childKeyA[i] =
+                flips[i] ? KeyAfter(e.m_Hash.m_nKeyA, keyA, moves[i], d, flips[i]) : keyA;
+            childKeyB[i] =
+                flips[i] ? KeyAfter(e.m_Hash.m_nKeyB, keyB, moves[i], d, flips[i]) : keyB;
             __builtin_prefetch(
                 &e.m_Hash.m_pEntry[(childKeyA[i] + static_cast<uint32_t>(3 - d)) & mask]);
         }

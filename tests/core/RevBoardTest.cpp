@@ -1,5 +1,5 @@
-#include "core/BoardText.h"
 #include "core/RevBoard.h"
+#include "core/BoardText.h"
 #include "core/Perft.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +43,7 @@ struct NaiveBoard {
         cell[28] = cell[35] = 1;
     }
 
-    void LoadFrom(const CRevBoard &b) {
+    void LoadFrom(const CRevBoard& b) {
         moveNo = b.m_nMoveNo;
         black = b.m_nBlack;
         white = b.m_nWhite;
@@ -177,13 +177,13 @@ struct NaiveBoard {
     }
 };
 
-std::vector<int> ListOf(const CRevBoard &b, int c, int first, int second) {
+std::vector<int> ListOf(const CRevBoard& b, int c, int first, int second) {
     int out[64];
     int n = b.ListMoves(out, c, first, second);
     return std::vector<int>(out, out + n);
 }
 
-void ExpectSame(const CRevBoard &b, const NaiveBoard &n, const char *where) {
+void ExpectSame(const CRevBoard& b, const NaiveBoard& n, const char* where) {
     SCOPED_TRACE(where);
     ASSERT_EQ(b.m_nMoveNo, n.moveNo);
     ASSERT_EQ(b.m_nBlack, n.black);
@@ -206,7 +206,7 @@ void ExpectSame(const CRevBoard &b, const NaiveBoard &n, const char *where) {
 }
 
 // Every query of the rules on one position, for both colours.
-void CompareQueries(const CRevBoard &b, const NaiveBoard &n, std::mt19937 &rng) {
+void CompareQueries(const CRevBoard& b, const NaiveBoard& n, std::mt19937& rng) {
     for (int c = 1; c <= 2; c++) {
         uint64_t legal = 0;
         for (int s = 0; s < 64; s++) {
@@ -262,7 +262,7 @@ void CompareQueries(const CRevBoard &b, const NaiveBoard &n, std::mt19937 &rng) 
     }
 }
 
-CRevBoard FromCells(const char *picture) {
+CRevBoard FromCells(const char* picture) {
     // 64 characters, a1 first, row by row: '.' empty, 'X' black, 'O' white.
     CRevBoard b;
     b.Init();
@@ -281,7 +281,7 @@ CRevBoard OnEmptyBoard(std::initializer_list<int> black, std::initializer_list<i
     return b;
 }
 
-int Sq(const char *name) {
+int Sq(const char* name) {
     return ParseSquare(name);
 }
 
@@ -448,24 +448,24 @@ TEST(RevBoard, RefusedMovesChangeNothing) {
 // Edges: no scan looks past the board or wraps into the next row.
 
 struct EdgeCase {
-    const char *name;
-    const char *square;
-    std::vector<const char *> black, white;
+    const char* name;
+    const char* square;
+    std::vector<const char*> black, white;
     int flips; // for black on square
 };
 
-void PrintTo(const EdgeCase &e, std::ostream *os) {
+void PrintTo(const EdgeCase& e, std::ostream* os) {
     *os << e.name;
 }
 
 class RevBoardEdge : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(RevBoardEdge, FlipsOnlyOnTheBoard) {
-    const EdgeCase &e = GetParam();
+    const EdgeCase& e = GetParam();
     int8_t cells[64] = {};
-    for (const char *s : e.black)
+    for (const char* s : e.black)
         cells[Sq(s)] = BLACK;
-    for (const char *s : e.white)
+    for (const char* s : e.white)
         cells[Sq(s)] = WHITE;
     CRevBoard b;
     b.SetCells(cells);
@@ -498,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"c3", "d3", "e3", "c4", "e4", "c5", "d5", "e5"},
                  8},
         EdgeCase{"several_lines_sum", "d4", {"b4", "d1", "g7"}, {"c4", "d3", "d2", "e5", "f6"}, 5}),
-    [](const ::testing::TestParamInfo<EdgeCase> &info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // The empty list from move 48 on.
@@ -664,7 +664,7 @@ TEST(RevBoard, GetWinner) {
     struct {
         int black, white, winner;
     } cases[] = {{32, 32, 0}, {33, 31, 1}, {31, 33, 2}, {0, 0, 0}, {1, 0, 1}};
-    for (auto &c : cases) {
+    for (auto& c : cases) {
         CRevBoard b;
         b.Init();
         b.m_nBlack = c.black;
@@ -773,7 +773,7 @@ TEST(RevBoard, PutRecordedRoundTripsOverRandomPositions) {
 // Square order, names, random numbers, perft.
 
 TEST(RevBoard, SquareOrderByName) {
-    const char *names = "a1h1a8h8c1f1a3h3a6h6c8f8c3f3c6f6d1e1a4h4a5h5d8e8d3e3c4f4c5f5d6e6"
+    const char* names = "a1h1a8h8c1f1a3h3a6h6c8f8c3f3c6f6d1e1a4h4a5h5d8e8d3e3c4f4c5f5d6e6"
                         "d2e2b4g4b5g5d7e7c2f2b3g3b6g6c7f7b1g1a2h2a7h7b8g8b2g2b7g7d4e4d5e5";
     bool seen[64] = {};
     for (int p = 0; p < 64; p++) {
@@ -792,7 +792,7 @@ TEST(RevBoard, SquareNames) {
         EXPECT_EQ(ParseSquare(SquareName(s).c_str()), s);
     EXPECT_EQ(ParseSquare("F5"), 37);
     EXPECT_EQ(ParseSquare("c3D4"), 18);
-    for (const char *bad : {"", "f", "i1", "a0", "a9", "5f", " f5", "@1"})
+    for (const char* bad : {"", "f", "i1", "a0", "a9", "5f", " f5", "@1"})
         EXPECT_EQ(ParseSquare(bad), -1) << bad;
     EXPECT_EQ(ParseSquare(nullptr), -1);
 }
@@ -815,7 +815,7 @@ struct PerftCase {
     uint64_t count;
 };
 
-void PrintTo(const PerftCase &p, std::ostream *os) {
+void PrintTo(const PerftCase& p, std::ostream* os) {
     *os << "perft " << p.depth << " = " << p.count;
 }
 
@@ -832,7 +832,7 @@ INSTANTIATE_TEST_SUITE_P(Known, RevBoardPerft,
                                            PerftCase{3, 56}, PerftCase{4, 244}, PerftCase{5, 1396},
                                            PerftCase{6, 8200}, PerftCase{7, 55092},
                                            PerftCase{8, 390216}, PerftCase{9, 3005288}),
-                         [](const ::testing::TestParamInfo<PerftCase> &info) {
+                         [](const ::testing::TestParamInfo<PerftCase>& info) {
                              return "Depth" + std::to_string(info.param.depth);
                          });
 
@@ -875,12 +875,14 @@ TEST(RevBoard, IsConsistentRefusesEachBrokenInvariant) {
         void (*breakIt)(CRevBoard&, int taken);
     } cases[] = {
         {"cell of no colour", [](CRevBoard& b, int t) { b.m_cCell[t] = 3; }},
-        {"cell without its bit", [](CRevBoard& b, int t) { b.m_cCell[t] = Opponent(b.m_cCell[t]); }},
+        {"cell without its bit",
+         [](CRevBoard& b, int t) { b.m_cCell[t] = Opponent(b.m_cCell[t]); }},
         {"black count", [](CRevBoard& b, int) { b.m_nBlack++; }},
         {"white bitboard", [](CRevBoard& b, int) { b.m_bbWhite ^= 1; }},
         {"move number", [](CRevBoard& b, int) { b.m_nMoveNo--; }},
         {"empty list short", [](CRevBoard& b, int) { b.m_cEmpty[0] = 255; }},
-        {"empty list with a taken square", [](CRevBoard& b, int t) { b.m_cEmpty[0] = static_cast<uint8_t>(t); }},
+        {"empty list with a taken square",
+         [](CRevBoard& b, int t) { b.m_cEmpty[0] = static_cast<uint8_t>(t); }},
     };
     for (const auto& c : cases) {
         CRevBoard b = played;

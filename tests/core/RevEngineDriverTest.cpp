@@ -48,15 +48,13 @@ struct QuietScreen : IGameScreen {
     int m_nStatus = 0;
 };
 
-bool StartsWith(const std::string& s, const std::string& prefix)
-{
+bool StartsWith(const std::string& s, const std::string& prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;
 }
 
 class RevEngineDriverTest : public SharedEngineTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         m_strDir = MakeTempDir("enginedriver-");
         ASSERT_FALSE(m_strDir.empty());
         SetProgramDir(m_strDir);
@@ -70,16 +68,14 @@ protected:
         s_pEngine->m_nLastMode = 0;
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         s_pEngine->Stop();
         SetMessageHandler(m_pPrevious);
         SetProgramDir("");
         RemoveTempDir(m_strDir);
     }
 
-    void NewGame(int mode, int blackLevel, int whiteLevel)
-    {
+    void NewGame(int mode, int blackLevel, int whiteLevel) {
         m_pDoc->m_nMode = mode;
         m_pDoc->m_nBlackLevel = blackLevel;
         m_pDoc->m_nWhiteLevel = whiteLevel;
@@ -90,8 +86,7 @@ protected:
     }
 
     // Hands one posted message to the driver; false when none came in time.
-    bool PumpOne(int timeoutMs, bool* handled = nullptr)
-    {
+    bool PumpOne(int timeoutMs, bool* handled = nullptr) {
         PostedMessage msg;
         if (!m_Queue.GetMessage(msg, timeoutMs))
             return false;
@@ -104,8 +99,7 @@ protected:
     }
 
     // Pumps until a result of the current search has been handled.
-    bool PumpResult(int timeoutMs = 30000)
-    {
+    bool PumpResult(int timeoutMs = 30000) {
         int before = m_nResults;
         while (m_nResults == before)
             if (!PumpOne(timeoutMs))
@@ -114,8 +108,7 @@ protected:
     }
 
     // Result lines of the output, in order.
-    std::vector<std::string> ResultLines() const
-    {
+    std::vector<std::string> ResultLines() const {
         std::vector<std::string> lines;
         for (const std::string& s : m_Output)
             if (StartsWith(s, "推奨手:"))
@@ -126,8 +119,7 @@ protected:
     std::string RecText() const { return ReadBytes(m_strDir + "rec.txt"); }
 
     // Black's final margin under best play, by the independent solver.
-    static int SolvedMargin(const CRevBoard& b, int colour)
-    {
+    static int SolvedMargin(const CRevBoard& b, int colour) {
         uint64_t own = colour == BLACK ? b.m_bbBlack : b.m_bbWhite;
         uint64_t opp = colour == BLACK ? b.m_bbWhite : b.m_bbBlack;
         CPlainSolver solver;
@@ -136,8 +128,7 @@ protected:
     }
 
     // The position after the first n moves of kGame, stopped there.
-    void StopAfter(int n)
-    {
+    void StopAfter(int n) {
         ASSERT_TRUE(m_pDoc->PasteRecord(std::string(kGame, 2 * n)));
         m_pDriver->OnInitialUpdate();
         m_pDriver->Navigate(NAV_STOP);
@@ -157,13 +148,13 @@ protected:
     int m_nResults = 0;
 };
 
-TEST_F(RevEngineDriverTest, ComputerOpensWithItsFirstMoveSetting)
-{
+TEST_F(RevEngineDriverTest, ComputerOpensWithItsFirstMoveSetting) {
     NewGame(MODE_YOU_WHITE, 5, 1);
     ASSERT_TRUE(PumpResult());
     ASSERT_EQ(m_Output.size(), 2u);
     EXPECT_EQ(m_Output[0], " 1手目● 候補: 4 Lv: 5 ");
-    EXPECT_TRUE(StartsWith(m_Output[1], "推奨手:f5 評価値:  0 Leaf:    0 仮評価Leaf:    0 Node:    0 時間:"))
+    EXPECT_TRUE(StartsWith(m_Output[1],
+                           "推奨手:f5 評価値:  0 Leaf:    0 仮評価Leaf:    0 Node:    0 時間:"))
         << m_Output[1];
     EXPECT_NE(m_Output[1].find("(0/5) Cache: 0% 読Lv:5    \r\n"), std::string::npos) << m_Output[1];
     EXPECT_EQ(m_pDoc->m_nState, STATE_INPUT);
@@ -172,8 +163,7 @@ TEST_F(RevEngineDriverTest, ComputerOpensWithItsFirstMoveSetting)
     EXPECT_EQ(m_pDriver->m_nAdvantage, 0);
 }
 
-TEST_F(RevEngineDriverTest, PersonAgainstComputerToTheEndIsLogged)
-{
+TEST_F(RevEngineDriverTest, PersonAgainstComputerToTheEndIsLogged) {
     NewGame(MODE_YOU_BLACK, 1, 2);
     int personMoves = 0;
     int64_t limit = QueryPerformanceCounter() + 60 * QueryPerformanceFrequency();
@@ -197,7 +187,8 @@ TEST_F(RevEngineDriverTest, PersonAgainstComputerToTheEndIsLogged)
         whiteMoves += m_pDoc->m_cMover[k] == WHITE;
     EXPECT_EQ(personMoves + whiteMoves, m_pDoc->m_Board.m_nMoveNo - 1);
     EXPECT_EQ(static_cast<int>(ResultLines().size()), whiteMoves);
-    EXPECT_EQ(static_cast<int>(m_Output.size()), 2 * whiteMoves) << "a thinking line before each result";
+    EXPECT_EQ(static_cast<int>(m_Output.size()), 2 * whiteMoves)
+        << "a thinking line before each result";
     for (size_t i = 0; i + 1 < m_Output.size(); i += 2)
         EXPECT_NE(m_Output[i].find("○ 候補:"), std::string::npos) << m_Output[i];
 
@@ -210,8 +201,7 @@ TEST_F(RevEngineDriverTest, PersonAgainstComputerToTheEndIsLogged)
     EXPECT_NE(rec.find(m_pDoc->GetRecordText()), std::string::npos);
 }
 
-TEST_F(RevEngineDriverTest, ComputersPlayEachOtherWithBookMode5)
-{
+TEST_F(RevEngineDriverTest, ComputersPlayEachOtherWithBookMode5) {
     m_pDoc->m_nBookMode = 1;
     NewGame(MODE_COMPUTERS, 1, 2);
     EXPECT_EQ(s_pEngine->GetRequest().m_nBookMode, 5);
@@ -234,8 +224,7 @@ TEST_F(RevEngineDriverTest, ComputersPlayEachOtherWithBookMode5)
 
 // The game keeps the value of every position the engine decided, as its
 // result line showed it ("評価値"); an only move ("--") leaves none.
-TEST_F(RevEngineDriverTest, TheGameKeepsTheValueOfEachDecision)
-{
+TEST_F(RevEngineDriverTest, TheGameKeepsTheValueOfEachDecision) {
     NewGame(MODE_COMPUTERS, 2, 1);
     int64_t limit = QueryPerformanceCounter() + 60 * QueryPerformanceFrequency();
     while (m_pDoc->m_nState != STATE_END && QueryPerformanceCounter() < limit)
@@ -263,14 +252,14 @@ TEST_F(RevEngineDriverTest, TheGameKeepsTheValueOfEachDecision)
 
 struct SolveCase {
     const char* name;
-    int moves;  // of kGame played before the solve
+    int moves; // of kGame played before the solve
     bool exact;
 };
 
-class RevEngineSolveCommandTest : public RevEngineDriverTest, public ::testing::WithParamInterface<SolveCase> {};
+class RevEngineSolveCommandTest : public RevEngineDriverTest,
+                                  public ::testing::WithParamInterface<SolveCase> {};
 
-TEST_P(RevEngineSolveCommandTest, ShowsTheProvenValueAndKeepsThePosition)
-{
+TEST_P(RevEngineSolveCommandTest, ShowsTheProvenValueAndKeepsThePosition) {
     const SolveCase& c = GetParam();
     StopAfter(c.moves);
     const CRevBoard before = m_pDoc->m_Board;
@@ -280,8 +269,12 @@ TEST_P(RevEngineSolveCommandTest, ShowsTheProvenValueAndKeepsThePosition)
     ASSERT_EQ(m_Output.size(), 2u);
 
     int margin = SolvedMargin(before, turn);
-    int expected = c.exact ? (margin > 0 ? 60 + margin : margin < 0 ? -60 + margin : 0)
-                           : (margin > 0 ? 60 : margin < 0 ? -60 : 0);
+    int expected = c.exact ? (margin > 0   ? 60 + margin
+                              : margin < 0 ? -60 + margin
+                                           : 0)
+                           : (margin > 0   ? 60
+                              : margin < 0 ? -60
+                                           : 0);
     EXPECT_EQ(s_pEngine->m_nResult, expected);
     const std::string& line = m_Output[1];
     char value[32];
@@ -313,7 +306,8 @@ TEST_P(RevEngineSolveCommandTest, ShowsTheProvenValueAndKeepsThePosition)
     EXPECT_EQ(m_pDriver->SolvedText(), "");
 
     EXPECT_EQ(m_pDoc->m_nState, STATE_STOP);
-    EXPECT_EQ(std::memcmp(m_pDoc->m_Board.m_cCell, before.m_cCell, 64), 0) << "an analysis plays nothing";
+    EXPECT_EQ(std::memcmp(m_pDoc->m_Board.m_cCell, before.m_cCell, 64), 0)
+        << "an analysis plays nothing";
     // The solve was asked of one search: the next is a plain analysis.
     m_pDriver->StartSearch(m_pDoc->m_nTurn, true);
     EXPECT_EQ(s_pEngine->GetRequest().m_bForceExact, 0);
@@ -321,10 +315,11 @@ TEST_P(RevEngineSolveCommandTest, ShowsTheProvenValueAndKeepsThePosition)
     s_pEngine->Stop();
 }
 
-INSTANTIATE_TEST_SUITE_P(RevEngine, RevEngineSolveCommandTest,
-                         ::testing::Values(SolveCase{"Exact50", 50, true}, SolveCase{"WinLoss50", 50, false},
-                                           SolveCase{"Exact47", 47, true}, SolveCase{"WinLoss46", 46, false}),
-                         [](const ::testing::TestParamInfo<SolveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    RevEngine, RevEngineSolveCommandTest,
+    ::testing::Values(SolveCase{"Exact50", 50, true}, SolveCase{"WinLoss50", 50, false},
+                      SolveCase{"Exact47", 47, true}, SolveCase{"WinLoss46", 46, false}),
+    [](const ::testing::TestParamInfo<SolveCase>& info) { return std::string(info.param.name); });
 
 // An analysis cut short leaves its line ended: each line of the output
 // window holds the heading of one search at most, at its start.
@@ -386,8 +381,7 @@ TEST_F(RevEngineDriverTest, NewPositionsForgetTheMoveValues) {
 }
 
 // A solve asked for while another search runs is still a solve.
-TEST_F(RevEngineDriverTest, SolveDuringASearchKeepsItsMode)
-{
+TEST_F(RevEngineDriverTest, SolveDuringASearchKeepsItsMode) {
     m_pDoc->m_nLevelR = 1;
     StopAfter(44);
     m_pDriver->StartSolve(true);
@@ -400,8 +394,7 @@ TEST_F(RevEngineDriverTest, SolveDuringASearchKeepsItsMode)
 }
 
 // A result that was already posted when a new game began is never played.
-TEST_F(RevEngineDriverTest, StaleResultAfterANewGameIsDropped)
-{
+TEST_F(RevEngineDriverTest, StaleResultAfterANewGameIsDropped) {
     NewGame(MODE_YOU_WHITE, 1, 1);
     while (s_pEngine->m_bBusy)
         SleepMs(5);
@@ -424,8 +417,7 @@ TEST_F(RevEngineDriverTest, StaleResultAfterANewGameIsDropped)
 
 // A result that arrives after the game was stopped is shown but not played;
 // after the game has ended it is dropped.
-TEST_F(RevEngineDriverTest, ResultsInStopAndEndStates)
-{
+TEST_F(RevEngineDriverTest, ResultsInStopAndEndStates) {
     StopAfter(50);
     m_pDriver->StartSolve(true);
     while (s_pEngine->m_bBusy)
@@ -436,7 +428,6 @@ TEST_F(RevEngineDriverTest, ResultsInStopAndEndStates)
     EXPECT_EQ(m_pDoc->m_Board.m_nMoveNo, 51);
 }
 
-
 // The window's commands at random moments while two computers play and the
 // reports are pumped now and then, sometimes not at all: new games, steps
 // through the record, resuming, the value display, solves near the end. Every
@@ -444,8 +435,7 @@ TEST_F(RevEngineDriverTest, ResultsInStopAndEndStates)
 // or, when its search was stopped or superseded, by a bare line end - so a
 // stale result that got through would show as a result line with no open
 // thinking line. A hang ends the run through the watchdog.
-TEST_F(RevEngineDriverTest, RandomCommandsWhileComputersPlayKeepEachSearchToOneEnd)
-{
+TEST_F(RevEngineDriverTest, RandomCommandsWhileComputersPlayKeepEachSearchToOneEnd) {
     int cycles = 1000;
     if (const char* env = std::getenv("PELMORA_STRESS_CYCLES"))
         cycles = std::max(1, std::atoi(env) / 2);
@@ -455,7 +445,8 @@ TEST_F(RevEngineDriverTest, RandomCommandsWhileComputersPlayKeepEachSearchToOneE
     for (int cycle = 0; cycle < cycles; cycle++) {
         switch (random() % 12) {
         case 0:
-            NewGame(MODE_COMPUTERS, 1 + static_cast<int>(random() % 2), 1 + static_cast<int>(random() % 2));
+            NewGame(MODE_COMPUTERS, 1 + static_cast<int>(random() % 2),
+                    1 + static_cast<int>(random() % 2));
             break;
         case 1:
         case 2: {
@@ -498,13 +489,15 @@ TEST_F(RevEngineDriverTest, RandomCommandsWhileComputersPlayKeepEachSearchToOneE
             ASSERT_TRUE(open) << "line " << i << " ends no open search: " << line;
             open = false;
         } else {
-            ASSERT_FALSE(open) << "line " << i << " starts a search before the last one ended: " << line;
+            ASSERT_FALSE(open) << "line " << i
+                               << " starts a search before the last one ended: " << line;
             ASSERT_NE(line.find("手目"), std::string::npos) << line;
             open = true;
         }
     }
-    std::printf("%d commands: %d results applied, %zu output lines\n", cycles, m_nResults, m_Output.size());
+    std::printf("%d commands: %d results applied, %zu output lines\n", cycles, m_nResults,
+                m_Output.size());
     EXPECT_GT(m_nResults, cycles / 20);
 }
 
-}  // namespace
+} // namespace

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "core/RevBoard.h"
 #include "book/Book.h"
+#include "core/RevBoard.h"
 #include "engine/RevEngine.h"
 #include "platform/ProgramDir.h"
 
@@ -19,16 +19,16 @@ using namespace test_support;
 namespace {
 
 class RevEngineTest : public SharedEngineTest {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         CRevEngine& e = *s_pEngine;
         m_Board.Init();
         SEngineTestAccess::Request(e).m_pBoard = &m_Board;
         SEngineTestAccess::Request(e).m_bStudy = 0;
         e.m_nSpeed = e.m_nRefSpeed;
         SEngineTestAccess::Request(e).m_nTimeUsed = -1;
-        SEngineTestAccess::Request(e).m_bForceWinLoss = SEngineTestAccess::Request(e).m_bForceExact = 0;
+        SEngineTestAccess::Request(e).m_bForceWinLoss =
+            SEngineTestAccess::Request(e).m_bForceExact = 0;
         e.m_bTimeControl = e.m_bTimeOut = 0;
         e.m_nAbort = 0;
         e.m_nPoll = 0;
@@ -37,8 +37,7 @@ protected:
     CRevBoard m_Board;
 };
 
-TEST_F(RevEngineTest, ConstructionDefaults)
-{
+TEST_F(RevEngineTest, ConstructionDefaults) {
     CRevEngine& e = *s_pEngine;
     EXPECT_EQ(SEngineTestAccess::Request(e).m_nColor, 1);
     EXPECT_EQ(SEngineTestAccess::Request(e).m_nBookMode, 4);
@@ -51,8 +50,7 @@ TEST_F(RevEngineTest, ConstructionDefaults)
     EXPECT_EQ(e.m_Hash.m_nCount, 0);
 }
 
-TEST_F(RevEngineTest, ScheduleOfLevel11)
-{
+TEST_F(RevEngineTest, ScheduleOfLevel11) {
     const int* s = s_pEngine->m_nSchedule;
     EXPECT_EQ(s[0], 0);
     EXPECT_EQ(s[1], 5);
@@ -70,7 +68,7 @@ struct ConfigureCase {
     const char* name;
     int level;
     int moveNo;
-    int speedNum, speedDen;  // m_nSpeed = reference x num / den
+    int speedNum, speedDen; // m_nSpeed = reference x num / den
     int timeUsed;
     int study;
     int forceWinLoss, forceExact;
@@ -80,8 +78,7 @@ struct ConfigureCase {
 
 class ConfigureTest : public RevEngineTest, public ::testing::WithParamInterface<ConfigureCase> {};
 
-TEST_P(ConfigureTest, Sets)
-{
+TEST_P(ConfigureTest, Sets) {
     const ConfigureCase& c = GetParam();
     CRevEngine& e = *s_pEngine;
     m_Board.m_nMoveNo = c.moveNo;
@@ -147,18 +144,19 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigureCase{"StudyMove40", 3, 40, 1, 1, -1, 1, 0, 0, 7, 0, 0, 0},
         ConfigureCase{"StudyMove41", 9, 41, 1, 1, -1, 1, 0, 0, 7, 1, 0, 0},
         ConfigureCase{"StudyMove43", 1, 43, 1, 1, -1, 1, 0, 0, 7, 0, 1, 0}),
-    [](const ::testing::TestParamInfo<ConfigureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ConfigureCase>& info) {
+        return std::string(info.param.name);
+    });
 
-TEST_F(RevEngineTest, EachLevelSearchesItsDepthAndSolvesFromItsMove)
-{
+TEST_F(RevEngineTest, EachLevelSearchesItsDepthAndSolvesFromItsMove) {
     // What Configure does over a game at the reference speed without a
     // clock: the depth of the midgame, the first move searched for win/loss
     // only (0: never) and the first move solved exactly.
     struct Row {
         int level, depth, winLossFrom, exactFrom;
     };
-    const Row rows[] = {{1, 1, 0, 56},  {2, 2, 0, 54},  {3, 3, 0, 52},   {4, 4, 0, 50},
-                        {5, 5, 0, 48},  {6, 6, 0, 46},  {7, 7, 0, 45},   {8, 8, 0, 44},
+    const Row rows[] = {{1, 1, 0, 56},  {2, 2, 0, 54},   {3, 3, 0, 52},   {4, 4, 0, 50},
+                        {5, 5, 0, 48},  {6, 6, 0, 46},   {7, 7, 0, 45},   {8, 8, 0, 44},
                         {9, 9, 42, 44}, {10, 9, 40, 42}, {11, 10, 40, 42}};
     CRevEngine& e = *s_pEngine;
     auto configure = [&](int level, int move) {
@@ -167,7 +165,8 @@ TEST_F(RevEngineTest, EachLevelSearchesItsDepthAndSolvesFromItsMove)
         e.m_nSpeed = e.m_nRefSpeed;
         SEngineTestAccess::Request(e).m_nTimeUsed = -1;
         SEngineTestAccess::Request(e).m_bStudy = 0;
-        SEngineTestAccess::Request(e).m_bForceWinLoss = SEngineTestAccess::Request(e).m_bForceExact = 0;
+        SEngineTestAccess::Request(e).m_bForceWinLoss =
+            SEngineTestAccess::Request(e).m_bForceExact = 0;
         e.Configure();
     };
     for (const Row& r : rows) {
@@ -196,8 +195,7 @@ TEST_F(RevEngineTest, EachLevelSearchesItsDepthAndSolvesFromItsMove)
     }
 }
 
-TEST_F(RevEngineTest, StopIsPolledEvery200Calls)
-{
+TEST_F(RevEngineTest, StopIsPolledEvery200Calls) {
     CRevEngine& e = *s_pEngine;
     e.m_nPoll = 1;
     e.m_Stop.SetEvent();
@@ -212,8 +210,7 @@ TEST_F(RevEngineTest, StopIsPolledEvery200Calls)
     EXPECT_FALSE(e.CheckAbort()) << "the poll consumed the stop signal";
 }
 
-TEST_F(RevEngineTest, TimeLimitOfTheNextMoveNumber)
-{
+TEST_F(RevEngineTest, TimeLimitOfTheNextMoveNumber) {
     CRevEngine& e = *s_pEngine;
     m_Board.m_nMoveNo = 30;
     e.m_nPoll = 1;
@@ -234,12 +231,11 @@ TEST_F(RevEngineTest, TimeLimitOfTheNextMoveNumber)
 }
 
 // The engine reads its book from data/ beside the program.
-TEST(RevEngineFilesTest, ConstructionLoadsTheBookFromTheProgramDirectory)
-{
+TEST(RevEngineFilesTest, ConstructionLoadsTheBookFromTheProgramDirectory) {
     const std::string dir = MakeTempDir("enginefiles-");
     ASSERT_FALSE(dir.empty());
     std::filesystem::create_directory(dir + "data");
-    const uint8_t line[] = {37, 43, 18, 0xFF};  // f5 d6 c3
+    const uint8_t line[] = {37, 43, 18, 0xFF}; // f5 d6 c3
     {
         CBook book(dir + "data/book.dat", dir + "data/book.txt");
         ASSERT_TRUE(book.Add(line, 4));
@@ -261,22 +257,21 @@ TEST(RevEngineFilesTest, ConstructionLoadsTheBookFromTheProgramDirectory)
 
 // The table's keys are the first numbers drawn after the generator's state
 // at construction; the engine seeds the generator only afterwards.
-TEST(RevEngineFilesTest, TableKeysAreDrawnBeforeTheEngineSeeds)
-{
+TEST(RevEngineFilesTest, TableKeysAreDrawnBeforeTheEngineSeeds) {
     SetRandomState(4242);
     CRevEngine engine;
     const uint32_t afterEngine = GetRandomState();
     SetRandomState(4242);
     CRevHash expected;
-    EXPECT_NE(afterEngine, GetRandomState()) << "the engine seeds the generator after drawing the keys";
+    EXPECT_NE(afterEngine, GetRandomState())
+        << "the engine seeds the generator after drawing the keys";
     for (int s = 0; s < 64; s++) {
         ASSERT_EQ(engine.m_Hash.m_nKeyA[s], expected.m_nKeyA[s]) << s;
         ASSERT_EQ(engine.m_Hash.m_nKeyB[s], expected.m_nKeyB[s]) << s;
     }
 }
 
-TEST(EngineMessageTest, PacksSerialAndValue)
-{
+TEST(EngineMessageTest, PacksSerialAndValue) {
     const struct {
         uint32_t serial;
         int value;
@@ -288,4 +283,4 @@ TEST(EngineMessageTest, PacksSerialAndValue)
     }
 }
 
-}  // namespace
+} // namespace

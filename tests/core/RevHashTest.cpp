@@ -9,9 +9,8 @@
 namespace {
 
 class RevHashTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
+  protected:
+    void SetUp() override {
         SetRandomState(12345);
         m_pHash = std::make_unique<CRevHash>();
         m_pHash->Allocate();
@@ -19,8 +18,7 @@ protected:
     }
 
     // A position that differs from the start by one extra black disc on s.
-    CRevBoard WithDisc(int s, int colour = BLACK)
-    {
+    CRevBoard WithDisc(int s, int colour = BLACK) {
         CRevBoard b;
         b.Init();
         b.m_cCell[s] = static_cast<int8_t>(colour);
@@ -28,16 +26,14 @@ protected:
         return b;
     }
 
-    int Slot(const CRevBoard& b, int colour)
-    {
+    int Slot(const CRevBoard& b, int colour) {
         uint32_t h, k;
         m_pHash->Keys(b, colour, h, k);
         return static_cast<int>(h % static_cast<uint32_t>(m_pHash->m_nSize));
     }
 
     // Stores an entry for the start position, black to move.
-    void StoreStart(int value, int cut, int start, int move, int final)
-    {
+    void StoreStart(int value, int cut, int start, int move, int final) {
         uint32_t k;
         int probe = m_pHash->Lookup(m_Board, BLACK, k);
         m_pHash->Store(m_Board, BLACK, value, cut, start, move, final, probe, k, 1);
@@ -47,8 +43,7 @@ protected:
     CRevBoard m_Board;
 };
 
-TEST_F(RevHashTest, KeysComeFromTheGeneratorSquareBySquare)
-{
+TEST_F(RevHashTest, KeysComeFromTheGeneratorSquareBySquare) {
     SetRandomState(777);
     CRevHash hash;
     SetRandomState(777);
@@ -60,8 +55,7 @@ TEST_F(RevHashTest, KeysComeFromTheGeneratorSquareBySquare)
     EXPECT_EQ(hash.m_nSize, -1);
 }
 
-TEST_F(RevHashTest, KeysAreColourPlusWeightedCells)
-{
+TEST_F(RevHashTest, KeysAreColourPlusWeightedCells) {
     uint32_t h, k;
     m_pHash->Keys(m_Board, WHITE, h, k);
     uint32_t eh = 2, ek = 2;
@@ -73,8 +67,7 @@ TEST_F(RevHashTest, KeysAreColourPlusWeightedCells)
     EXPECT_EQ(k, ek);
 }
 
-TEST_F(RevHashTest, ClearedTableAnswersTheFreeSlot)
-{
+TEST_F(RevHashTest, ClearedTableAnswersTheFreeSlot) {
     EXPECT_EQ(m_pHash->m_nSize, 1 << 20);
     StoreStart(3, 10, -10, 37, 1);
     EXPECT_EQ(m_pHash->m_nCount, 1);
@@ -85,8 +78,7 @@ TEST_F(RevHashTest, ClearedTableAnswersTheFreeSlot)
     EXPECT_EQ(m_pHash->m_nCount, 0);
 }
 
-TEST_F(RevHashTest, ColourToMoveMakesSeparateEntries)
-{
+TEST_F(RevHashTest, ColourToMoveMakesSeparateEntries) {
     uint32_t kb, kw;
     int pb = m_pHash->Lookup(m_Board, BLACK, kb);
     m_pHash->Store(m_Board, BLACK, 4, 10, -10, 19, 1, pb, kb, 1);
@@ -105,11 +97,10 @@ TEST_F(RevHashTest, ColourToMoveMakesSeparateEntries)
 
 // With the index keys zeroed every position of one colour lands on the same
 // slot; the chain runs on to the following slots and wraps after the last.
-TEST_F(RevHashTest, CollisionsChainToTheNextSlotsAndWrap)
-{
+TEST_F(RevHashTest, CollisionsChainToTheNextSlotsAndWrap) {
     for (int s = 0; s < 64; s++)
         m_pHash->m_nKeyA[s] = 0;
-    m_pHash->m_nKeyA[0] = static_cast<uint32_t>(m_pHash->m_nSize - 2);  // a1 black: slot size - 1
+    m_pHash->m_nKeyA[0] = static_cast<uint32_t>(m_pHash->m_nSize - 2); // a1 black: slot size - 1
     // Three positions with a black a1 and different other cells.
     CRevBoard chain[3] = {WithDisc(0), WithDisc(1), WithDisc(2)};
     for (CRevBoard& b : chain) {
@@ -131,8 +122,7 @@ TEST_F(RevHashTest, CollisionsChainToTheNextSlotsAndWrap)
     }
 }
 
-TEST_F(RevHashTest, FullTableUpdatesButAddsNothing)
-{
+TEST_F(RevHashTest, FullTableUpdatesButAddsNothing) {
     StoreStart(0, 10, -10, 19, 0);
     CRevBoard other = WithDisc(0);
     uint32_t k;
@@ -160,8 +150,7 @@ TEST_F(RevHashTest, FullTableUpdatesButAddsNothing)
     EXPECT_EQ(m_pHash->m_pEntry[slot].m_cMove, 44 | HASH_VALUE_BIT);
 }
 
-TEST_F(RevHashTest, OrderingEntriesKeepTheFormerBestAsSecondMove)
-{
+TEST_F(RevHashTest, OrderingEntriesKeepTheFormerBestAsSecondMove) {
     uint32_t k;
     StoreStart(5, 10, -10, 19, 0);
     int slot = m_pHash->Lookup(m_Board, BLACK, k);
@@ -170,10 +159,10 @@ TEST_F(RevHashTest, OrderingEntriesKeepTheFormerBestAsSecondMove)
     EXPECT_EQ(e.m_cValue, -1) << "a new ordering entry has no second move";
     EXPECT_EQ(e.m_cMove, 19);
 
-    StoreStart(5, 10, -10, 26, 0);  // another best: 19 becomes the second move
+    StoreStart(5, 10, -10, 26, 0); // another best: 19 becomes the second move
     EXPECT_EQ(e.m_cMove, 26);
     EXPECT_EQ(e.m_cValue, 19);
-    StoreStart(5, 10, -10, 26, 0);  // the same best keeps it
+    StoreStart(5, 10, -10, 26, 0); // the same best keeps it
     EXPECT_EQ(e.m_cMove, 26);
     EXPECT_EQ(e.m_cValue, 19);
     EXPECT_EQ(m_pHash->m_nCount, 1);
@@ -184,18 +173,18 @@ TEST_F(RevHashTest, OrderingEntriesKeepTheFormerBestAsSecondMove)
     EXPECT_EQ(h2, 19);
     EXPECT_EQ(x, 0) << "an ordering entry never gives a value";
 
-    StoreStart(9, 20, -4, 37, 1);  // the final iteration makes it a value entry
+    StoreStart(9, 20, -4, 37, 1); // the final iteration makes it a value entry
     EXPECT_EQ(e.m_cMove, 37 | HASH_VALUE_BIT);
     EXPECT_EQ(e.m_cValue, 9);
     EXPECT_EQ(e.m_cBound, 20);
     EXPECT_EQ(e.m_cStart, -4);
-    EXPECT_FALSE(m_pHash->Probe(slot, BLACK, x, 10, 0, h1, h2)) << "earlier iterations read moves only";
+    EXPECT_FALSE(m_pHash->Probe(slot, BLACK, x, 10, 0, h1, h2))
+        << "earlier iterations read moves only";
     EXPECT_EQ(h1, 37);
     EXPECT_EQ(h2, -1);
 }
 
-TEST_F(RevHashTest, ProbeOfAFreeSlotGivesNoMoves)
-{
+TEST_F(RevHashTest, ProbeOfAFreeSlotGivesNoMoves) {
     uint32_t k;
     int slot = m_pHash->Lookup(m_Board, BLACK, k);
     int x = 3, h1 = 5, h2 = 5;
@@ -207,16 +196,15 @@ TEST_F(RevHashTest, ProbeOfAFreeSlotGivesNoMoves)
 
 struct ProbeCase {
     const char* name;
-    int value, bound, start;  // stored value entry
-    int colour, x, cut;       // the node reading it
+    int value, bound, start; // stored value entry
+    int colour, x, cut;      // the node reading it
     bool answers;
-    int xAfter;  // the answer, or the start value the node searches on from
+    int xAfter; // the answer, or the start value the node searches on from
 };
 
 class RevHashProbeTest : public RevHashTest, public ::testing::WithParamInterface<ProbeCase> {};
 
-TEST_P(RevHashProbeTest, ValueEntryRules)
-{
+TEST_P(RevHashProbeTest, ValueEntryRules) {
     const ProbeCase& p = GetParam();
     uint32_t k;
     int probe = m_pHash->Lookup(m_Board, p.colour, k);
@@ -252,8 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
 // The keys a search updates move by move equal the keys computed afresh.
-TEST_F(RevHashTest, IncrementalKeysFollowPlayedMoves)
-{
+TEST_F(RevHashTest, IncrementalKeysFollowPlayedMoves) {
     SetRandomState(99);
     CRevBoard b;
     b.Init();
@@ -266,7 +253,7 @@ TEST_F(RevHashTest, IncrementalKeysFollowPlayedMoves)
         int n = b.ListMoves(moves, colour, -1, -1);
         if (n == 0) {
             passes++;
-            h += static_cast<uint32_t>(3 - 2 * colour);  // colour -> 3 - colour
+            h += static_cast<uint32_t>(3 - 2 * colour); // colour -> 3 - colour
             k += static_cast<uint32_t>(3 - 2 * colour);
             colour = 3 - colour;
             continue;
@@ -287,4 +274,4 @@ TEST_F(RevHashTest, IncrementalKeysFollowPlayedMoves)
     EXPECT_GT(played, 40);
 }
 
-}  // namespace
+} // namespace

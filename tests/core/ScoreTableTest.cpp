@@ -1,6 +1,6 @@
 #include "results/ScoreTable.h"
-#include "platform/MessageBox.h"
 #include "TestSupport.h"
+#include "platform/MessageBox.h"
 
 using namespace test_support;
 
@@ -13,7 +13,7 @@ namespace {
 struct RecordingHandler : IMessageHandler {
     std::vector<std::string> texts;
     std::vector<unsigned> types;
-    int Show(const std::string &text, const std::string &, unsigned type) override {
+    int Show(const std::string& text, const std::string&, unsigned type) override {
         texts.push_back(text);
         types.push_back(type);
         return IDOK;
@@ -35,13 +35,13 @@ class ScoreTableFiles : public ::testing::Test {
     std::string m_strDir;
     std::string m_strLog;
     RecordingHandler m_Handler;
-    IMessageHandler *m_pPrevious = nullptr;
+    IMessageHandler* m_pPrevious = nullptr;
 };
 
 // ---- rating steps -------------------------------------------------------
 
 struct RatingCase {
-    const char *name;
+    const char* name;
     int rating;
     int level;
     int diff;
@@ -51,7 +51,7 @@ struct RatingCase {
 class RatingStep : public ::testing::TestWithParam<RatingCase> {};
 
 TEST_P(RatingStep, MovesTheRatingByTheBandStep) {
-    const RatingCase &c = GetParam();
+    const RatingCase& c = GetParam();
     CScoreTable table;
     table.m_nRating = c.rating;
     table.UpdateRating(c.level, c.diff);
@@ -77,7 +77,7 @@ const RatingCase g_RatingCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ScoreTable, RatingStep, ::testing::ValuesIn(g_RatingCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every band edge: the draw step is different in each band, so a draw against
 // level 10 (1200) from 1200 - d and from 1200 + d shows which band d fell in.
@@ -176,13 +176,13 @@ TEST_F(ScoreTableFiles, AddGameWritesCp932LinesWithCrLf) {
 TEST_F(ScoreTableFiles, AddGameThenReadLogRebuildsTheSameTable) {
     CScoreTable played;
     const struct {
-        const char *color;
+        const char* color;
         int level;
         int diff;
     } games[] = {
         {"B", 1, 10}, {"W", 5, -3}, {"B", 5, 0}, {"W", 11, 64}, {"B", 2, -64}, {"B", 10, 2},
     };
-    for (const auto &g : games)
+    for (const auto& g : games)
         ASSERT_TRUE(played.AddGame(m_strLog, "0.1", "2020/1/2 3:4:5", g.color, g.level, 60, g.diff,
                                    "F5d6"));
     CScoreTable read;

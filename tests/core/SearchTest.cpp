@@ -134,7 +134,6 @@ class SearchTest : public SharedEngineTest {
         }
         return best;
     }
-
 };
 
 // Level 1: one evaluation per root move, all in the final iteration; the best
@@ -251,7 +250,8 @@ TEST_F(SearchTest, ShortcutsChangeNothing) {
         for (int plain = 0; plain < 2; plain++) {
             Prepare(board, colour, level);
             Request().m_bRandom = k % 2;
-            SEngineTestAccess::SetReferenceSearch(e, plain ? &reference_search::ReferenceSearch : nullptr);
+            SEngineTestAccess::SetReferenceSearch(e, plain ? &reference_search::ReferenceSearch
+                                                           : nullptr);
             e.m_Hash.Clear();
             SetRandomState(1234);
             result[plain][0] = e.Think(Request());

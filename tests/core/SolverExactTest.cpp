@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "PlainSolver.h"
 #include "EngineTestAccess.h"
+#include "PlainSolver.h"
 #include "ReferenceSearch.h"
 #include "core/BoardText.h"
 #include "core/RevBoard.h"
@@ -87,7 +87,8 @@ SRun Decide(const CPlainPosition& p, int mode, bool noShortcuts = false) {
     CRevBoard board;
     int colour = 0;
     EXPECT_TRUE(ParsePositionText(ToText(p), board, colour));
-    SEngineTestAccess::SetReferenceSearch(e, noShortcuts ? &reference_search::ReferenceSearch : nullptr);
+    SEngineTestAccess::SetReferenceSearch(e, noShortcuts ? &reference_search::ReferenceSearch
+                                                         : nullptr);
     SRun run;
     run.m_Result = CRevBench::Run(e, board, colour, mode);
     SEngineTestAccess::SetReferenceSearch(e, nullptr);
@@ -356,7 +357,7 @@ constexpr bool kSanitized = false;
 TEST(SolverExactTest, ShortOfMemoryTheSolverTakesASmallerTable) {
     if (kSanitized)
         GTEST_SKIP() << "an address-space limit does not go with a sanitizer";
-    CRevEngine& e = Engine(); // built before the limit
+    CRevEngine& e = Engine();                   // built before the limit
     const CPlainPosition p = SolverTable()[12]; // 14 empty squares
     const int expected = PlainValue(p);
     std::ifstream status("/proc/self/status");
@@ -452,7 +453,8 @@ TEST(SolverExactTest, StopCutsASolveCleanly) {
 // move from the part it finished, unproven, and says so.
 TEST(SolverExactTest, ClockCutsASolve) {
     CRevEngine& e = Engine();
-    const char* text = "--OOOO----OOOO---XOXXOOXOOXOOOOX-OOOOOXXXOOXXXXX--X-X----------- X"; // 24 empty
+    const char* text =
+        "--OOOO----OOOO---XOXXOOXOOXOOOOX-OOOOOXXXOOXXXXX--X-X----------- X"; // 24 empty
     CRevBoard board;
     int colour = 0;
     ASSERT_TRUE(ParsePositionText(text, board, colour));
@@ -536,7 +538,8 @@ TEST(SolverExactTest, RequestedSolveAndAllMovesLeaveTheBook) {
     decide(1, 0);
     EXPECT_EQ(e.m_bBookMove, 0);
     CPlainSolver plain;
-    EXPECT_EQ(e.m_nResult, EngineScale(plain.Solve(board.Bits(colour), board.Bits(3 - colour)), colour));
+    EXPECT_EQ(e.m_nResult,
+              EngineScale(plain.Solve(board.Bits(colour), board.Bits(3 - colour)), colour));
 
     decide(0, 1);
     EXPECT_EQ(e.m_bBookMove, 0);
@@ -563,7 +566,8 @@ TEST(SolverExactTest, ShortcutsChangeNothing) {
         for (int mode : {CRevBench::MODE_EXACT, CRevBench::MODE_WIN_LOSS}) {
             SCOPED_TRACE(ToText(p) + (mode == CRevBench::MODE_EXACT ? " exact" : " win/loss"));
             const SRun fast = Decide(p, mode);
-            const int64_t leaf = Engine().m_nLeaf, node = Engine().m_nNode, temp = Engine().m_nTempLeaf;
+            const int64_t leaf = Engine().m_nLeaf, node = Engine().m_nNode,
+                          temp = Engine().m_nTempLeaf;
             const SRun plain = Decide(p, mode, true);
             EXPECT_EQ(fast.m_Result.m_nMove, plain.m_Result.m_nMove);
             EXPECT_EQ(fast.m_Result.m_nValue, plain.m_Result.m_nValue);

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
 #include "platform/PerfCounter.h"
 #include "platform/ProgramDir.h"
 #include "study/BookStudy.h"
 #include "study/StudyView.h"
-#include "TestSupport.h"
 
 namespace study_test {
 

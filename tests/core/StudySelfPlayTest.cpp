@@ -90,7 +90,8 @@ TEST_F(StudyFixture, ProgressShowsTheSearchAndItsTable) {
     ASSERT_TRUE(study.StartLearning());
     // Up to the last report of a finished search.
     ASSERT_TRUE(Pump([&] {
-        return study.m_board.m_nMoveNo >= 10 && study.m_strProgress.find("(100%)") != std::string::npos;
+        return study.m_board.m_nMoveNo >= 10 &&
+               study.m_strProgress.find("(100%)") != std::string::npos;
     }));
     study.StopRun();
     int count = -1, size = -1, percent = -1;
@@ -100,8 +101,10 @@ TEST_F(StudyFixture, ProgressShowsTheSearchAndItsTable) {
     EXPECT_EQ(size, 1 << 20);
     EXPECT_EQ(percent, static_cast<int>(int64_t{count} * 100 / size));
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(study.m_strProgress, m,
-                                 std::regex(R"((●|○)番 \d\d手目\(100%\) 最善手: *(-?\d+) 評価: *(-?\d+) 階層: *(\d+) 探索位置: *(\d+))")))
+    ASSERT_TRUE(std::regex_match(
+        study.m_strProgress, m,
+        std::regex(
+            R"((●|○)番 \d\d手目\(100%\) 最善手: *(-?\d+) 評価: *(-?\d+) 階層: *(\d+) 探索位置: *(\d+))")))
         << study.m_strProgress;
     EXPECT_EQ(std::stoi(m[4]), 7) << "the final iteration of the study level";
     EXPECT_LT(std::stoi(m[5]), 64);

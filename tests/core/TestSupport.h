@@ -80,16 +80,15 @@ class CWatchdog {
     CWatchdog(int seconds, const char* what)
         : m_Thread([this, seconds, what] {
               std::unique_lock<std::mutex> lock(m_Mutex);
-              if (!m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_bDone; })) {
-                  std::fprintf(stderr, "watchdog: %s did not finish within %d s (deadlock?)\n", what, seconds);
+              if (!m_Done.wait_for(lock, std::chrono::seconds(seconds),
+                                   [this] { return m_bDone; })) {
+                  std::fprintf(stderr, "watchdog: %s did not finish within %d s (deadlock?)\n",
+                               what, seconds);
                   std::fflush(stderr);
                   std::_Exit(3);
               }
-          })
-    {
-    }
-    ~CWatchdog()
-    {
+          }) {}
+    ~CWatchdog() {
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_bDone = true;

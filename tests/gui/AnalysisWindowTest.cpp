@@ -83,8 +83,9 @@ class AnalysisWindowTest : public ::testing::Test {
     CAnalysisWindow& Window() { return *Frame().AnalysisWindow(); }
     QListWidget& List() { return *Window().MoveList(); }
     GameSnapshot Snapshot() {
-        return {Doc().m_Board.m_bbBlack, Doc().m_Board.m_bbWhite, Doc().m_nCurrent, Doc().m_nLast,
-                Doc().m_nState, Doc().m_nTurn, Doc().GetRecordText()};
+        return {Doc().m_Board.m_bbBlack, Doc().m_Board.m_bbWhite, Doc().m_nCurrent,
+                Doc().m_nLast,           Doc().m_nState,          Doc().m_nTurn,
+                Doc().GetRecordText()};
     }
     void ClickRow(int row) {
         QListWidgetItem* item = List().item(row);
@@ -136,7 +137,8 @@ TEST_F(AnalysisWindowTest, MoveListAndGraphOfAGameWithAPass) {
     EXPECT_EQ(List().item(30)->text().left(7), QStringLiteral("30 ● d1"));
     EXPECT_EQ(List().currentRow(), 30);
     // Beside each move the value of the position it led to.
-    EXPECT_TRUE(List().item(0)->text().endsWith(QStringLiteral("-6"))) << List().item(0)->text().toStdString();
+    EXPECT_TRUE(List().item(0)->text().endsWith(QStringLiteral("-6")))
+        << List().item(0)->text().toStdString();
     EXPECT_TRUE(List().item(4)->text().endsWith(QStringLiteral("  "))) << "no value at 5";
     EXPECT_TRUE(List().item(25)->text().endsWith(QStringLiteral("勝")));
     EXPECT_TRUE(List().item(26)->text().endsWith(QStringLiteral("+6")));
@@ -184,7 +186,8 @@ TEST_F(AnalysisWindowTest, ClickingAMoveGoesThere) {
     EXPECT_EQ(Doc().m_nCurrent, 18);
     EXPECT_TRUE(WaitFor([&] { return List().currentRow() == RowOfMove(18); }, 2000));
     Frame().m_pFirst->trigger();
-    EXPECT_TRUE(WaitFor([&] { return List().currentRow() == -1; }, 2000)) << "the start has no move";
+    EXPECT_TRUE(WaitFor([&] { return List().currentRow() == -1; }, 2000))
+        << "the start has no move";
 }
 
 // "棋譜解析" stopped half way leaves the game as it was and keeps the
@@ -279,10 +282,10 @@ TEST_F(AnalysisWindowTest, AnalysisMarksTheMistakes) {
         EXPECT_EQ(text.contains(QStringLiteral("悪手")), mistake) << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("-%1").arg(loss)), loss > 0) << text.toStdString();
         mistakes += mistake;
-        const bool marked = std::any_of(data.m_Mistakes.begin(), data.m_Mistakes.end(),
-                                        [&](const SGraphData::Mistake& m) {
-                                            return m.m_nPosition == e.m_nPosition && m.m_nLoss == loss;
-                                        });
+        const bool marked = std::any_of(
+            data.m_Mistakes.begin(), data.m_Mistakes.end(), [&](const SGraphData::Mistake& m) {
+                return m.m_nPosition == e.m_nPosition && m.m_nLoss == loss;
+            });
         EXPECT_EQ(marked, mistake) << row;
     }
     EXPECT_GT(mistakes, 0);

@@ -6,13 +6,13 @@
 #include "engine/RevEngine.h"
 #include "platform/SettingsStore.h"
 #include "records/PelmoraDoc.h"
+#include "records/PelmoraSettings.h"
 #include "results/ScoreTable.h"
 #include "ui/DialogConfig.h"
 #include "ui/DialogNewGame.h"
 #include "ui/DialogScore.h"
 #include "ui/FileTypeRegistrar.h"
 #include "ui/InfoWindow.h"
-#include "records/PelmoraSettings.h"
 #include "ui/QtMessageHandler.h"
 #include "ui/QtSettingsStore.h"
 #include "ui/StatusText.h"
@@ -137,9 +137,7 @@ class SettingsTest : public ::testing::Test {
         m_pStore = std::make_unique<CQtSettingsStore>(m_Dir.filePath("s.ini"));
         SetMessageHandler(&m_Boxes);
     }
-    void TearDown() override {
-        SetMessageHandler(nullptr);
-    }
+    void TearDown() override { SetMessageHandler(nullptr); }
     QTemporaryDir m_Dir;
     std::unique_ptr<CQtSettingsStore> m_pStore;
     CRecordingMessageHandler m_Boxes;

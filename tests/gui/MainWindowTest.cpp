@@ -332,7 +332,8 @@ TEST_F(MainWindowTest, FlipAnimationHoldsReportsAndClicksUntilItEnds) {
     auto resultLines = [&] {
         const std::string& text = View().m_pOutput->m_strText;
         int n = 0;
-        for (size_t at = text.find("推奨手:"); at != std::string::npos; at = text.find("推奨手:", at + 1))
+        for (size_t at = text.find("推奨手:"); at != std::string::npos;
+             at = text.find("推奨手:", at + 1))
             n++;
         return n;
     };

@@ -32,8 +32,7 @@ inline const std::string kCliUnset(1, '\0');
 inline std::string ReadOptions(const std::vector<std::string>& args,
                                const std::vector<CliOption>& options,
                                std::vector<std::string>* plain = nullptr,
-                               std::string* wrong = nullptr)
-{
+                               std::string* wrong = nullptr) {
     auto fail = [wrong](const std::string& word, const std::string& problem) {
         if (wrong)
             *wrong = word;
@@ -79,8 +78,7 @@ inline std::string ReadOptions(const std::vector<std::string>& args,
 
 // Reads text as a whole decimal number from low to high into out; false (out
 // untouched) for an empty word, trailing characters or a number out of range.
-inline bool ParseIntArg(const std::string& text, long low, long high, int& out)
-{
+inline bool ParseIntArg(const std::string& text, long low, long high, int& out) {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || value < low || value > high)

@@ -9,7 +9,7 @@
 using CliFunction = int (*)(const std::vector<std::string>& args);
 
 class CCliCommand {
-public:
+  public:
     CCliCommand(const char* name, const char* usage, CliFunction function);
     static const CCliCommand* Find(const std::string& name);
     static const std::vector<const CCliCommand*>& All();

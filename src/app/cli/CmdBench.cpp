@@ -60,7 +60,8 @@ int RunBenchSolve(const std::vector<std::string>& args) {
     int64_t totalNodes = 0;
     double totalSeconds = 0, totalCpu = 0, totalReference = 0;
     int solved = 0, wrong = 0, slow = 0;
-    std::printf("  #  empty  move  value  check          nodes   seconds       cpu   Mnodes/s  ref s  ratio\n");
+    std::printf("  #  empty  move  value  check          nodes   seconds       cpu   Mnodes/s  ref "
+                "s  ratio\n");
     std::string line;
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -115,9 +116,8 @@ int RunBenchSolve(const std::vector<std::string>& args) {
         std::printf("%3s  %5d  %-4s  %+5d  %-10s %12lld  %8.3f  %8.3f  %9.1f  %5.3f  %5.2f\n",
                     f[0].c_str(), 61 - board.m_nMoveNo, SquareName(r.m_nMove).c_str(), mine,
                     check.c_str(), static_cast<long long>(r.m_nNodes), r.m_dSeconds,
-                    r.m_dCpuSeconds,
-                    r.m_dCpuSeconds > 0 ? r.m_nNodes / r.m_dCpuSeconds / 1e6 : 0.0, reference,
-                    ratio);
+                    r.m_dCpuSeconds, r.m_dCpuSeconds > 0 ? r.m_nNodes / r.m_dCpuSeconds / 1e6 : 0.0,
+                    reference, ratio);
         std::fflush(stdout);
         totalNodes += r.m_nNodes;
         totalSeconds += r.m_dSeconds;

@@ -67,11 +67,14 @@ bool ParseSeed(const std::string& text, uint64_t& out) {
 static int RunCorpus(const std::vector<std::string>& args) {
     std::string levelText = "6", pliesText = "8", gamesText, firstText = "0", jobsText = "2",
                 seedText = "1", openingsPath, outPath;
-    const std::string optionError = ReadOptions(
-        args, {{"--level", &levelText},         {"--random-plies", &pliesText},
-               {"--games", &gamesText},         {"--first-game", &firstText},
-               {"--jobs", &jobsText},           {"--seed", &seedText},
-               {"--openings-file", &openingsPath}, {"--out", &outPath}});
+    const std::string optionError = ReadOptions(args, {{"--level", &levelText},
+                                                       {"--random-plies", &pliesText},
+                                                       {"--games", &gamesText},
+                                                       {"--first-game", &firstText},
+                                                       {"--jobs", &jobsText},
+                                                       {"--seed", &seedText},
+                                                       {"--openings-file", &openingsPath},
+                                                       {"--out", &outPath}});
     if (!optionError.empty())
         return Fail(optionError);
     if (gamesText.empty() || outPath.empty())

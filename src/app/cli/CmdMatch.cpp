@@ -55,13 +55,12 @@ std::string Describe(const SMatchPlayer& player) {
 
 static int RunMatch(const std::vector<std::string>& args) {
     std::string textA, textB, path, countText = "", jobsText = "2", clockText = "";
-    const std::string optionError =
-        ReadOptions(args, {{"--a", &textA},
-                           {"--b", &textB},
-                           {"--openings", &path},
-                           {"--count", &countText},
-                           {"--jobs", &jobsText},
-                           {"--clock-minutes", &clockText}});
+    const std::string optionError = ReadOptions(args, {{"--a", &textA},
+                                                       {"--b", &textB},
+                                                       {"--openings", &path},
+                                                       {"--count", &countText},
+                                                       {"--jobs", &jobsText},
+                                                       {"--clock-minutes", &clockText}});
     if (!optionError.empty())
         return Fail(optionError);
     if (textA.empty() || textB.empty() || path.empty())

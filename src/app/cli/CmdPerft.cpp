@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-static int RunPerft(const std::vector<std::string> &args) {
+static int RunPerft(const std::vector<std::string>& args) {
     if (args.size() != 1) {
         std::fprintf(stderr, "usage: pelmora-cli perft N\n");
         return 2;

@@ -28,25 +28,27 @@ const char kUsage[] =
     "think [--level N] [--exact | --winloss] [--all-moves] [--book-mode M] [--random] "
     "(--record F5d6C3... | --board BOARD SIDE)";
 
-int Usage(const char* problem)
-{
+int Usage(const char* problem) {
     std::fprintf(stderr, "pelmora-cli think: %s\nusage: pelmora-cli %s\n", problem, kUsage);
     return 2;
 }
 
-std::string Describe(int value)
-{
+std::string Describe(int value) {
     switch (value) {
-    case EVAL_UNKNOWN: return "not evaluated";
-    case EVAL_NOT_BETTER: return "no better than the best before it";
-    case EVAL_ONLY_MOVE: return "only move";
-    case EVAL_NOT_IN_BOOK: return "not in the book";
-    default: return std::to_string(value);
+    case EVAL_UNKNOWN:
+        return "not evaluated";
+    case EVAL_NOT_BETTER:
+        return "no better than the best before it";
+    case EVAL_ONLY_MOVE:
+        return "only move";
+    case EVAL_NOT_IN_BOOK:
+        return "not in the book";
+    default:
+        return std::to_string(value);
     }
 }
 
-int RunThink(const std::vector<std::string>& args)
-{
+int RunThink(const std::vector<std::string>& args) {
     int level = 9, bookMode = 2;
     std::string levelText = kCliUnset, bookModeText = kCliUnset, record = kCliUnset;
     std::string exactText, winLossText, allMovesText, randomText;
@@ -62,8 +64,7 @@ int RunThink(const std::vector<std::string>& args)
                                                  {"--record", &record},
                                                  {"--board", boardWords, 2}},
                                                 nullptr, &wrong);
-    if (wrong == "--level" ||
-        (levelText != kCliUnset && !ParseIntArg(levelText, 1, 11, level)))
+    if (wrong == "--level" || (levelText != kCliUnset && !ParseIntArg(levelText, 1, 11, level)))
         return Usage("--level takes 1 to 11");
     if (wrong == "--book-mode" ||
         (bookModeText != kCliUnset && !ParseIntArg(bookModeText, 0, 5, bookMode)))
@@ -91,21 +92,23 @@ int RunThink(const std::vector<std::string>& args)
     if (haveRecord) {
         CPelmoraDoc doc;
         if (!doc.PasteRecord(record))
-            return 1;  // the message went to standard error
+            return 1; // the message went to standard error
         board = doc.m_Board;
         colour = doc.m_nTurn;
         doc.GetMoveList(moveLine);
         pMoveLine = moveLine;
     } else {
         if (!ParseBoardText(boardText, board))
-            return Usage("BOARD is 64 cells a1...h8 of X x * b B (black), O o w W (white), - . (empty), "
-                         "at least 4 discs");
+            return Usage(
+                "BOARD is 64 cells a1...h8 of X x * b B (black), O o w W (white), - . (empty), "
+                "at least 4 discs");
         colour = ParseSideText(sideText);
         if (colour == EMPTY)
             return Usage("SIDE is X x * b B (black) or O o w W (white)");
     }
     if (!board.HasMove(colour)) {
-        std::fprintf(stderr, "pelmora-cli think: %s has no legal move%s\n", colour == BLACK ? "black" : "white",
+        std::fprintf(stderr, "pelmora-cli think: %s has no legal move%s\n",
+                     colour == BLACK ? "black" : "white",
                      board.HasMove(Opponent(colour)) ? " (it must pass)" : " (the game is over)");
         return 1;
     }
@@ -132,10 +135,11 @@ int RunThink(const std::vector<std::string>& args)
         PostedMessage msg;
         if (!queue.GetMessage(msg, 200)) {
             if (!engine.m_bBusy && queue.Size() == 0)
-                break;  // ended without a move
+                break; // ended without a move
             continue;
         }
-        if (msg.m_nMessage == WM_ENGINE_RESULT && engine.IsCurrent(EngineMessageSerial(msg.m_lParam))) {
+        if (msg.m_nMessage == WM_ENGINE_RESULT &&
+            engine.IsCurrent(EngineMessageSerial(msg.m_lParam))) {
             square = EngineMessageValue(msg.m_lParam);
             break;
         }
@@ -148,7 +152,9 @@ int RunThink(const std::vector<std::string>& args)
     }
 
     int winner = engine.m_bBlackWin ? 1 : engine.m_bWhiteWin ? 2 : 0;
-    std::fputs(CEngineDriver::FormatResultLine(engine, square, seconds, board.m_nMoveNo, winner).c_str(), stdout);
+    std::fputs(
+        CEngineDriver::FormatResultLine(engine, square, seconds, board.m_nMoveNo, winner).c_str(),
+        stdout);
     int moves[64];
     int n = board.ListMoves(moves, colour, -1, -1);
     std::vector<bool> legal(64, false);
@@ -160,6 +166,6 @@ int RunThink(const std::vector<std::string>& args)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 static CCliCommand g_Think("think", kUsage, RunThink);

@@ -8,46 +8,39 @@
 #include <new>
 
 namespace {
-std::vector<const CCliCommand*>& Registry()
-{
+std::vector<const CCliCommand*>& Registry() {
     static std::vector<const CCliCommand*> commands;
     return commands;
 }
 } // namespace
 
 CCliCommand::CCliCommand(const char* name, const char* usage, CliFunction function)
-    : m_pName(name), m_pUsage(usage), m_pFunction(function)
-{
+    : m_pName(name), m_pUsage(usage), m_pFunction(function) {
     Registry().push_back(this);
 }
 
-const CCliCommand* CCliCommand::Find(const std::string& name)
-{
+const CCliCommand* CCliCommand::Find(const std::string& name) {
     for (const CCliCommand* command : Registry())
         if (name == command->m_pName)
             return command;
     return nullptr;
 }
 
-const std::vector<const CCliCommand*>& CCliCommand::All()
-{
-    std::sort(Registry().begin(), Registry().end(),
-              [](const CCliCommand* a, const CCliCommand* b) {
-                  return std::string(a->m_pName) < b->m_pName;
-              });
+const std::vector<const CCliCommand*>& CCliCommand::All() {
+    std::sort(Registry().begin(), Registry().end(), [](const CCliCommand* a, const CCliCommand* b) {
+        return std::string(a->m_pName) < b->m_pName;
+    });
     return Registry();
 }
 
-static int Usage()
-{
+static int Usage() {
     std::fprintf(stderr, "usage: pelmora-cli COMMAND [ARGS...]\ncommands:\n");
     for (const CCliCommand* command : CCliCommand::All())
         std::fprintf(stderr, "  %s\n", command->m_pUsage);
     return 2;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // Message boxes print to standard error (the default handler).
     if (argc < 2)
         return Usage();
