@@ -121,16 +121,25 @@ void CRevBoard::SetCells(const int8_t* cells) {
     assert(IsConsistent());
 }
 
-void CRevBoard::SyncBits() {
-    uint64_t black = 0, white = 0;
+namespace {
+// The bitboards of 64 cells; false when a cell holds no colour.
+bool CellBits(const int8_t* cells, uint64_t& black, uint64_t& white) {
+    black = white = 0;
+    bool valid = true;
     for (int s = 0; s < 64; s++) {
-        if (m_cCell[s] == BLACK)
+        if (cells[s] == BLACK)
             black |= Bit(s);
-        else if (m_cCell[s] == WHITE)
+        else if (cells[s] == WHITE)
             white |= Bit(s);
+        else if (cells[s] != EMPTY)
+            valid = false;
     }
-    m_bbBlack = black;
-    m_bbWhite = white;
+    return valid;
+}
+} // namespace
+
+void CRevBoard::SyncBits() {
+    CellBits(m_cCell, m_bbBlack, m_bbWhite);
 }
 
 uint64_t CRevBoard::FlipMask(int s, int c) const {
@@ -145,15 +154,9 @@ int CRevBoard::CanPut(int s, int c) const {
 }
 
 bool CRevBoard::IsConsistent() const {
-    uint64_t black = 0, white = 0;
-    for (int s = 0; s < 64; s++) {
-        if (m_cCell[s] == BLACK)
-            black |= Bit(s);
-        else if (m_cCell[s] == WHITE)
-            white |= Bit(s);
-        else if (m_cCell[s] != EMPTY)
-            return false;
-    }
+    uint64_t black, white;
+    if (!CellBits(m_cCell, black, white))
+        return false;
     if (black != m_bbBlack || white != m_bbWhite || PopCount(black) != m_nBlack ||
         PopCount(white) != m_nWhite || m_nMoveNo != m_nBlack + m_nWhite - 3)
         return false;
