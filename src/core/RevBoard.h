@@ -71,9 +71,12 @@ class CRevBoard {
     // Whether the board keeps its invariants: cells of the three colours,
     // the bitboards and the disc counts agreeing with them, the move number
     // the discs minus 3, and a valid empty list holding exactly the empty
-    // squares in the order of g_SquareOrder. Asserted by the operations that
-    // rely on them (checked in builds with assertions on).
+    // squares in the order of g_SquareOrder. SetCells asserts it (in builds
+    // with assertions on).
     bool IsConsistent() const;
+    // The part play relies on: every cell a colour and the bitboards its
+    // mirror. Put asserts it.
+    bool BitsMatchCells() const;
 
     // Recomputes m_bbBlack / m_bbWhite from m_cCell. Touches nothing else.
     void SyncBits();

@@ -872,21 +872,23 @@ TEST(RevBoard, IsConsistentRefusesEachBrokenInvariant) {
         taken++;
     const struct {
         const char* name;
+        bool bitsStillMatch; // only the bookkeeping is broken
         void (*breakIt)(CRevBoard&, int taken);
     } cases[] = {
-        {"cell of no colour", [](CRevBoard& b, int t) { b.m_cCell[t] = 3; }},
-        {"cell without its bit",
+        {"cell of no colour", false, [](CRevBoard& b, int t) { b.m_cCell[t] = 3; }},
+        {"cell without its bit", false,
          [](CRevBoard& b, int t) { b.m_cCell[t] = Opponent(b.m_cCell[t]); }},
-        {"black count", [](CRevBoard& b, int) { b.m_nBlack++; }},
-        {"white bitboard", [](CRevBoard& b, int) { b.m_bbWhite ^= 1; }},
-        {"move number", [](CRevBoard& b, int) { b.m_nMoveNo--; }},
-        {"empty list short", [](CRevBoard& b, int) { b.m_cEmpty[0] = 255; }},
-        {"empty list with a taken square",
+        {"black count", true, [](CRevBoard& b, int) { b.m_nBlack++; }},
+        {"white bitboard", false, [](CRevBoard& b, int) { b.m_bbWhite ^= 1; }},
+        {"move number", true, [](CRevBoard& b, int) { b.m_nMoveNo--; }},
+        {"empty list short", true, [](CRevBoard& b, int) { b.m_cEmpty[0] = 255; }},
+        {"empty list with a taken square", true,
          [](CRevBoard& b, int t) { b.m_cEmpty[0] = static_cast<uint8_t>(t); }},
     };
     for (const auto& c : cases) {
         CRevBoard b = played;
         c.breakIt(b, taken);
         EXPECT_FALSE(b.IsConsistent()) << c.name;
+        EXPECT_EQ(b.BitsMatchCells(), c.bitsStillMatch) << c.name;
     }
 }
