@@ -169,14 +169,8 @@ void CRevEngine::Report(int percent) {
 
 void CRevEngine::PublishReport() {
     std::lock_guard<std::mutex> lock(m_ReportLock);
+    static_cast<SEngineStats&>(m_Report) = GetStats();
     m_Report.m_nSerial = m_nRunSerial;
-    m_Report.m_nCurValue = m_nCurValue;
-    m_Report.m_nCurBest = m_nCurBest;
-    m_Report.m_nCurMove = m_nCurMove;
-    m_Report.m_nCurDepth = m_nCurDepth;
-    m_Report.m_nLeaf = m_nLeaf;
-    m_Report.m_nTempLeaf = m_nTempLeaf;
-    m_Report.m_nNode = m_nNode;
     m_Report.m_bWinLoss = m_bWinLoss;
     m_Report.m_nTableCount = m_Hash.m_nCount;
     m_Report.m_nTableSize = m_Hash.m_nSize;

@@ -76,6 +76,18 @@ inline int EngineMessageValue(intptr_t lParam) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(lParam)));
 }
 
+// The counters and running figures of a decision, as the progress reports
+// publish them.
+struct SEngineStats {
+    int64_t m_nLeaf = 0;     // leaves of the final iteration
+    int64_t m_nTempLeaf = 0; // leaves of the earlier iterations
+    int64_t m_nNode = 0;     // interior nodes of the final iteration
+    int32_t m_nCurValue = 0; // running value of the root
+    int32_t m_nCurBest = -1; // best root move so far, -1 none
+    int32_t m_nCurMove = -1; // root move searched last
+    int32_t m_nCurDepth = 0; // depth of the iteration
+};
+
 // What the window thread may know of a search while the worker runs: the
 // progress figures, the counters, the root move values and the table's fill.
 // The worker keeps its working fields in CRevEngine (plain, for the speed of
@@ -84,15 +96,8 @@ inline int EngineMessageValue(intptr_t lParam) {
 // the window a copy. The other fields of the engine are the worker's while a
 // search runs: another thread reads them only after Stop, or once the
 // search's result message has arrived.
-struct SEngineReport {
-    uint32_t m_nSerial = 0;  // search the figures belong to; 0 before any
-    int32_t m_nCurValue = 0; // running value of the root
-    int32_t m_nCurBest = -1; // best root move so far, -1 none
-    int32_t m_nCurMove = -1; // root move searched last
-    int32_t m_nCurDepth = 0; // depth of the iteration
-    int64_t m_nLeaf = 0;     // the counters of CRevEngine
-    int64_t m_nTempLeaf = 0;
-    int64_t m_nNode = 0;
+struct SEngineReport : SEngineStats {
+    uint32_t m_nSerial = 0;    // search the figures belong to; 0 before any
     int32_t m_bWinLoss = 0;    // the move values come from a win/loss solve
     int32_t m_nTableCount = 0; // entries of the transposition table ...
     int32_t m_nTableSize = 0;  // ... and its size
@@ -150,18 +155,6 @@ struct SEngineResult {
         for (int32_t& value : m_nMoveEval)
             value = EVAL_UNKNOWN;
     }
-};
-
-// The counters and running figures of a decision, as the progress reports
-// publish them.
-struct SEngineStats {
-    int64_t m_nLeaf = 0;     // leaves of the final iteration
-    int64_t m_nTempLeaf = 0; // leaves of the earlier iterations
-    int64_t m_nNode = 0;     // interior nodes of the final iteration
-    int32_t m_nCurValue = 0; // running value of the root
-    int32_t m_nCurBest = -1; // best root move so far, -1 none
-    int32_t m_nCurMove = -1; // root move searched last
-    int32_t m_nCurDepth = 0; // depth of the iteration
 };
 
 // Move numbers that shape the midgame search's nodes: while solving, the
@@ -224,7 +217,6 @@ class CRevEngine : public SEngineResult, public SEngineStats {
     int Think(const SEngineRequest& request);
     // The request of the running or last decision.
     const SEngineRequest& GetRequest() const { return m_Request; }
-    const SEngineResult& GetResult() const { return *this; }
     const SEngineStats& GetStats() const { return *this; }
     // a moved on m into board; v is the caller's running value, b its bound.
     int Search(CRevBoard& board, int a, int m, int v, int b, int depth, int final);
