@@ -2,11 +2,6 @@
 
 #include <cstdlib>
 
-namespace {
-CMemorySettingsStore g_DefaultStore;
-ISettingsStore* g_pStore = &g_DefaultStore;
-} // namespace
-
 int CMemorySettingsStore::GetInt(const std::string& section, const std::string& key,
                                  int defaultValue) {
     auto it = m_Values.find(section + "/" + key);
@@ -32,12 +27,4 @@ bool CMemorySettingsStore::WriteString(const std::string& section, const std::st
                                        const std::string& value) {
     m_Values[section + "/" + key] = value;
     return true;
-}
-
-ISettingsStore& GetSettingsStore() {
-    return *g_pStore;
-}
-
-void SetSettingsStore(ISettingsStore* store) {
-    g_pStore = store ? store : &g_DefaultStore;
 }

@@ -1,5 +1,6 @@
-// The per-user settings: integer values in named sections. The window
-// installs a store over QSettings; the default keeps values in memory.
+// The per-user settings: integer and text values in named sections. The
+// application keeps a store over QSettings and hands it to whoever reads or
+// writes settings; CMemorySettingsStore keeps values in memory (tests, tools).
 #pragma once
 
 #include <map>
@@ -28,6 +29,3 @@ class CMemorySettingsStore : public ISettingsStore {
   private:
     std::map<std::string, std::string> m_Values; // "section/key" -> value
 };
-
-ISettingsStore& GetSettingsStore();
-void SetSettingsStore(ISettingsStore* store); // nullptr restores the in-memory default

@@ -10,7 +10,6 @@
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramDir.h"
-#include "platform/SettingsStore.h"
 #include "records/DocumentHost.h"
 #include "records/PelmoraSettings.h"
 #include "records/RecordFile.h"
@@ -49,7 +48,8 @@ std::string Extension(const std::string& path) {
 
 } // namespace
 
-CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentHost* host)
+CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentHost* host,
+                         const CPelmoraSettings& settings)
     : m_strTitle("Pelmora"), m_strVersion(PELMORA_VERSION), m_nCurrent(0), m_nLast(0),
       m_bShowEval(0), m_nState(STATE_END), m_bGameOver(0), m_nTurn(1), m_nBlack(2), m_nWhite(2),
       m_dBlackTime(0), m_dWhiteTime(0), m_nMode(MODE_YOU_BLACK), m_nBlackLevel(1), m_nWhiteLevel(1),
@@ -66,9 +66,6 @@ CPelmoraDoc::CPelmoraDoc(const std::vector<std::string>& commandLine, IDocumentH
         m_dBlackTimeAt[i] = m_dWhiteTimeAt[i] = 0.0;
     ForgetValues();
 
-    // Settings, in this order.
-    CPelmoraSettings settings;
-    settings.Read(GetSettingsStore());
     m_nLevelR = settings.m_nLevelR;
     m_nRevSpeed = settings.m_nRevSpeed;
     m_bNoCut = settings.m_bNoCut;

@@ -17,6 +17,7 @@
 
 #include "core/RevBoard.h"
 #include "records/GgfFile.h"
+#include "records/PelmoraSettings.h"
 #include "results/ScoreTable.h"
 
 class IDocumentHost;
@@ -60,10 +61,12 @@ class CPelmoraDoc {
     CScoreTable m_Results; // the user's results against the computer
     std::string m_strDir;  // the program's directory, ending in '/'
 
-    // Reads the settings, opens the study dialog when the command-line words
-    // after the program name are exactly {"-book"}, and reads the results log.
+    // Takes the user's settings, opens the study dialog when the command-line
+    // words after the program name are exactly {"-book"}, and reads the
+    // results log.
     explicit CPelmoraDoc(const std::vector<std::string>& commandLine = {},
-                         IDocumentHost* host = nullptr);
+                         IDocumentHost* host = nullptr,
+                         const CPelmoraSettings& settings = CPelmoraSettings());
 
     void SetHost(IDocumentHost* host) { m_pHost = host; }
 

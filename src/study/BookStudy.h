@@ -71,11 +71,9 @@ class CBookStudy {
     bool RegisterPerf(const std::string& path); // "PERF登録"
     // "TEST": shows the two times in message boxes and hands them back.
     void RunBoardBenchmark(double* pPutSeconds = nullptr, double* pUndoSeconds = nullptr);
-    // "回帰分析ﾌｧｲﾙ作成" and "回帰分析", in the statistics directory (GetStatDir)
-    // or in dir.
-    bool MakeRegressionFiles(const std::string& inputPath);
+    // "回帰分析ﾌｧｲﾙ作成" and "回帰分析", in the statistics directory dir
+    // (StatDir.h: the caller takes it from the settings or a switch).
     bool MakeRegressionFiles(const std::string& inputPath, const std::string& dir);
-    bool RunRegression();
     bool RunRegression(const std::string& dir);
     // "終盤性能計測" (mode 2) and "中盤性能計測" (mode 3). Answers whether the
     // run started; it then goes on with each result report.

@@ -39,15 +39,6 @@ bool WriteObservation(FILE* file, const double* terms, int count, int margin) {
 
 } // namespace
 
-bool CBookStudy::MakeRegressionFiles(const std::string& inputPath) {
-    if (inputPath.empty())
-        return false;
-    const std::string dir = GetStatDir();
-    if (dir.empty())
-        return false;
-    return MakeRegressionFiles(inputPath, dir);
-}
-
 bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::string& dir) {
     if (inputPath.empty())
         return false;
@@ -118,13 +109,6 @@ bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::st
     }
     PmMessageBox("統計データファイル作成終了", MB_OK | MB_ICONINFORMATION);
     return true;
-}
-
-bool CBookStudy::RunRegression() {
-    const std::string dir = GetStatDir();
-    if (dir.empty())
-        return false;
-    return RunRegression(dir);
 }
 
 bool CBookStudy::RunRegression(const std::string& dir) {

@@ -20,7 +20,10 @@ std::string PrepareStatDir(const std::string& dir) {
     return path;
 }
 
-std::string GetStatDir() {
-    return PrepareStatDir(
-        GetSettingsStore().GetString("Settings", "StatDir", GetProgramDir() + "stat"));
+std::string GetStatDir(ISettingsStore& store) {
+    return PrepareStatDir(store.GetString("Settings", "StatDir", GetProgramDir() + "stat"));
+}
+
+std::string GetDefaultStatDir() {
+    return PrepareStatDir(GetProgramDir() + "stat");
 }

@@ -6,9 +6,14 @@
 
 #include <string>
 
-// The directory from the settings, ending in '/', created when missing.
-// Answers an empty string after the message "%sが作成できません。" when it
-// cannot be created.
-std::string GetStatDir();
+class ISettingsStore;
+
+// The directory from the settings in store, ending in '/', created when
+// missing. Answers an empty string after the message "%sが作成できません。"
+// when it cannot be created.
+std::string GetStatDir(ISettingsStore& store);
+// The directory when no setting names one: stat/ beside the executable
+// (prepared like GetStatDir).
+std::string GetDefaultStatDir();
 // The same for a given directory (ensures the trailing '/').
 std::string PrepareStatDir(const std::string& dir);

@@ -3,6 +3,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/MessageBox.h"
 #include "study/BookStudy.h"
+#include "training/StatDir.h"
 #include "ui/EngineBridge.h"
 
 #include <QGridLayout>
@@ -16,8 +17,10 @@ QString Text(const std::string& s) {
 }
 } // namespace
 
-CDialogStudy::CDialogStudy(const std::string& logPath, IFileDialogs& files, QWidget* parent)
-    : QDialog(parent), m_pBridge(std::make_unique<CEngineBridge>()), m_Files(files) {
+CDialogStudy::CDialogStudy(const std::string& logPath, IFileDialogs& files, ISettingsStore& store,
+                           QWidget* parent)
+    : QDialog(parent), m_pBridge(std::make_unique<CEngineBridge>()), m_Files(files),
+      m_Store(store) {
     setWindowTitle(QStringLiteral("PM"));
     m_pStudy = std::make_unique<CBookStudy>(this, m_pBridge.get());
     m_pStudy->m_strRecordFile = logPath;
@@ -85,9 +88,17 @@ CDialogStudy::CDialogStudy(const std::string& logPath, IFileDialogs& files, QWid
     connect(regFiles, &QPushButton::clicked, this, [this, &s]() {
         const std::string path = m_Files.GetOpenFileName("回帰分析ﾌｧｲﾙ作成", "すべてのファイル(*)");
         if (!path.empty())
-            s.MakeRegressionFiles(path);
+            if (path.empty())
+                return;
+        const std::string dir = GetStatDir(m_Store);
+        if (!dir.empty())
+            s.MakeRegressionFiles(path, dir);
     });
-    connect(regression, &QPushButton::clicked, this, [&s]() { s.RunRegression(); });
+    connect(regression, &QPushButton::clicked, this, [this, &s]() {
+        const std::string dir = GetStatDir(m_Store);
+        if (!dir.empty())
+            s.RunRegression(dir);
+    });
     connect(endTest, &QPushButton::clicked, this,
             [&s]() { s.RunPerformanceTest(CBookStudy::RUN_END_TEST); });
     connect(midTest, &QPushButton::clicked, this,

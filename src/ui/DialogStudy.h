@@ -14,6 +14,7 @@
 class CBookStudy;
 class CEngineBridge;
 class IFileDialogs;
+class ISettingsStore;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,7 +22,9 @@ class QPushButton;
 class CDialogStudy : public QDialog, public IStudyView {
     Q_OBJECT
   public:
-    CDialogStudy(const std::string& logPath, IFileDialogs& files, QWidget* parent = nullptr);
+    // The statistics directory is read from store when a regression button is pressed.
+    CDialogStudy(const std::string& logPath, IFileDialogs& files, ISettingsStore& store,
+                 QWidget* parent = nullptr);
     ~CDialogStudy() override;
 
     CBookStudy& Study() { return *m_pStudy; }
@@ -46,6 +49,7 @@ class CDialogStudy : public QDialog, public IStudyView {
     std::unique_ptr<CEngineBridge> m_pBridge;
     std::unique_ptr<CBookStudy> m_pStudy;
     IFileDialogs& m_Files;
+    ISettingsStore& m_Store;
     QLabel* m_pGame;
     QLabel* m_pTime;
     QLabel* m_pProgress;

@@ -31,16 +31,14 @@ CPelmoraApp::~CPelmoraApp() {
     m_pFrame.reset();
     if (m_bHandlerInstalled)
         SetMessageHandler(nullptr);
-    SetSettingsStore(nullptr);
 }
 
 void CPelmoraApp::OpenStudyDialog(const std::string& logPath) {
-    CDialogStudy dialog(logPath, *m_pFiles);
+    CDialogStudy dialog(logPath, *m_pFiles, *m_pStore);
     dialog.exec();
 }
 
 bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes) {
-    SetSettingsStore(m_pStore.get());
     if (installMessageBoxes) {
         SetMessageHandler(m_pHandler.get());
         m_bHandlerInstalled = true;
@@ -49,7 +47,9 @@ bool CPelmoraApp::Start(const QStringList& args, bool installMessageBoxes) {
     std::vector<std::string> words;
     for (const QString& arg : args)
         words.push_back(arg.toStdString());
-    m_pDoc = std::make_unique<CPelmoraDoc>(words, this);
+    CPelmoraSettings settings;
+    settings.Read(*m_pStore);
+    m_pDoc = std::make_unique<CPelmoraDoc>(words, this, settings);
     m_pFrame = std::make_unique<CMainFrame>(*m_pDoc, *m_pClipboard, *m_pFiles, *m_pStore);
     CPelmoraView* view = m_pFrame->View();
     m_pDoc->SetHost(view);

@@ -54,10 +54,14 @@ class PelmoraDocTest : public ::testing::Test {
         m_strDir = MakeTempDir("pelmora_doc_");
         ASSERT_FALSE(m_strDir.empty());
         SetProgramDir(m_strDir);
-        SetSettingsStore(&m_Store);
+    }
+    // The user's settings as the program reads them from the store.
+    CPelmoraSettings Settings() {
+        CPelmoraSettings settings;
+        settings.Read(m_Store);
+        return settings;
     }
     void TearDown() override {
-        SetSettingsStore(nullptr);
         SetProgramDir("");
         RemoveTempDir(m_strDir);
     }
@@ -87,7 +91,7 @@ TEST_F(PelmoraDocTest, ConstructionSetsTheTableValues) {
 
 TEST_F(PelmoraDocTest, SettingsAreReadInOrderWithDefaults) {
     {
-        CPelmoraDoc doc;
+        CPelmoraDoc doc({}, nullptr, Settings());
         EXPECT_EQ(m_Store.m_Reads, (std::vector<std::string>{"Settings/LevelR", "Settings/RevSpeed",
                                                              "Settings/NoCut", "Settings/BookMode",
                                                              "Settings/FirstPut"}));
@@ -103,7 +107,7 @@ TEST_F(PelmoraDocTest, SettingsAreReadInOrderWithDefaults) {
     m_Store.WriteInt("Settings", "BookMode", 4);
     m_Store.WriteInt("Settings", "FirstPut", 0);
     {
-        CPelmoraDoc doc;
+        CPelmoraDoc doc({}, nullptr, Settings());
         EXPECT_EQ(doc.m_nLevelR, 11);
         EXPECT_EQ(doc.m_nRevSpeed, 2);
         EXPECT_EQ(doc.m_bNoCut, 0);
@@ -117,7 +121,7 @@ TEST_F(PelmoraDocTest, SettingsAreReadInOrderWithDefaults) {
     m_Store.WriteInt("Settings", "BookMode", 5);
     m_Store.WriteInt("Settings", "FirstPut", 4);
     {
-        CPelmoraDoc doc;
+        CPelmoraDoc doc({}, nullptr, Settings());
         EXPECT_EQ(doc.m_nLevelR, 5);
         EXPECT_EQ(doc.m_nRevSpeed, 1);
         EXPECT_EQ(doc.m_bNoCut, 1);

@@ -10,8 +10,6 @@ namespace {
 
 class PelmoraSettingsTest : public ::testing::Test {
   protected:
-    void SetUp() override { SetSettingsStore(&m_Store); }
-    void TearDown() override { SetSettingsStore(nullptr); }
     CMemorySettingsStore m_Store;
 };
 
@@ -24,7 +22,9 @@ TEST_F(PelmoraSettingsTest, WrittenValuesReachTheNextDocument) {
     written.m_nFirstPut = 3;
     ASSERT_TRUE(written.Write(m_Store));
 
-    CPelmoraDoc doc;
+    CPelmoraSettings read;
+    read.Read(m_Store);
+    CPelmoraDoc doc({}, nullptr, read);
     EXPECT_EQ(doc.m_nLevelR, 11);
     EXPECT_EQ(doc.m_nRevSpeed, 0);
     EXPECT_EQ(doc.m_bNoCut, 0);

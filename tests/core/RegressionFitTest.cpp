@@ -229,18 +229,16 @@ TEST_F(RegressionFit, RegressionFitsEveryStageAndStopsAtTheFirstFailure) {
 
 TEST_F(RegressionFit, StatDirComesFromTheSettingsAndIsCreated) {
     CMemorySettingsStore store;
-    SetSettingsStore(&store);
     SetProgramDir(m_strDir);
-    EXPECT_EQ(GetStatDir(), m_strDir + "stat/");
+    EXPECT_EQ(GetStatDir(store), m_strDir + "stat/");
     EXPECT_TRUE(std::filesystem::is_directory(m_strDir + "stat"));
     store.WriteString("Settings", "StatDir", m_strDir + "deep/er");
-    EXPECT_EQ(GetStatDir(), m_strDir + "deep/er/");
+    EXPECT_EQ(GetStatDir(store), m_strDir + "deep/er/");
     EXPECT_TRUE(std::filesystem::is_directory(m_strDir + "deep/er"));
     WriteBytes(m_strDir + "file", "x");
     store.WriteString("Settings", "StatDir", m_strDir + "file/sub");
-    EXPECT_EQ(GetStatDir(), "");
+    EXPECT_EQ(GetStatDir(store), "");
     EXPECT_EQ(m_Messages.m_Texts,
               std::vector<std::string>{m_strDir + "file/sub/が作成できません。"});
     SetProgramDir("");
-    SetSettingsStore(nullptr);
 }

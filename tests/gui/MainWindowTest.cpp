@@ -873,6 +873,12 @@ TEST_F(MainWindowTest, SettingsDialogKeepsItsValues) {
     EXPECT_EQ(Doc().m_nRevSpeed, 2);
     ini.sync();
     EXPECT_EQ(ini.value("Settings/RevSpeed").toInt(), 2);
+
+    // The next start of the program reads what was saved.
+    m_pApp = std::make_unique<CPelmoraApp>(m_Dir.filePath("settings.ini"), &m_Files);
+    ASSERT_TRUE(StartGame(MODE_HUMANS));
+    EXPECT_EQ(Doc().m_nRevSpeed, 2);
+    EXPECT_EQ(Doc().m_nLevelR, 11);
 }
 
 TEST_F(MainWindowTest, OutputWindowsShowHideAndCheckTheirCommands) {

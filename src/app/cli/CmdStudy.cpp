@@ -175,14 +175,13 @@ bool RunOne(SStudyCli& cli, const SStudyCommand& c) {
     } else if (command == "write-text") {
         ok = study.WriteTextAll();
     } else if (command == "regression-files") {
-        if (c.m_strStatDir.empty()) {
-            ok = study.MakeRegressionFiles(c.m_strFile);
-        } else {
-            const std::string dir = PrepareStatDir(c.m_strStatDir);
-            ok = !dir.empty() && study.MakeRegressionFiles(c.m_strFile, dir);
-        }
+        const std::string dir =
+            c.m_strStatDir.empty() ? GetDefaultStatDir() : PrepareStatDir(c.m_strStatDir);
+        ok = !c.m_strFile.empty() && !dir.empty() && study.MakeRegressionFiles(c.m_strFile, dir);
     } else if (command == "regression") {
-        ok = c.m_strStatDir.empty() ? study.RunRegression() : study.RunRegression(c.m_strStatDir);
+        const std::string dir =
+            c.m_strStatDir.empty() ? GetDefaultStatDir() : PrepareStatDir(c.m_strStatDir);
+        ok = !dir.empty() && study.RunRegression(dir);
     } else if (command == "endgame-test" || command == "midgame-test") {
         if (c.m_nCount > 0)
             study.m_nTestCount = c.m_nCount;
