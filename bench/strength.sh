@@ -5,6 +5,9 @@
 # usage: bench/strength.sh OUT_DIR PAIR [PAIR...]
 #   PAIR  nodata:L  level L with the shipped data against level L without data
 #         ladder:L  level L against level L-1, both with the shipped data
+#         set:L:DIR level L with the data set in DIR (book.dat, perf.dat and its
+#                   stage-weights.txt, as scripts/build-data.sh makes it with
+#                   SET_DIR) against level L with the shipped data
 #   environment: CLI (default build-data/pelmora-cli), OPENINGS (default
 #   ../shared/openings/xot-200.txt beside the checkout), COUNT (openings per pair, default all
 #   200, so 400 games)
@@ -23,6 +26,10 @@ mkdir -p "$OUT"
 for pair in "$@"; do
     level="${pair#*:}"
     case "$pair" in
+        set:*)
+            dir="${level#*:}" level="${level%%:*}"
+            a="level=$level,data=$dir" b="level=$level" name="l$level-$(basename "$dir")"
+            ;;
         nodata:*) a="level=$level" b="level=$level,nodata" name="l$level-nodata" ;;
         ladder:*) a="level=$level" b="level=$((level - 1))" name="l$level-l$((level - 1))" ;;
         *) echo "strength: unknown pair $pair" >&2; exit 2 ;;

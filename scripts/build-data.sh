@@ -11,6 +11,13 @@
 #               games-book-l6.txt.gz (default ../shared/data beside the checkout)
 # environment: BUILD_DIR (default build-data), the build tree the commands run
 #              in; the script empties its data/perf.dat and data/book.dat.
+#   CORPORA      the corpora (NAME.txt.gz in CORPUS_DIR), in registration order
+#                (default: games-random8-l6 games-random10-l6 games-book-l6)
+#   BOOK_CORPUS  the corpus the book is made of (default games-book-l6)
+#   SET_DIR      when set, the data set goes there instead of the repository:
+#                book.dat, perf.dat and stage-weights.txt (the pattern-mode
+#                fit, as pelmora-cli match reads it with data=SET_DIR), and
+#                nothing in the checkout changes
 #
 # Takes about a minute on one core and about 500 MB of scratch space for the
 # regression data (in a temporary directory, removed at the end). Running it
@@ -24,10 +31,11 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 
 # Registration order matters for the statistics (scores are scaled down past
 # 60,000) and for the order of the book's children: keep it fixed.
-CORPORA="games-random8-l6 games-random10-l6 games-book-l6"
-BOOK_CORPUS="games-book-l6"
+CORPORA="${CORPORA:-games-random8-l6 games-random10-l6 games-book-l6}"
+BOOK_CORPUS="${BOOK_CORPUS:-games-book-l6}"
+SET_DIR="${SET_DIR:-}"
 
-for name in $CORPORA; do
+for name in $CORPORA $BOOK_CORPUS; do
     if [ ! -r "$CORPUS_DIR/$name.txt.gz" ]; then
         echo "build-data: $CORPUS_DIR/$name.txt.gz not found" >&2
         exit 1
@@ -49,6 +57,7 @@ for name in $CORPORA; do
     gzip -dc "$CORPUS_DIR/$name.txt.gz" >"$WORK/$name.txt"
     cat "$WORK/$name.txt" >>"$WORK/all.txt"
 done
+[ -e "$WORK/$BOOK_CORPUS.txt" ] || gzip -dc "$CORPUS_DIR/$BOOK_CORPUS.txt.gz" >"$WORK/$BOOK_CORPUS.txt"
 echo "$(wc -l <"$WORK/all.txt") games"
 
 # Start from empty statistics (ten sections of 0 records) and a book holding
@@ -68,6 +77,17 @@ ARGS+=(book-register "$WORK/$BOOK_CORPUS.txt" save)
 # A new study object, so its engine evaluates with the statistics just saved.
 echo "== 回帰分析ﾌｧｲﾙ作成 over every corpus, 回帰分析"
 "$CLI" study regression-files "$WORK/all.txt" --stat-dir "$WORK/stat" regression --stat-dir "$WORK/stat"
+
+if [ -n "$SET_DIR" ]; then
+    echo "== the data set goes to $SET_DIR"
+    mkdir -p "$SET_DIR"
+    cp "$DATA/perf.dat" "$DATA/book.dat" "$SET_DIR/"
+    cp "$WORK/stat/A_Result.txt" "$SET_DIR/stage-weights.txt"
+    cp "$WORK/stat/B_Result.txt" "$SET_DIR/simple-weights.txt"
+    ls -l "$SET_DIR"
+    echo "== done in $(($(date +%s) - START)) s"
+    exit 0
+fi
 
 echo "== copying the results into the repository"
 cp "$DATA/perf.dat" "$ROOT/data/perf.dat"

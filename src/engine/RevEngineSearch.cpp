@@ -355,8 +355,8 @@ class CChildEvals {
         const int moveNo = Count(nextBlack | nextWhite) - 3;
         alignas(32) int32_t child[CEvalKernel::kIndexWords];
         const double t =
-            kernel.m_pChildPatternEval(m_apTable, g_aStageWeight[StageRow(moveNo)].data(), m_pIndex,
-                                       child, mv, d, f, nextBlack, nextWhite, a, pLegal);
+            kernel.m_pChildPatternEval(m_apTable, e.m_Perf.StageWeights(moveNo), m_pIndex, child,
+                                       mv, d, f, nextBlack, nextWhite, a, pLegal);
         return CRevEval::FinishScore(CRevEval::RoundHalfAway(t), moveNo,
                                      e.GetRequest().m_bRandom != 0);
     }

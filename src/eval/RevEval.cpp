@@ -63,7 +63,7 @@ int CRevEval::EvalPattern(const CRevPerfSet2& perf, const CRevBoard& board, int 
         return -kWinScore;
     if (board.m_nWhite == 0)
         return kWinScore;
-    const double* w = g_aStageWeight[StageRow(board.m_nMoveNo)].data();
+    const double* w = perf.StageWeights(board.m_nMoveNo);
     return RoundHalfAway(CEvalKernel::Get().m_pPatternEval(Tables(perf).m_p, w, board.m_bbBlack,
                                                            board.m_bbWhite, s));
 }
@@ -88,7 +88,7 @@ int CRevEval::EvalPatternBits(const CRevPerfSet2& perf, uint64_t black, uint64_t
         return -kWinScore;
     if (!white)
         return kWinScore;
-    const double* w = g_aStageWeight[StageRow(PopCount(black | white) - 3)].data();
+    const double* w = perf.StageWeights(PopCount(black | white) - 3);
     return RoundHalfAway(CEvalKernel::Get().m_pPatternEval(Tables(perf).m_p, w, black, white, s));
 }
 
@@ -100,7 +100,7 @@ int CRevEval::EvaluateOf(const CRevPerfSet2& perf, uint64_t black, uint64_t whit
     } else if (!white) {
         e = kWinScore;
     } else {
-        const double* w = g_aStageWeight[StageRow(PopCount(black | white) - 3)].data();
+        const double* w = perf.StageWeights(PopCount(black | white) - 3);
         e = RoundHalfAway(CEvalKernel::Get().m_pPatternEvalOf(Tables(perf).m_p, w, black, white, s,
                                                               pIndex, nullptr));
     }
@@ -138,7 +138,7 @@ int CRevEval::EvalDetail(const CRevPerfSet2& perf, const CRevBoard& board, int s
         pTerm[5] = EVAL_TERM_END;
         t = PatternKernel::SimpleSum(f, edge, w);
     } else {
-        const double* w = g_aStageWeight[StageRow(board.m_nMoveNo)].data();
+        const double* w = perf.StageWeights(board.m_nMoveNo);
         double patterns = perf.GetPatternValues(board, w + 4, pTerm + 4);
         pTerm[14] = EVAL_TERM_END;
         t = PatternKernel::FeatureSum(f, w) + patterns;

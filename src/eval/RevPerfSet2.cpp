@@ -1,6 +1,7 @@
 #include "eval/RevPerfSet2.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "eval/PatternIndex.h"
 #include "eval/PatternShape.h"
@@ -12,6 +13,11 @@ CRevPerfSet2::CRevPerfSet2() {
     for (int t = 0; t < PATTERN_TYPES; t++)
         m_aPart[t].Init(t);
     m_strFile = GetProgramDir() + "data/perf.dat";
+}
+
+void CRevPerfSet2::SetStageWeights(std::shared_ptr<const StageWeightTable> table) {
+    m_pOwnStageWeight = std::move(table);
+    m_pStageWeight = m_pOwnStageWeight ? m_pOwnStageWeight.get() : &g_aStageWeight;
 }
 
 bool CRevPerfSet2::Load() {

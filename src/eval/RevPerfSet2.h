@@ -8,10 +8,12 @@
 // bitboards, which must be in step with its cells.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/RevBoard.h"
 #include "eval/RevPartPerf2.h"
+#include "eval/StageWeight.h"
 
 class CRevPerfSet2 {
   public:
@@ -34,6 +36,19 @@ class CRevPerfSet2 {
     // weight x value over all ten types, whatever the sign of the weight.
     double GetPatternValues(const CRevBoard& board, const double* pWeight, double* pValue) const;
 
+    // The stage weight row of move number nMoveNo that the pattern evaluation
+    // uses: the program's (g_aStageWeight) unless the set was given its own.
+    const double* StageWeights(int nMoveNo) const {
+        return (*m_pStageWeight)[StageRow(nMoveNo)].data();
+    }
+    // Gives the set stage weights of its own (a match of two data sets);
+    // nullptr goes back to the program's.
+    void SetStageWeights(std::shared_ptr<const StageWeightTable> table);
+
     CRevPartPerf2 m_aPart[10];
     std::string m_strFile;
+
+  private:
+    const StageWeightTable* m_pStageWeight = &g_aStageWeight;
+    std::shared_ptr<const StageWeightTable> m_pOwnStageWeight;
 };

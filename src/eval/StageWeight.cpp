@@ -1,6 +1,12 @@
 #include "eval/StageWeight.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+
+#include "platform/FileAccess.h"
 
 namespace {
 
@@ -43,6 +49,21 @@ constexpr Anchor<SIMPLE_COLUMNS> g_aSimpleAnchor[] = {
 
 constexpr int LAST_FIT_STAGE = FIT_FIRST_STAGE + FIT_STAGES - 1;
 
+// Over a table whose rows 20-59 hold the fit: the anchors over them (when
+// kept), then the repeated rows.
+template <int N, int A>
+constexpr void FinishTable(std::array<std::array<double, N>, STAGE_ROWS>& table,
+                           const Anchor<N> (&anchor)[A], bool bKeepAnchors) {
+    if (bKeepAnchors)
+        for (const Anchor<N>& row : anchor)
+            for (int c = 0; c < N; c++)
+                table[row.m_nStage][c] = row.m_aWeight[c];
+    for (int m = 0; m < FIT_FIRST_STAGE; m++)
+        table[m] = table[FIT_FIRST_STAGE];
+    for (int m = LAST_FIT_STAGE + 1; m < STAGE_ROWS; m++)
+        table[m] = table[LAST_FIT_STAGE];
+}
+
 // Rows 20-59 from the fit, the anchors over them, then the repeated rows.
 template <int N, int A>
 constexpr std::array<std::array<double, N>, STAGE_ROWS>
@@ -51,13 +72,7 @@ BuildTable(const double (&fit)[FIT_STAGES][N], const Anchor<N> (&anchor)[A]) {
     for (int k = 0; k < FIT_STAGES; k++)
         for (int c = 0; c < N; c++)
             table[FIT_FIRST_STAGE + k][c] = fit[k][c];
-    for (const Anchor<N>& row : anchor)
-        for (int c = 0; c < N; c++)
-            table[row.m_nStage][c] = row.m_aWeight[c];
-    for (int m = 0; m < FIT_FIRST_STAGE; m++)
-        table[m] = table[FIT_FIRST_STAGE];
-    for (int m = LAST_FIT_STAGE + 1; m < STAGE_ROWS; m++)
-        table[m] = table[LAST_FIT_STAGE];
+    FinishTable(table, anchor, true);
     return table;
 }
 
@@ -89,6 +104,56 @@ const StageWeightTable& StageWeightFitted() {
 }
 const SimpleWeightTable& SimpleWeightFitted() {
     return g_aSimpleWeightFitted;
+}
+
+bool ReadStageWeights(const std::string& path, bool bKeepAnchors, StageWeightTable& table,
+                      std::string& error) {
+    std::FILE* file = OpenRegularFile(path);
+    if (!file) {
+        error = path + ": cannot be opened";
+        return false;
+    }
+    StageWeightTable read{};
+    char line[1024];
+    int rows = 0;
+    bool ok = true;
+    while (ok && std::fgets(line, sizeof line, file)) {
+        if (std::strspn(line, " \t\r\n") == std::strlen(line))
+            continue;
+        // 14 coefficients, each followed by a comma, then "// NN".
+        const int moveNo = FIT_FIRST_STAGE + rows;
+        char* p = line;
+        for (int c = 0; ok && c < STAGE_COLUMNS; c++) {
+            char* end = nullptr;
+            const double value = std::strtod(p, &end);
+            ok = end != p && std::isfinite(value);
+            p = end;
+            while (ok && (*p == ' ' || *p == '\t'))
+                p++;
+            ok = ok && *p == ',';
+            p++;
+            read[moveNo < STAGE_ROWS ? moveNo : 0][c] = value;
+        }
+        int stage = -1;
+        ok = ok && std::sscanf(p, " // %d", &stage) == 1 && stage == moveNo && rows < FIT_STAGES;
+        if (!ok)
+            error = path + ": line " + std::to_string(rows + 1) + " is not the fit of move " +
+                    std::to_string(moveNo) + " (14 numbers, then // " + std::to_string(moveNo) +
+                    ")";
+        rows++;
+    }
+    std::fclose(file);
+    if (ok && rows != FIT_STAGES) {
+        error =
+            path + ": " + std::to_string(rows) + " lines instead of " + std::to_string(FIT_STAGES);
+        ok = false;
+    }
+    if (!ok)
+        return false;
+    FinishTable(read, g_aStageAnchor, bKeepAnchors);
+    RaiseFloors(read);
+    table = read;
+    return true;
 }
 
 void ApplyWeightFloors() {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 constexpr int STAGE_ROWS = 62;
 constexpr int STAGE_COLUMNS = 14;
@@ -34,6 +35,15 @@ const SimpleWeightTable& SimpleWeightFitted();
 // X-squares below 0.5 to 0.5. Runs once per process; later calls do nothing
 // (the floors are idempotent anyway). Call it before any evaluation.
 void ApplyWeightFloors();
+
+// A pattern-mode table from a fit file as the regression writes it
+// (A_Result.txt: one line for each move number 20-59, its 14 coefficients each
+// followed by a comma, then "// NN"), made as the program makes its own: with
+// bKeepAnchors the given rows 20, 30, 40, 50 and 59 over the fit, the rows
+// before 20 and after 59 repeated, the floors raised. On a missing or
+// malformed file answers false, says why in error and leaves table alone.
+bool ReadStageWeights(const std::string& path, bool bKeepAnchors, StageWeightTable& table,
+                      std::string& error);
 
 // Row index of a position with move number nMoveNo, kept within 0-61.
 inline int StageRow(int nMoveNo) {

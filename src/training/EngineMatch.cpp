@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include "engine/RevEngine.h"
 #include "eval/PatternShape.h"
+#include "eval/StageWeight.h"
 #include "platform/FileAccess.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageTarget.h"
@@ -122,6 +124,13 @@ bool CEngineMatch::ParsePlayer(const std::string& text, SMatchPlayer& out, std::
                 error = "random must be 0 or 1, not '" + value + "'";
                 return false;
             }
+        } else if (key == "anchors") {
+            int keep = 1;
+            if (!ReadInt(value, 0, 1, keep)) {
+                error = "anchors must be 0 or 1, not '" + value + "'";
+                return false;
+            }
+            player.m_bKeepAnchors = keep != 0;
         } else if (key == "data" && equals != std::string::npos) {
             if (value.empty()) {
                 error = "data needs a directory";
@@ -130,7 +139,7 @@ bool CEngineMatch::ParsePlayer(const std::string& text, SMatchPlayer& out, std::
             player.m_strDataDir = value.back() == '/' ? value : value + "/";
         } else {
             error = "unknown setting '" + item +
-                    "' (expected level=N, book=M, random=0|1, nodata, data=DIR)";
+                    "' (expected level=N, book=M, random=0|1, nodata, data=DIR, anchors=0|1)";
             return false;
         }
     }
@@ -238,7 +247,23 @@ bool CEngineMatch::PrepareEngine(CRevEngine& engine, const SMatchPlayer& player)
     engine.m_Perf.m_strFile = player.m_strDataDir + "perf.dat";
     const bool book = engine.m_Book.Load();
     const bool perf = engine.m_Perf.Load();
-    return book && perf;
+    // Stage weights of the data set's own, when it has them.
+    bool weights = true;
+    const std::string weightFile = player.m_strDataDir + kStageWeightFile;
+    std::error_code code;
+    if (std::filesystem::exists(weightFile, code)) {
+        auto table = std::make_shared<StageWeightTable>();
+        std::string error;
+        weights = ReadStageWeights(weightFile, player.m_bKeepAnchors, *table, error);
+        if (weights)
+            engine.m_Perf.SetStageWeights(std::move(table));
+        else
+            PmMessageBox(error.c_str(), MB_OK);
+    } else if (!player.m_bKeepAnchors) {
+        PmMessageBoxF(MB_OK, "anchors=0 needs %s", weightFile.c_str());
+        weights = false;
+    }
+    return book && perf && weights;
 }
 
 SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, CRevEngine& engineA,

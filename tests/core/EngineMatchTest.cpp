@@ -12,6 +12,7 @@
 #include "engine/RevEngine.h"
 #include "eval/PatternShape.h"
 #include "eval/RevPerfSet.h"
+#include "eval/StageWeight.h"
 #include "platform/MessageBox.h"
 #include "training/EngineMatch.h"
 
@@ -75,7 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         SPlayerRow{"RandomTwo", "level=1,random=2", false, 0, 0, 0, false, ""},
         SPlayerRow{"UnknownKey", "level=1,speed=3", false, 0, 0, 0, false, ""},
         SPlayerRow{"EmptyItem", "level=1,,book=2", false, 0, 0, 0, false, ""},
-        SPlayerRow{"NoDataWithDir", "level=1,nodata,data=/tmp", false, 0, 0, 0, false, ""}),
+        SPlayerRow{"NoDataWithDir", "level=1,nodata,data=/tmp", false, 0, 0, 0, false, ""},
+        SPlayerRow{"AnchorsOff", "level=3,data=/d,anchors=0", true, 3, 1, 0, false, "/d/"},
+        SPlayerRow{"AnchorsTwo", "level=1,data=/d,anchors=2", false, 0, 0, 0, false, ""}),
     [](const ::testing::TestParamInfo<SPlayerRow>& info) {
         return std::string(info.param.m_pName);
     });
@@ -197,6 +200,93 @@ TEST_F(EngineMatchOpenings, DataDirectoryReplacesTheProgramData) {
         for (int k = 0; k < engine.m_Perf.m_aPart[t].m_nTableSize; k++)
             valued += engine.m_Perf.m_aPart[t].m_pValue[k] != PERF_NO_VALUE;
     EXPECT_GT(valued, 0);
+    // Without stage-weights.txt the set evaluates with the program's weights.
+    EXPECT_EQ(engine.m_Perf.StageWeights(30), g_aStageWeight[30].data());
+}
+
+// A fit as the regression writes it: every coefficient of move m is value(m).
+std::string FitText(double (*value)(int)) {
+    std::string text;
+    char number[32];
+    for (int m = 20; m < 60; m++) {
+        for (int c = 0; c < STAGE_COLUMNS; c++) {
+            std::snprintf(number, sizeof number, "% #-11g,", value(m));
+            text += number;
+        }
+        text += " // " + std::to_string(m) + "\r\n";
+    }
+    return text;
+}
+
+TEST_F(EngineMatchOpenings, ADataSetCarriesItsOwnStageWeights) {
+    ApplyWeightFloors(); // the program's table as every engine sees it
+    const std::string fit = Write("fit.txt", FitText([](int m) { return m / 8.0; }));
+    StageWeightTable kept{}, free{};
+    std::string error;
+    ASSERT_TRUE(ReadStageWeights(fit, true, kept, error)) << error;
+    ASSERT_TRUE(ReadStageWeights(fit, false, free, error)) << error;
+    for (int m : {25, 44}) // rows of the fit, the floors of columns 0-2 raised
+        EXPECT_EQ(kept[m], (std::array<double, STAGE_COLUMNS>{
+                               m / 8.0, m / 8.0, m / 8.0, m / 8.0, m / 8.0, m / 8.0, m / 8.0,
+                               m / 8.0, m / 8.0, m / 8.0, m / 8.0, m / 8.0, m / 8.0, m / 8.0}));
+    EXPECT_EQ(kept[0], kept[20]);
+    EXPECT_EQ(kept[20], g_aStageWeight[20]); // the given row, floors raised as the program's
+    EXPECT_EQ(free[0], free[20]);
+    EXPECT_EQ(free[61], free[59]);
+    EXPECT_EQ(free[30][5], 30 / 8.0);
+    EXPECT_EQ(free[20][0], 20 / 8.0);
+    EXPECT_EQ(kept[30], g_aStageWeight[30]);
+    EXPECT_EQ(kept[59], g_aStageWeight[59]);
+    EXPECT_EQ(kept[60], kept[59]);
+
+    // Through a match's data set, with and without the given rows.
+    CBook book(m_strDir + "book.dat", m_strDir + "book.txt");
+    ASSERT_TRUE(book.Save());
+    CRevPerfSet statistics;
+    ASSERT_TRUE(statistics.SaveFile(m_strDir + "perf.dat"));
+    Write("stage-weights.txt", FitText([](int m) { return m / 8.0; }));
+    CQuietMessages quiet;
+    for (const char* anchors : {"", ",anchors=0"}) {
+        CRevEngine engine;
+        SMatchPlayer player;
+        ASSERT_TRUE(CEngineMatch::ParsePlayer("level=1,data=" + m_strDir + anchors, player, error));
+        ASSERT_TRUE(CEngineMatch::PrepareEngine(engine, player));
+        const StageWeightTable& expected = *anchors ? free : kept;
+        for (int m : {10, 30, 45})
+            EXPECT_EQ(
+                std::memcmp(engine.m_Perf.StageWeights(m), expected[m].data(), sizeof expected[m]),
+                0)
+                << anchors << " " << m;
+    }
+}
+
+TEST_F(EngineMatchOpenings, BadStageWeightFilesAreRefusedWithTheLine) {
+    std::string good = FitText([](int) { return 1.5; });
+    const size_t line2 = good.find("\r\n") + 2;
+    struct Case {
+        std::string m_strText;
+        const char* m_pExpected;
+    } cases[] = {
+        {good.substr(0, good.rfind("// 59")) + "// 58\r\n", "line 40"},
+        {good.substr(line2), "line 1"},
+        {good.substr(0, line2) + "1.0, x, " + good.substr(line2 + 16), "line 2"},
+        {good + good.substr(0, line2), "line 41"},
+        {good.substr(0, line2), "1 lines instead of 40"},
+        {"", "0 lines instead of 40"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write("bad.txt", c.m_strText);
+        StageWeightTable table{};
+        table[30][0] = 7;
+        std::string error;
+        EXPECT_FALSE(ReadStageWeights(path, true, table, error));
+        EXPECT_NE(error.find(c.m_pExpected), std::string::npos) << error;
+        EXPECT_EQ(table[30][0], 7); // left alone
+    }
+    std::string error;
+    StageWeightTable table{};
+    EXPECT_FALSE(ReadStageWeights(m_strDir + "none.txt", true, table, error));
+    EXPECT_NE(error.find("none.txt"), std::string::npos);
 }
 
 // ---- a small match of real games ----

@@ -19,9 +19,10 @@
 
 namespace {
 
-const char kUsage[] = "match --a SETTINGS --b SETTINGS --openings FILE [--count N] [--jobs N]\n"
-                      "      [--clock-minutes M]\n"
-                      "      SETTINGS: level=1-11[,book=0-5][,random=0|1][,nodata|,data=DIR]";
+const char kUsage[] =
+    "match --a SETTINGS --b SETTINGS --openings FILE [--count N] [--jobs N]\n"
+    "      [--clock-minutes M]\n"
+    "      SETTINGS: level=1-11[,book=0-5][,random=0|1][,nodata|,data=DIR[,anchors=0|1]]";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "match: %s\nusage: pelmora-cli %s\n", message.c_str(), kUsage);
@@ -45,7 +46,8 @@ std::string Describe(const SMatchPlayer& player) {
     if (player.m_bNoData)
         text += "no data files";
     else if (!player.m_strDataDir.empty())
-        text += "data from " + player.m_strDataDir;
+        text += "data from " + player.m_strDataDir +
+                (player.m_bKeepAnchors ? "" : " (stage weights without the given rows)");
     else
         text += "program data";
     return text;
