@@ -14,6 +14,7 @@
 #   CORPORA      the corpora (NAME.txt.gz in CORPUS_DIR), in registration order
 #                (default: games-random8-l6 games-random10-l6 games-book-l6)
 #   BOOK_CORPUS  the corpus the book is made of (default games-book-l6)
+#   FIT          plain (default) or floors: pelmora-cli study regression --fit
 #   SET_DIR      when set, the data set goes there instead of the repository:
 #                book.dat, perf.dat and stage-weights.txt (the pattern-mode
 #                fit, as pelmora-cli match reads it with data=SET_DIR), and
@@ -76,7 +77,7 @@ ARGS+=(book-register "$WORK/$BOOK_CORPUS.txt" save)
 
 # A new study object, so its engine evaluates with the statistics just saved.
 echo "== 回帰分析ﾌｧｲﾙ作成 over every corpus, 回帰分析"
-"$CLI" study regression-files "$WORK/all.txt" --stat-dir "$WORK/stat" regression --stat-dir "$WORK/stat"
+"$CLI" study regression-files "$WORK/all.txt" --stat-dir "$WORK/stat" regression --stat-dir "$WORK/stat" --fit "${FIT:-plain}"
 
 if [ -n "$SET_DIR" ]; then
     echo "== the data set goes to $SET_DIR"

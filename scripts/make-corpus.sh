@@ -17,6 +17,9 @@
 #   264,000 distinct openings, so take 10 or more beyond about 100,000 games)
 #   CHUNK [10000] (games per chunk)
 #   JOBS [number of processors]  BUILD_DIR [build] (where pelmora-cli is)
+#   DATA [none] a data set the engines play with instead of the program's
+#   data/ (pelmora-cli corpus --data); give its name in OUT_DIR's name, as the
+#   chunk names do not show it
 #
 # Not for tests or CI: a chunk of 10000 games takes some 11 minutes of
 # processor time at level 6 (about 7 at level 5, 22 at level 7; measured on
@@ -48,7 +51,9 @@ fi
 mkdir -p "$OUT_DIR"
 
 corpus() { # first-game games out
-    "$CLI" corpus --level "$LEVEL" --random-plies "$PLIES" --seed "$SEED" --jobs "$JOBS" \
+    local data=()
+    [ -n "${DATA:-}" ] && data=(--data "$DATA")
+    "$CLI" corpus "${data[@]}" --level "$LEVEL" --random-plies "$PLIES" --seed "$SEED" --jobs "$JOBS" \
         --first-game "$1" --games "$2" --out "$3"
 }
 

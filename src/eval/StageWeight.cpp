@@ -51,12 +51,11 @@ constexpr int LAST_FIT_STAGE = FIT_FIRST_STAGE + FIT_STAGES - 1;
 
 // Over a table whose rows 20-59 hold the fit: the anchors over them (when
 // kept), then the repeated rows.
-template <int N, int A>
-constexpr void FinishTable(std::array<std::array<double, N>, STAGE_ROWS>& table,
-                           const Anchor<N> (&anchor)[A], bool bKeepAnchors) {
+template <typename Table, typename AnchorRow, int A>
+constexpr void FinishTable(Table& table, const AnchorRow (&anchor)[A], bool bKeepAnchors) {
     if (bKeepAnchors)
-        for (const Anchor<N>& row : anchor)
-            for (int c = 0; c < N; c++)
+        for (const AnchorRow& row : anchor)
+            for (size_t c = 0; c < table[0].size(); c++)
                 table[row.m_nStage][c] = row.m_aWeight[c];
     for (int m = 0; m < FIT_FIRST_STAGE; m++)
         table[m] = table[FIT_FIRST_STAGE];
@@ -82,15 +81,9 @@ constexpr SimpleWeightTable g_aSimpleWeightFitted = BuildTable(g_aSimpleWeightFi
 template <typename Table> void RaiseFloors(Table& table) {
     for (int m = 0; m <= 60; m++) {
         auto& row = table[m];
-        for (int c = 0; c < 5; c++)
-            if (row[c] < 0)
-                row[c] = 0;
-        if (row[0] < 1)
-            row[0] = 1;
-        if (row[1] < 1)
-            row[1] = 1;
-        if (row[2] < 0.5)
-            row[2] = 0.5;
+        for (int c = 0; c < WEIGHT_FLOORS; c++)
+            if (row[c] < kWeightFloor[c])
+                row[c] = kWeightFloor[c];
     }
 }
 

@@ -30,6 +30,11 @@ extern SimpleWeightTable g_aSimpleWeight;
 const StageWeightTable& StageWeightFitted();
 const SimpleWeightTable& SimpleWeightFitted();
 
+// The floors of the first five columns of both tables: corners 1, corner
+// access 1, X-squares 0.5, mobility 0, the fifth column 0.
+constexpr int WEIGHT_FLOORS = 5;
+constexpr double kWeightFloor[WEIGHT_FLOORS] = {1, 1, 0.5, 0, 0};
+
 // Raises, in both live tables and rows 1-60 (not 61), the first five columns
 // below 0 to 0, then corners below 1 to 1, corner access below 1 to 1 and
 // X-squares below 0.5 to 0.5. Runs once per process; later calls do nothing

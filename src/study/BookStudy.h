@@ -74,7 +74,8 @@ class CBookStudy {
     // "回帰分析ﾌｧｲﾙ作成" and "回帰分析", in the statistics directory dir
     // (StatDir.h: the caller takes it from the settings or a switch).
     bool MakeRegressionFiles(const std::string& inputPath, const std::string& dir);
-    bool RunRegression(const std::string& dir);
+    // bFloors: CLeastSquares::RunRegression's fit under the weight floors.
+    bool RunRegression(const std::string& dir, bool bFloors = false);
     // "終盤性能計測" (mode 2) and "中盤性能計測" (mode 3). Answers whether the
     // run started; it then goes on with each result report.
     bool RunPerformanceTest(int mode);

@@ -111,6 +111,6 @@ bool CBookStudy::MakeRegressionFiles(const std::string& inputPath, const std::st
     return true;
 }
 
-bool CBookStudy::RunRegression(const std::string& dir) {
-    return CLeastSquares::RunRegression(PrepareStatDir(dir));
+bool CBookStudy::RunRegression(const std::string& dir, bool bFloors) {
+    return CLeastSquares::RunRegression(PrepareStatDir(dir), bFloors);
 }

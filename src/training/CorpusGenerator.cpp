@@ -204,6 +204,7 @@ bool CCorpusGenerator::Plan(const SCorpusSettings& settings, const std::vector<S
         }
     }
     m_Games = std::move(games);
+    m_strDataDir = settings.m_strDataDir;
     m_nDone = 0;
     m_strFailure.clear();
     return true;
@@ -211,9 +212,11 @@ bool CCorpusGenerator::Plan(const SCorpusSettings& settings, const std::vector<S
 
 bool CCorpusGenerator::Prepare(int jobs, std::string& error) {
     const int count = std::max(1, std::min(jobs, static_cast<int>(m_Games.size())));
-    SMatchPlayer player; // the program's data; book and random are off for every game
+    SMatchPlayer player; // book and random are off for every game
     player.m_nBookMode = 0;
     player.m_bRandom = 0;
+    if (!m_strDataDir.empty())
+        player.m_strDataDir = m_strDataDir.back() == '/' ? m_strDataDir : m_strDataDir + "/";
     std::vector<const SMatchPlayer*> players(static_cast<size_t>(count), &player);
     if (!CEngineMatch::BuildEngines(players, m_Engines, m_Notes, error))
         return false;

@@ -45,6 +45,9 @@ struct SCorpusSettings {
     int m_nFirstGame = 0;   // number of the first game in the seed's sequence
     int m_nGames = 1;
     uint64_t m_nSeed = 1;
+    // The data the engines play with: empty for the program's data/, else a
+    // data set as a match reads it (book.dat, perf.dat, stage-weights.txt).
+    std::string m_strDataDir;
 };
 
 struct SCorpusGame {
@@ -87,8 +90,8 @@ class CCorpusGenerator {
     bool Plan(const SCorpusSettings& settings, const std::vector<SMatchOpening>* list,
               std::string& error);
 
-    // Builds min(jobs, games) engines. false with a message in error when
-    // the program's data files cannot be read.
+    // Builds min(jobs, games) engines with the planned settings' data. false
+    // with a message in error when the data files cannot be read.
     bool Prepare(int jobs, std::string& error);
     // Plays the planned games on the prepared engines until all are done, a
     // game fails or a stop is requested.
@@ -112,6 +115,7 @@ class CCorpusGenerator {
     std::vector<std::string> m_Notes; // messages about the program's data files
 
   private:
+    std::string m_strDataDir; // of the planned settings
     std::vector<SCorpusGame> m_Games;
     std::vector<std::unique_ptr<CRevEngine>> m_Engines;
     std::atomic<bool> m_bStop{false};

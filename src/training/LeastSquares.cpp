@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "eval/StageWeight.h"
 #include "platform/FileAccess.h"
 #include "platform/FileReplacement.h"
 #include "platform/MessageBox.h"
@@ -218,8 +219,38 @@ std::string CLeastSquares::FormatLine(const std::vector<double>& coefficients,
     return line + comment + "\n";
 }
 
+std::vector<double> CLeastSquares::SolveWithFloors(const std::vector<std::vector<double>>& columns,
+                                                   const std::vector<double>& floors) {
+    const size_t p = columns.empty() ? 0 : columns.size() - 1;
+    std::vector<bool> fixed(p, false);
+    for (;;) {
+        std::vector<std::vector<double>> work = columns;
+        for (size_t j = 0; j < p; j++) {
+            if (!fixed[j])
+                continue;
+            for (size_t i = 0; i < work[p].size(); i++)
+                work[p][i] -= floors[j] * columns[j][i];
+            std::fill(work[j].begin(), work[j].end(), 0.0); // passed over by Solve
+        }
+        std::vector<double> coefficients = Solve(work);
+        size_t worst = p;
+        double worstGap = 0;
+        for (size_t j = 0; j < p; j++) {
+            if (fixed[j]) {
+                coefficients[j] = floors[j];
+            } else if (j < floors.size() && floors[j] - coefficients[j] > worstGap) {
+                worst = j;
+                worstGap = floors[j] - coefficients[j];
+            }
+        }
+        if (worst == p)
+            return coefficients;
+        fixed[worst] = true;
+    }
+}
+
 bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resultPath,
-                            const std::string& comment) {
+                            const std::string& comment, const std::vector<double>* floors) {
     // The data.
     FILE* data = OpenRegularFile(dataPath);
     if (data == nullptr) {
@@ -245,7 +276,7 @@ bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resu
     // The fit (its working copies are small beside the columns).
     std::vector<double> coefficients;
     try {
-        coefficients = Solve(columns);
+        coefficients = floors ? SolveWithFloors(columns, *floors) : Solve(columns);
     } catch (const std::bad_alloc&) {
         PmMessageBox("データ不良", MB_OK);
         return false;
@@ -267,8 +298,9 @@ bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resu
     return true;
 }
 
-bool CLeastSquares::RunRegression(const std::string& dir) {
+bool CLeastSquares::RunRegression(const std::string& dir, bool bFloors) {
     static const char kModes[2] = {'A', 'B'};
+    const std::vector<double> floors(kWeightFloor, kWeightFloor + WEIGHT_FLOORS);
     for (char mode : kModes) {
         // The result file of the mode starts empty: its lines are appended
         //    to a temporary file beside it, which replaces it only when every
@@ -285,7 +317,7 @@ bool CLeastSquares::RunRegression(const std::string& dir) {
             std::snprintf(name, sizeof name, "%c%02d.txt", mode, k);
             std::snprintf(comment, sizeof comment, " // %2d", k);
             const std::string dataPath = dir + name;
-            if (!FitFile(dataPath, result.GetTempPath(), comment)) {
+            if (!FitFile(dataPath, result.GetTempPath(), comment, bFloors ? &floors : nullptr)) {
                 PmMessageBoxF(MB_OK, "%s -> %sがエラー", dataPath.c_str(), resultPath.c_str());
                 return false;
             }

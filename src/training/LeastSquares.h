@@ -19,12 +19,17 @@ class CLeastSquares {
     // result file. On failure shows its messages ("データファイルが開きません.",
     // "データが一行も無い", "データ不良", "出力ファイルが開けません。") and
     // answers false.
+    // With floors, the fit keeps coefficient j at or above floors[j] (the
+    // columns beyond the list are free): SolveWithFloors.
     static bool FitFile(const std::string& dataPath, const std::string& resultPath,
-                        const std::string& comment);
+                        const std::string& comment, const std::vector<double>* floors = nullptr);
     // Fits A20 ... A59 into A_Result.txt, then B20 ... B59 into B_Result.txt,
     // all in dir (ending in '/'), and shows "回帰分析終了". Stops at the first
-    // failure with "%s -> %sがエラー".
-    static bool RunRegression(const std::string& dir);
+    // failure with "%s -> %sがエラー". With bFloors the fits keep the first
+    // five coefficients at or above the floors the evaluation raises them to
+    // anyway (kWeightFloor), so that the other columns are fitted beside the
+    // values the program will use.
+    static bool RunRegression(const std::string& dir, bool bFloors = false);
 
     // ---- the pieces, for tests and tools ----
     // Reads a data file into columns (column j: value j of every
@@ -39,6 +44,12 @@ class CLeastSquares {
     // Solves in place: columns 0 ... p-1 are the predictors, column p the
     // response. Answers the p coefficients (0 for columns passed over).
     static std::vector<double> Solve(std::vector<std::vector<double>>& columns);
+    // The least-squares fit with coefficient j held at or above floors[j]:
+    // while a free coefficient falls below its floor, the one furthest below
+    // is fixed at its floor (its term moved into the response) and the rest
+    // fitted again. columns as for Solve, left as they were.
+    static std::vector<double> SolveWithFloors(const std::vector<std::vector<double>>& columns,
+                                               const std::vector<double>& floors);
     // One result line: "% #-11g," per coefficient, then comment and "\n".
     static std::string FormatLine(const std::vector<double>& coefficients,
                                   const std::string& comment);

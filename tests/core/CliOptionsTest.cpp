@@ -95,7 +95,9 @@ TEST(CliOptionsTest, StudyChecksEveryCommandBeforeRunningAny) {
         "perf-register",                // the file missing
         "regression-files a.txt b.txt", // one file too many
         "save extra",
-        "bench-board save --games 3x", // the second command is wrong: nothing runs
+        "regression --fit best",          // plain or floors only
+        "regression-files a --fit plain", // the fit belongs to regression
+        "bench-board save --games 3x",    // the second command is wrong: nothing runs
     };
     for (const char* words : wrong) {
         std::string out;

@@ -272,6 +272,17 @@ TEST(CorpusGames, OneAndTwoJobsMakeTheSameValidDistinctLines) {
     EXPECT_EQ(PlayCorpus(piece, 2), std::vector<std::string>(one.begin() + 5, one.end()));
 }
 
+TEST(CorpusGames, TheEnginesReadTheDataSetTheSettingsName) {
+    SCorpusSettings settings = TinyRun();
+    settings.m_strDataDir = ::testing::TempDir() + "no-such-set";
+    CCorpusGenerator generator;
+    std::string error;
+    ASSERT_TRUE(generator.Plan(settings, nullptr, error)) << error;
+    EXPECT_FALSE(generator.Prepare(1, error));
+    EXPECT_NE(error.find(settings.m_strDataDir + "/book.dat"), std::string::npos) << error;
+    EXPECT_NE(error.find(settings.m_strDataDir + "/perf.dat"), std::string::npos) << error;
+}
+
 TEST(CorpusGames, AStoppedRunKeepsAPrefixOfTheFullRun) {
     const SCorpusSettings settings = TinyRun();
     const std::vector<std::string> full = PlayCorpus(settings, 2);

@@ -165,6 +165,60 @@ TEST_F(RegressionFit, RecoversTheWeightsOfNoisyData) {
     EXPECT_EQ(b[3], 0.0);
 }
 
+TEST(RegressionFloors, CoefficientsBelowTheirFloorsAreHeldThereAndTheRestRefitted) {
+    // y = -2 x0 + 3 x1 + 0.5 x2 exactly; x2 = x0 + x1 + a part of its own, so
+    // holding one coefficient moves the others.
+    std::vector<std::vector<double>> columns(4);
+    for (int i = 0; i < 40; i++) {
+        const double x0 = i % 5 - 2, x1 = (i * 7) % 11 - 5, x2 = x0 + x1 + (i % 3 - 1);
+        columns[0].push_back(x0);
+        columns[1].push_back(x1);
+        columns[2].push_back(x2);
+        columns[3].push_back(-2 * x0 + 3 * x1 + 0.5 * x2);
+    }
+    const auto copy = columns;
+    struct Case {
+        std::vector<double> m_Floors;
+        std::vector<bool> m_Held; // which coefficients end at their floors
+    } cases[] = {
+        {{-5, 0, -1}, {false, false, false}}, // no floor binds: the plain fit
+        {{1}, {true, false, false}},
+        {{1, 0, 1}, {true, false, true}}, // both below; held in turn
+        {{1, 5, 0}, {true, true, true}},  // each hold pushes the next below its floor
+    };
+    std::vector<std::vector<double>> plainColumns = columns;
+    const std::vector<double> plain = CLeastSquares::Solve(plainColumns);
+    EXPECT_NEAR(plain[0], -2, 1e-9);
+    EXPECT_NEAR(plain[1], 3, 1e-9);
+    EXPECT_NEAR(plain[2], 0.5, 1e-9);
+    for (const Case& c : cases) {
+        const std::vector<double> b = CLeastSquares::SolveWithFloors(columns, c.m_Floors);
+        EXPECT_EQ(columns, copy);
+        ASSERT_EQ(b.size(), 3u);
+        // The free coefficients are the plain fit of what the held ones leave.
+        std::vector<std::vector<double>> rest(4, std::vector<double>(40, 0.0));
+        rest[3] = columns[3];
+        for (size_t j = 0; j < 3; j++) {
+            if (j < c.m_Floors.size()) {
+                EXPECT_GE(b[j], c.m_Floors[j] - 1e-12) << j;
+            }
+            if (c.m_Held[j]) {
+                EXPECT_EQ(b[j], c.m_Floors[j]) << j;
+                for (int i = 0; i < 40; i++)
+                    rest[3][i] -= b[j] * columns[j][i];
+            } else {
+                rest[j] = columns[j];
+            }
+        }
+        const std::vector<double> free = CLeastSquares::Solve(rest);
+        for (size_t j = 0; j < 3; j++) {
+            if (!c.m_Held[j]) {
+                EXPECT_NEAR(b[j], free[j], 1e-9) << j;
+            }
+        }
+    }
+}
+
 TEST_F(RegressionFit, RegressionFitsEveryStageAndStopsAtTheFirstFailure) {
     // Stage k: y = k x0 + x1 exactly, over the 14 (A) or 5 (B) columns.
     for (char mode : {'A', 'B'}) {

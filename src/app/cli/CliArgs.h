@@ -60,7 +60,7 @@ inline std::string ReadOptions(const std::vector<std::string>& args,
         if (option && option->m_nWords == 0) {
             if (!values.empty())
                 return fail(word, "option " + name + " takes no value");
-            *option->m_pValue = "1";
+            option->m_pValue->assign(1, '1');
             continue;
         }
         const size_t words = option ? static_cast<size_t>(option->m_nWords) : 1;

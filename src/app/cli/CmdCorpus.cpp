@@ -3,7 +3,10 @@
 // and writes one line per game in game order, the record, a space and black's
 // discs minus white's. The same arguments give the same file, whatever
 // --jobs says. --first-game makes a piece of a seed's sequence of games, so
-// that a long run can be done in pieces (scripts/make-corpus.sh).
+// that a long run can be done in pieces (scripts/make-corpus.sh). --data
+// plays with a data set instead of the program's data/ (book.dat, perf.dat
+// and its stage-weights.txt, as a match reads them), to make games with
+// data not yet shipped.
 //
 // The file is written through a temporary file and replaced whole. While the
 // games are played it is renewed every few minutes with the games finished
@@ -29,7 +32,7 @@
 namespace {
 
 const char kUsage[] = "corpus --games G --out FILE [--level L|L-H] [--random-plies K] [--seed S]\n"
-                      "      [--first-game I] [--jobs J] [--openings-file FILE]";
+                      "      [--first-game I] [--jobs J] [--openings-file FILE] [--data DIR]";
 
 // How often the file is renewed with the games finished so far.
 constexpr double kCheckpointSeconds = 300;
@@ -66,7 +69,7 @@ bool ParseSeed(const std::string& text, uint64_t& out) {
 
 static int RunCorpus(const std::vector<std::string>& args) {
     std::string levelText = "6", pliesText = "8", gamesText, firstText = "0", jobsText = "2",
-                seedText = "1", openingsPath, outPath;
+                seedText = "1", openingsPath, outPath, dataDir;
     const std::string optionError = ReadOptions(args, {{"--level", &levelText},
                                                        {"--random-plies", &pliesText},
                                                        {"--games", &gamesText},
@@ -74,6 +77,7 @@ static int RunCorpus(const std::vector<std::string>& args) {
                                                        {"--jobs", &jobsText},
                                                        {"--seed", &seedText},
                                                        {"--openings-file", &openingsPath},
+                                                       {"--data", &dataDir},
                                                        {"--out", &outPath}});
     if (!optionError.empty())
         return Fail(optionError);
@@ -81,6 +85,7 @@ static int RunCorpus(const std::vector<std::string>& args) {
         return Fail("--games and --out are required");
 
     SCorpusSettings settings;
+    settings.m_strDataDir = dataDir;
     std::string error;
     if (!CCorpusGenerator::ParseLevels(levelText, settings.m_nLevelLow, settings.m_nLevelHigh,
                                        error))

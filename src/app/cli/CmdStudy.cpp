@@ -100,7 +100,8 @@ int Usage() {
         "usage: pelmora-cli study COMMAND [ARGS] [COMMAND [ARGS]]...\n"
         "  selfplay [--games N] [--level L] [--record FILE]   (until Ctrl-C without --games)\n"
         "  perf-register FILE | book-register FILE | save | write-text\n"
-        "  regression-files FILE [--stat-dir DIR] | regression [--stat-dir DIR]\n"
+        "  regression-files FILE [--stat-dir DIR] | regression [--stat-dir DIR] [--fit "
+        "plain|floors]\n"
         "  endgame-test | midgame-test [--count N] [--note TEXT]\n"
         "  bench-board\n");
     return 2;
@@ -114,6 +115,7 @@ struct SStudyCommand {
     int m_nCount = -1;
     int m_nLevel = 0;
     std::string m_strStatDir;
+    bool m_bFloors = false; // regression --fit floors
     std::string m_strNote;
     bool m_bNote = false;
     std::string m_strRecord;
@@ -121,7 +123,8 @@ struct SStudyCommand {
 
 bool Parse(const std::string& name, const std::vector<std::string>& words, SStudyCommand& out) {
     out.m_strName = name;
-    std::string games = kCliUnset, level = kCliUnset, count = kCliUnset, note = kCliUnset;
+    std::string games = kCliUnset, level = kCliUnset, count = kCliUnset, note = kCliUnset,
+                fit = kCliUnset;
     std::vector<std::string> plain;
     const std::string problem = ReadOptions(words,
                                             {{"--games", &games},
@@ -129,6 +132,7 @@ bool Parse(const std::string& name, const std::vector<std::string>& words, SStud
                                              {"--count", &count},
                                              {"--note", &note},
                                              {"--stat-dir", &out.m_strStatDir},
+                                             {"--fit", &fit},
                                              {"--record", &out.m_strRecord}},
                                             &plain);
     if (!problem.empty())
@@ -137,6 +141,11 @@ bool Parse(const std::string& name, const std::vector<std::string>& words, SStud
         (level != kCliUnset && !ParseIntArg(level, 1, 11, out.m_nLevel)) ||
         (count != kCliUnset && !ParseIntArg(count, 1, 1000, out.m_nCount)))
         return false;
+    if (fit != kCliUnset) {
+        if (name != "regression" || (fit != "plain" && fit != "floors"))
+            return false;
+        out.m_bFloors = fit == "floors";
+    }
     if (note != kCliUnset) {
         out.m_strNote = note;
         out.m_bNote = true;
@@ -181,7 +190,7 @@ bool RunOne(SStudyCli& cli, const SStudyCommand& c) {
     } else if (command == "regression") {
         const std::string dir =
             c.m_strStatDir.empty() ? GetDefaultStatDir() : PrepareStatDir(c.m_strStatDir);
-        ok = !dir.empty() && study.RunRegression(dir);
+        ok = !dir.empty() && study.RunRegression(dir, c.m_bFloors);
     } else if (command == "endgame-test" || command == "midgame-test") {
         if (c.m_nCount > 0)
             study.m_nTestCount = c.m_nCount;
