@@ -83,6 +83,20 @@ TEST(CorpusPlan, LevelsOfARangeAreDrawnPerGameFromTheSeed) {
     EXPECT_GT(differ, 20);
 }
 
+TEST(CorpusPlan, TheCommandPrintsTheLevelOfEachPlannedGame) {
+    SCorpusSettings settings;
+    settings.m_nLevelLow = 5;
+    settings.m_nLevelHigh = 7;
+    settings.m_nSeed = 99;
+    std::string expected;
+    for (int i = 40; i < 52; i++)
+        expected += std::to_string(CCorpusGenerator::GameLevel(settings, i)) + "\n";
+    std::string out;
+    EXPECT_EQ(RunCli("corpus --print-levels --level 5-7 --seed 99 --first-game 40 --games 12", out),
+              0);
+    EXPECT_EQ(out, expected);
+}
+
 // ---- openings ----
 
 // The position an opening reaches, with its side to move.

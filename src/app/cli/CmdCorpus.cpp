@@ -3,7 +3,9 @@
 // and writes one line per game in game order, the record, a space and black's
 // discs minus white's. The same arguments give the same file, whatever
 // --jobs says. --first-game makes a piece of a seed's sequence of games, so
-// that a long run can be done in pieces (scripts/make-corpus.sh). --data
+// that a long run can be done in pieces (scripts/make-corpus.sh).
+// --print-levels plays nothing and prints the level of each planned game,
+// one a line, as a corpus line does not show it. --data
 // plays with a data set instead of the program's data/ (book.dat, perf.dat
 // and its stage-weights.txt, as a match reads them), to make games with
 // data not yet shipped.
@@ -31,8 +33,10 @@
 
 namespace {
 
-const char kUsage[] = "corpus --games G --out FILE [--level L|L-H] [--random-plies K] [--seed S]\n"
-                      "      [--first-game I] [--jobs J] [--openings-file FILE] [--data DIR]";
+const char kUsage[] =
+    "corpus --games G --out FILE [--level L|L-H] [--random-plies K] [--seed S]\n"
+    "      [--first-game I] [--jobs J] [--openings-file FILE] [--data DIR]\n"
+    "corpus --games G --print-levels [--level L-H] [--seed S] [--first-game I] ...";
 
 // How often the file is renewed with the games finished so far.
 constexpr double kCheckpointSeconds = 300;
@@ -69,7 +73,7 @@ bool ParseSeed(const std::string& text, uint64_t& out) {
 
 static int RunCorpus(const std::vector<std::string>& args) {
     std::string levelText = "6", pliesText = "8", gamesText, firstText = "0", jobsText = "2",
-                seedText = "1", openingsPath, outPath, dataDir;
+                seedText = "1", openingsPath, outPath, dataDir, printLevels;
     const std::string optionError = ReadOptions(args, {{"--level", &levelText},
                                                        {"--random-plies", &pliesText},
                                                        {"--games", &gamesText},
@@ -78,10 +82,11 @@ static int RunCorpus(const std::vector<std::string>& args) {
                                                        {"--seed", &seedText},
                                                        {"--openings-file", &openingsPath},
                                                        {"--data", &dataDir},
+                                                       {"--print-levels", &printLevels, 0},
                                                        {"--out", &outPath}});
     if (!optionError.empty())
         return Fail(optionError);
-    if (gamesText.empty() || outPath.empty())
+    if (gamesText.empty() || (outPath.empty() && printLevels.empty()))
         return Fail("--games and --out are required");
 
     SCorpusSettings settings;
@@ -124,6 +129,14 @@ static int RunCorpus(const std::vector<std::string>& args) {
     if (!generator.Plan(settings, openingsPath.empty() ? nullptr : &list, error)) {
         std::fprintf(stderr, "corpus: %s\n", error.c_str());
         return 1;
+    }
+
+    if (!printLevels.empty()) {
+        // The level of each planned game, one a line in game order, so that a
+        // corpus made with the same settings can be split by level.
+        for (const SCorpusGame& game : generator.GetGames())
+            std::printf("%d\n", game.m_nLevel);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     }
 
     const int total = settings.m_nGames;
