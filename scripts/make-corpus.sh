@@ -16,6 +16,8 @@
 #   PLIES [8] (random plies of each opening; 8 plies give at most some
 #   264,000 distinct openings, so take 10 or more beyond about 100,000 games)
 #   CHUNK [10000] (games per chunk)
+#   FIRST_CHUNK [0] (the chunks before it are left to another run: the same
+#   seed with another LEVEL from there on keeps every opening distinct)
 #   JOBS [number of processors]  BUILD_DIR [build] (where pelmora-cli is)
 #   DATA [none] a data set the engines play with instead of the program's
 #   data/ (pelmora-cli corpus --data); give its name in OUT_DIR's name, as the
@@ -57,7 +59,8 @@ corpus() { # first-game games out
         --first-game "$1" --games "$2" --out "$3"
 }
 
-for ((c = 0; c < CHUNKS; c++)); do
+FIRST_CHUNK="${FIRST_CHUNK:-0}"
+for ((c = FIRST_CHUNK; c < CHUNKS; c++)); do
     name="$OUT_DIR/games-s$SEED-l$LEVEL-r$PLIES-$(printf '%05d' "$c").txt"
     if [ -e "$name" ]; then
         echo "== chunk $c: $name is there"
