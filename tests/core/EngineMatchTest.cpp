@@ -411,6 +411,12 @@ TEST(EngineMatchGames, LevelElevenPlaysOnTheClockTheMatchGivesIt) {
     CRevEngine engineA, engineB;
     ASSERT_TRUE(CEngineMatch::PrepareEngine(engineA, player));
     ASSERT_TRUE(CEngineMatch::PrepareEngine(engineB, player));
+    // Level 11 deepens its searches on a fast machine and makes them
+    // shallower on a slow one, by the speed each engine measured when it was
+    // built. A loaded machine measures slow, and the shallow searches may then
+    // fit the clock; the depth of a machine six times the reference keeps
+    // every search far beyond it, whatever the load.
+    engineA.m_nSpeed = engineB.m_nSpeed = 6 * engineA.m_nRefSpeed;
     CMessageQueue queue;
     const SMatchGame game =
         CEngineMatch::PlayGame(opening, true, engineA, player, engineB, player, queue);
