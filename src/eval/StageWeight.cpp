@@ -115,20 +115,20 @@ bool ReadStageWeights(const std::string& path, bool bKeepAnchors, StageWeightTab
             continue;
         // 14 coefficients, each followed by a comma, then "// NN".
         const int moveNo = FIT_FIRST_STAGE + rows;
+        std::array<double, STAGE_COLUMNS> row{};
         char* p = line;
         for (int c = 0; ok && c < STAGE_COLUMNS; c++) {
             char* end = nullptr;
-            const double value = std::strtod(p, &end);
-            ok = end != p && std::isfinite(value);
-            p = end;
-            while (ok && (*p == ' ' || *p == '\t'))
+            row[c] = std::strtod(p, &end);
+            ok = end != p && std::isfinite(row[c]);
+            for (p = end; ok && (*p == ' ' || *p == '\t');)
                 p++;
-            ok = ok && *p == ',';
-            p++;
-            read[moveNo < STAGE_ROWS ? moveNo : 0][c] = value;
+            ok = ok && *p++ == ',';
         }
         int stage = -1;
-        ok = ok && std::sscanf(p, " // %d", &stage) == 1 && stage == moveNo && rows < FIT_STAGES;
+        ok = ok && rows < FIT_STAGES && std::sscanf(p, " // %d", &stage) == 1 && stage == moveNo;
+        if (ok)
+            read[moveNo] = row;
         if (!ok)
             error = path + ": line " + std::to_string(rows + 1) + " is not the fit of move " +
                     std::to_string(moveNo) + " (14 numbers, then // " + std::to_string(moveNo) +

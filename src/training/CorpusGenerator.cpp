@@ -215,8 +215,7 @@ bool CCorpusGenerator::Prepare(int jobs, std::string& error) {
     SMatchPlayer player; // book and random are off for every game
     player.m_nBookMode = 0;
     player.m_bRandom = 0;
-    if (!m_strDataDir.empty())
-        player.m_strDataDir = m_strDataDir.back() == '/' ? m_strDataDir : m_strDataDir + "/";
+    player.SetDataDir(m_strDataDir);
     std::vector<const SMatchPlayer*> players(static_cast<size_t>(count), &player);
     if (!CEngineMatch::BuildEngines(players, m_Engines, m_Notes, error))
         return false;

@@ -136,7 +136,7 @@ bool CEngineMatch::ParsePlayer(const std::string& text, SMatchPlayer& out, std::
                 error = "data needs a directory";
                 return false;
             }
-            player.m_strDataDir = value.back() == '/' ? value : value + "/";
+            player.SetDataDir(value);
         } else {
             error = "unknown setting '" + item +
                     "' (expected level=N, book=M, random=0|1, nodata, data=DIR, anchors=0|1)";

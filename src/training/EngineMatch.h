@@ -32,21 +32,28 @@
 class CRevEngine;
 class CMessageQueue;
 
-// One side of the match, written "level=7,book=1,random=0,nodata" or
-// "level=5,data=DIR". A data set may carry its own pattern-mode stage weights:
-// DIR/stage-weights.txt, a fit as the regression writes it (A_Result.txt),
-// made into a table as the program makes its own, with the given rows of
-// moves 20, 30, 40, 50 and 59 over the fit unless "anchors=0".
+// A data set's own pattern-mode stage weights, beside its book.dat and
+// perf.dat: a fit as the regression writes it (A_Result.txt), made into a
+// table as the program makes its own, with the given rows of moves 20, 30,
+// 40, 50 and 59 over the fit unless the player says "anchors=0".
 constexpr const char* kStageWeightFile = "stage-weights.txt";
+
+// One side of the match, written "level=7,book=1,random=0,nodata" or
+// "level=5,data=DIR".
 struct SMatchPlayer {
     int m_nLevel = 1;            // 1-11
     int m_nBookMode = 1;         // 0 no book, 1 best, 2-4 random, 5 computer vs computer
     int m_bRandom = 0;           // the engine's random option
     bool m_bNoData = false;      // empty book and pattern tables, as without data files
-    std::string m_strDataDir;    // book.dat and perf.dat from here; empty: the program's data/
+    std::string m_strDataDir;    // the data set's folder, ending in '/'; empty: the program's data/
     bool m_bKeepAnchors = true;  // stage-weights.txt of the data set read with the given rows
     double m_dClockMinutes = 15; // level 11: its clock of 15 minutes scaled to this (measuring)
     std::string m_strText;       // the settings as written
+
+    // Sets m_strDataDir to dir with its trailing '/'.
+    void SetDataDir(const std::string& dir) {
+        m_strDataDir = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+    }
 };
 
 // An opening: moves from the standard start, played by alternate colours

@@ -273,7 +273,8 @@ bool CLeastSquares::FitFile(const std::string& dataPath, const std::string& resu
         return false;
     }
 
-    // The fit (its working copies are small beside the columns).
+    // The fit (Solve's working copies are small beside the columns; the fit
+    // under floors copies the columns once more).
     std::vector<double> coefficients;
     try {
         coefficients = floors ? SolveWithFloors(columns, *floors) : Solve(columns);

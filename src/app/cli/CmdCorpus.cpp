@@ -5,10 +5,10 @@
 // --jobs says. --first-game makes a piece of a seed's sequence of games, so
 // that a long run can be done in pieces (scripts/make-corpus.sh).
 // --print-levels plays nothing and prints the level of each planned game,
-// one a line, as a corpus line does not show it. --data
-// plays with a data set instead of the program's data/ (book.dat, perf.dat
-// and its stage-weights.txt, as a match reads them), to make games with
-// data not yet shipped.
+// one a line, as a corpus line does not show it. --data plays with a data
+// set instead of the program's data/ (book.dat, perf.dat and its
+// stage-weights.txt, as a match reads them), to make games with data not yet
+// shipped.
 //
 // The file is written through a temporary file and replaced whole. While the
 // games are played it is renewed every few minutes with the games finished

@@ -183,14 +183,15 @@ bool RunOne(SStudyCli& cli, const SStudyCommand& c) {
         ok = study.SaveAll();
     } else if (command == "write-text") {
         ok = study.WriteTextAll();
-    } else if (command == "regression-files") {
+    } else if (command == "regression-files" || command == "regression") {
         const std::string dir =
             c.m_strStatDir.empty() ? GetDefaultStatDir() : PrepareStatDir(c.m_strStatDir);
-        ok = !c.m_strFile.empty() && !dir.empty() && study.MakeRegressionFiles(c.m_strFile, dir);
-    } else if (command == "regression") {
-        const std::string dir =
-            c.m_strStatDir.empty() ? GetDefaultStatDir() : PrepareStatDir(c.m_strStatDir);
-        ok = !dir.empty() && study.RunRegression(dir, c.m_bFloors);
+        if (dir.empty())
+            ok = false;
+        else if (command == "regression")
+            ok = study.RunRegression(dir, c.m_bFloors);
+        else
+            ok = study.MakeRegressionFiles(c.m_strFile, dir);
     } else if (command == "endgame-test" || command == "midgame-test") {
         if (c.m_nCount > 0)
             study.m_nTestCount = c.m_nCount;
