@@ -7,13 +7,16 @@
 # and rebuilds pelmora-cli so that its evaluation carries the new weights.
 #
 # usage: scripts/build-data.sh [CORPUS_DIR]
-#   CORPUS_DIR  holds games-random8-l6.txt.gz, games-random10-l6.txt.gz and
-#               games-book-l6.txt.gz (default ../shared/data beside the checkout)
+#   CORPUS_DIR  holds games-book-l6.txt.gz and the other corpora named by a
+#               bare name (default ../shared/data beside the checkout)
 # environment: BUILD_DIR (default build-data), the build tree the commands run
 #              in; the script empties its data/perf.dat and data/book.dat.
-#   CORPORA      the corpora (NAME.txt.gz in CORPUS_DIR), in registration order
-#                (default: games-random8-l6 games-random10-l6 games-book-l6)
-#   BOOK_CORPUS  the corpus the book is made of (default games-book-l6)
+#   CORPORA      the corpora, in registration order: NAME for NAME.txt.gz in
+#                CORPUS_DIR, DIR/NAME for DIR/NAME.txt.gz in the checkout
+#                (default: corpora/games-s20261215-l7, the program's own
+#                level-7 games; see corpora/README.md)
+#   BOOK_CORPUS  the corpus the book is made of, named the same way
+#                (default games-book-l6)
 #   FIT          plain (default) or floors: pelmora-cli study regression --fit
 #   SET_DIR      when set, the data set goes there instead of the repository:
 #                book.dat, perf.dat and stage-weights.txt (the pattern-mode
@@ -32,13 +35,20 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 
 # Registration order matters for the statistics (scores are scaled down past
 # 60,000) and for the order of the book's children: keep it fixed.
-CORPORA="${CORPORA:-games-random8-l6 games-random10-l6 games-book-l6}"
+CORPORA="${CORPORA:-corpora/games-s20261215-l7}"
 BOOK_CORPUS="${BOOK_CORPUS:-games-book-l6}"
 SET_DIR="${SET_DIR:-}"
 
+corpus_file() { # name
+    case "$1" in
+    */*) echo "$ROOT/$1.txt.gz" ;;
+    *) echo "$CORPUS_DIR/$1.txt.gz" ;;
+    esac
+}
+
 for name in $CORPORA $BOOK_CORPUS; do
-    if [ ! -r "$CORPUS_DIR/$name.txt.gz" ]; then
-        echo "build-data: $CORPUS_DIR/$name.txt.gz not found" >&2
+    if [ ! -r "$(corpus_file "$name")" ]; then
+        echo "build-data: $(corpus_file "$name") not found" >&2
         exit 1
     fi
 done
@@ -54,11 +64,13 @@ CLI="$BUILD_DIR/pelmora-cli"
 
 echo "== unpacking the corpora"
 : >"$WORK/all.txt"
+# Unpacked as WORK/<corpus name with '/' as '_'>.txt.
+unpacked() { echo "$WORK/${1//\//_}.txt"; }
 for name in $CORPORA; do
-    gzip -dc "$CORPUS_DIR/$name.txt.gz" >"$WORK/$name.txt"
-    cat "$WORK/$name.txt" >>"$WORK/all.txt"
+    gzip -dc "$(corpus_file "$name")" >"$(unpacked "$name")"
+    cat "$(unpacked "$name")" >>"$WORK/all.txt"
 done
-[ -e "$WORK/$BOOK_CORPUS.txt" ] || gzip -dc "$CORPUS_DIR/$BOOK_CORPUS.txt.gz" >"$WORK/$BOOK_CORPUS.txt"
+[ -e "$(unpacked "$BOOK_CORPUS")" ] || gzip -dc "$(corpus_file "$BOOK_CORPUS")" >"$(unpacked "$BOOK_CORPUS")"
 echo "$(wc -l <"$WORK/all.txt") games"
 
 # Start from empty statistics (ten sections of 0 records) and a book holding
@@ -70,9 +82,9 @@ printf '\045\000\000' >"$DATA/book.dat"
 echo "== PERF登録 of every corpus, BOOK登録 of the book corpus, 保存"
 ARGS=()
 for name in $CORPORA; do
-    ARGS+=(perf-register "$WORK/$name.txt")
+    ARGS+=(perf-register "$(unpacked "$name")")
 done
-ARGS+=(book-register "$WORK/$BOOK_CORPUS.txt" save)
+ARGS+=(book-register "$(unpacked "$BOOK_CORPUS")" save)
 "$CLI" study "${ARGS[@]}"
 
 # A new study object, so its engine evaluates with the statistics just saved.
