@@ -7,8 +7,8 @@
 # and rebuilds pelmora-cli so that its evaluation carries the new weights.
 #
 # usage: scripts/build-data.sh [CORPUS_DIR]
-#   CORPUS_DIR  holds games-book-l6.txt.gz and the other corpora named by a
-#               bare name (default ../shared/data beside the checkout)
+#   CORPUS_DIR  holds the corpora named by a bare name (default ../shared/data
+#               beside the checkout)
 # environment: BUILD_DIR (default build-data), the build tree the commands run
 #              in; the script empties its data/perf.dat and data/book.dat.
 #   CORPORA      the corpora, in registration order: NAME for NAME.txt.gz in
@@ -16,7 +16,8 @@
 #                (default: corpora/games-s20261215-l7, the program's own
 #                level-7 games; see corpora/README.md)
 #   BOOK_CORPUS  the corpus the book is made of, named the same way
-#                (default games-book-l6)
+#                (default corpora/games-book20-l9, level-9 games from the
+#                openings of games-book-l6)
 #   FIT          plain (default) or floors: pelmora-cli study regression --fit
 #   SET_DIR      when set, the data set goes there instead of the repository:
 #                book.dat, perf.dat and stage-weights.txt (the pattern-mode
@@ -36,7 +37,7 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 # Registration order matters for the statistics (scores are scaled down past
 # 60,000) and for the order of the book's children: keep it fixed.
 CORPORA="${CORPORA:-corpora/games-s20261215-l7}"
-BOOK_CORPUS="${BOOK_CORPUS:-games-book-l6}"
+BOOK_CORPUS="${BOOK_CORPUS:-corpora/games-book20-l9}"
 SET_DIR="${SET_DIR:-}"
 
 corpus_file() { # name

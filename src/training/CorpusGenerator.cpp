@@ -145,6 +145,14 @@ bool CCorpusGenerator::WriteCorpus(const std::string& path, const std::vector<st
     return true;
 }
 
+int CCorpusGenerator::DropRepeatedOpenings(std::vector<SMatchOpening>& list) {
+    std::set<PositionKey> seen;
+    const size_t before = list.size();
+    std::erase_if(
+        list, [&](const SMatchOpening& opening) { return !seen.insert(KeyOf(opening)).second; });
+    return static_cast<int>(before - list.size());
+}
+
 bool CCorpusGenerator::Plan(const SCorpusSettings& settings, const std::vector<SMatchOpening>* list,
                             std::string& error) {
     const int first = settings.m_nFirstGame;

@@ -83,6 +83,10 @@ class CCorpusGenerator {
     static bool WriteCorpus(const std::string& path, const std::vector<std::string>& lines,
                             std::string& error);
 
+    // Keeps the first opening of list that reaches each position (with its
+    // side to move) and drops the later ones; returns how many it dropped.
+    static int DropRepeatedOpenings(std::vector<SMatchOpening>& list);
+
     // The games of settings with random openings, or with the openings of
     // list (game i plays list[i], from m_nFirstGame on). false with a
     // message in error when the list is too short or repeats a position, or

@@ -195,6 +195,18 @@ TEST(CorpusPlan, OpeningsFromAListMustBeEnoughAndDistinct) {
     settings.m_nGames = 4;
     EXPECT_FALSE(plan.Plan(settings, &list, error));
     EXPECT_NE(error.find("holds 3"), std::string::npos) << error;
+
+    // Skipping repeats keeps the first of each position, in order, and the
+    // whole list can then be planned.
+    list.push_back(list[1]);
+    ASSERT_TRUE(CEngineMatch::ParseOpening("f5d6c3", list.emplace_back(), error));
+    EXPECT_EQ(CCorpusGenerator::DropRepeatedOpenings(list), 2);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].m_strText, "f5d6c3d3c4");
+    EXPECT_EQ(list[1].m_strText, "f5f6e6f4");
+    EXPECT_EQ(list[2].m_strText, "f5d6c3");
+    settings.m_nGames = 3;
+    EXPECT_TRUE(plan.Plan(settings, &list, error)) << error;
 }
 
 // ---- games ----

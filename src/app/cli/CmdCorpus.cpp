@@ -8,7 +8,9 @@
 // one a line, as a corpus line does not show it. --data plays with a data
 // set instead of the program's data/ (book.dat, perf.dat and its
 // stage-weights.txt, as a match reads them), to make games with data not yet
-// shipped.
+// shipped. --skip-repeats drops the openings of --openings-file that reach
+// the position of an earlier one instead of refusing the file, so that the
+// first plies of the games of a corpus can serve as openings.
 //
 // The file is written through a temporary file and replaced whole. While the
 // games are played it is renewed every few minutes with the games finished
@@ -35,7 +37,7 @@ namespace {
 
 const char kUsage[] =
     "corpus --games G --out FILE [--level L|L-H] [--random-plies K] [--seed S]\n"
-    "      [--first-game I] [--jobs J] [--openings-file FILE] [--data DIR]\n"
+    "      [--first-game I] [--jobs J] [--openings-file FILE [--skip-repeats]] [--data DIR]\n"
     "corpus --games G --print-levels [--level L-H] [--seed S] [--first-game I] ...";
 
 // How often the file is renewed with the games finished so far.
@@ -73,7 +75,7 @@ bool ParseSeed(const std::string& text, uint64_t& out) {
 
 static int RunCorpus(const std::vector<std::string>& args) {
     std::string levelText = "6", pliesText = "8", gamesText, firstText = "0", jobsText = "2",
-                seedText = "1", openingsPath, outPath, dataDir, printLevels;
+                seedText = "1", openingsPath, outPath, dataDir, printLevels, skipRepeats;
     const std::string optionError = ReadOptions(args, {{"--level", &levelText},
                                                        {"--random-plies", &pliesText},
                                                        {"--games", &gamesText},
@@ -83,6 +85,7 @@ static int RunCorpus(const std::vector<std::string>& args) {
                                                        {"--openings-file", &openingsPath},
                                                        {"--data", &dataDir},
                                                        {"--print-levels", &printLevels, 0},
+                                                       {"--skip-repeats", &skipRepeats, 0},
                                                        {"--out", &outPath}});
     if (!optionError.empty())
         return Fail(optionError);
@@ -126,6 +129,13 @@ static int RunCorpus(const std::vector<std::string>& args) {
     std::vector<SMatchOpening> list;
     if (!openingsPath.empty() && !CEngineMatch::ReadOpenings(openingsPath, list, error))
         return Fail(error);
+    if (!skipRepeats.empty()) {
+        if (openingsPath.empty())
+            return Fail("--skip-repeats needs --openings-file");
+        const int dropped = CCorpusGenerator::DropRepeatedOpenings(list);
+        std::fprintf(stderr, "corpus: %zu openings, %d dropped for a position seen before\n",
+                     list.size(), dropped);
+    }
     if (!generator.Plan(settings, openingsPath.empty() ? nullptr : &list, error)) {
         std::fprintf(stderr, "corpus: %s\n", error.c_str());
         return 1;
