@@ -18,13 +18,8 @@ if [ $# -lt 2 ]; then
 fi
 WANT="$1"
 shift
-BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
-CLI="$BUILD_DIR/pelmora-cli"
-if [ ! -x "$CLI" ]; then
-    echo "corpus-level: $CLI not found; build it with scripts/build.sh pelmora-cli" >&2
-    exit 1
-fi
+# shellcheck source=scripts/built-cli.sh
+source "$ROOT/scripts/built-cli.sh" corpus-level
 LEVELS="$(mktemp "${TMPDIR:-/tmp}/pelmora-levels.XXXXXX")"
 trap 'rm -f "$LEVELS"' EXIT
 

@@ -25,13 +25,8 @@ LEVEL="${LEVEL:-9}"
 PLIES="${PLIES:-20}"
 CORPUS_DIR="${CORPUS_DIR:-$ROOT/../shared/data}"
 JOBS="${JOBS:-$(nproc)}"
-BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
-CLI="$BUILD_DIR/pelmora-cli"
-if [ ! -x "$CLI" ]; then
-    echo "make-book-corpus: $CLI not found; build it with scripts/build.sh pelmora-cli" >&2
-    exit 1
-fi
+# shellcheck source=scripts/built-cli.sh
+source "$ROOT/scripts/built-cli.sh" make-book-corpus
 
 OPENINGS="$(mktemp "${TMPDIR:-/tmp}/pelmora-openings.XXXXXX")"
 trap 'rm -f "$OPENINGS"' EXIT

@@ -42,14 +42,8 @@ LEVEL="${LEVEL:-6}"
 PLIES="${PLIES:-8}"
 CHUNK="${CHUNK:-10000}"
 JOBS="${JOBS:-$(nproc)}"
-BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
-case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
-CLI="$BUILD_DIR/pelmora-cli"
-
-if [ ! -x "$CLI" ]; then
-    echo "make-corpus: $CLI not found; build it with scripts/build.sh pelmora-cli" >&2
-    exit 1
-fi
+# shellcheck source=scripts/built-cli.sh
+source "$ROOT/scripts/built-cli.sh" make-corpus
 mkdir -p "$OUT_DIR"
 
 corpus() { # first-game games out
