@@ -13,7 +13,7 @@
 #              in; the script empties its data/perf.dat and data/book.dat.
 #   CORPORA      the corpora, in registration order: NAME for NAME.txt.gz in
 #                CORPUS_DIR, DIR/NAME for DIR/NAME.txt.gz in the checkout
-#                (default: corpora/games-s20261215-l7, the program's own
+#                (default: corpora/games-s20261216-l7, the program's own
 #                level-7 games; see corpora/README.md)
 #   BOOK_CORPUS  the corpus the book is made of, named the same way
 #                (default corpora/games-book20-l9, level-9 games from the
@@ -36,7 +36,7 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 
 # Registration order matters for the statistics (scores are scaled down past
 # 60,000) and for the order of the book's children: keep it fixed.
-CORPORA="${CORPORA:-corpora/games-s20261215-l7}"
+CORPORA="${CORPORA:-corpora/games-s20261216-l7}"
 BOOK_CORPUS="${BOOK_CORPUS:-corpora/games-book20-l9}"
 SET_DIR="${SET_DIR:-}"
 
