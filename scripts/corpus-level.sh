@@ -8,7 +8,8 @@
 #
 # usage: scripts/corpus-level.sh LEVEL CHUNK...
 #   e.g. scripts/corpus-level.sh 7 corpus/games-s20261215-*.txt | gzip -9n > games-l7.txt.gz
-# environment: BUILD_DIR [build] (where pelmora-cli is)
+# environment: BUILD_DIR [build] (where pelmora-cli is), CHUNK [10000] (the
+#   games per chunk the corpus was made with)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -38,9 +39,7 @@ for chunk in "$@"; do
         [ "$level" = "$WANT" ] && cat "$chunk"
         continue
     fi
-    # A chunk holds CHUNK games; the first chunk's size gives it unless the
-    # environment says otherwise (the last chunk of a run may be short only
-    # when it was never finished, and such a file still ends in .part).
+    # Chunk c begins at game c * CHUNK of the seed's sequence.
     size="${CHUNK:-10000}"
     "$CLI" corpus --games "$games" --print-levels --level "$level" --seed "$seed" \
         --first-game $((number * size)) >"$LEVELS"

@@ -32,12 +32,5 @@ OPENINGS="$(mktemp "${TMPDIR:-/tmp}/pelmora-openings.XXXXXX")"
 trap 'rm -f "$OPENINGS"' EXIT
 # Two characters a ply; the lines in file order, each prefix once.
 gzip -dc "$CORPUS_DIR/games-book-l6.txt.gz" | awk -v n=$((2 * PLIES)) '{ p = substr($1, 1, n) } !seen[p]++ { print p }' >"$OPENINGS"
-# How many openings reach a position of their own: as many games.
-GAMES=$("$CLI" corpus --level "$LEVEL" --openings-file "$OPENINGS" --skip-repeats \
-    --games 1 --print-levels 2>&1 >/dev/null | sed -n 's/^corpus: \([0-9]*\) openings.*/\1/p')
-if [ -z "$GAMES" ]; then
-    echo "make-book-corpus: could not read the openings" >&2
-    exit 1
-fi
-"$CLI" corpus --level "$LEVEL" --openings-file "$OPENINGS" --skip-repeats --games "$GAMES" \
-    --jobs "$JOBS" --out "$OUT"
+# Every opening that reaches a position of its own, one game each.
+"$CLI" corpus --level "$LEVEL" --openings-file "$OPENINGS" --skip-repeats --jobs "$JOBS" --out "$OUT"

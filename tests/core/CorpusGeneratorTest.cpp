@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "core/RevBoard.h"
 #include "records/RecordReader.h"
@@ -207,6 +208,33 @@ TEST(CorpusPlan, OpeningsFromAListMustBeEnoughAndDistinct) {
     EXPECT_EQ(list[2].m_strText, "f5d6c3");
     settings.m_nGames = 3;
     EXPECT_TRUE(plan.Plan(settings, &list, error)) << error;
+}
+
+TEST(CorpusPlan, WithoutAGameCountTheCommandPlaysEveryOpeningLeft) {
+    const std::string dir = MakeTempDir("corpus-openings");
+    const std::string path = dir + "/openings.txt";
+    // Five openings, the third the first one transposed.
+    WriteBytes(path, "f5d6c3d3c4\nf5f6e6f4\nf5d6c4d3c3\nf5d6c3\nf5f4\n");
+    std::string out;
+    EXPECT_EQ(RunCli("corpus --print-levels --level 5-7 --openings-file " + path +
+                         " --skip-repeats --first-game 1",
+                     out),
+              0);
+    // One level a line for each game (the note on the openings goes to
+    // standard error, which RunCli collects too).
+    std::istringstream lines(out);
+    int levels = 0;
+    for (std::string line; std::getline(lines, line);)
+        levels += line == "5" || line == "6" || line == "7";
+    EXPECT_EQ(levels, 3) << out;
+    // A repeat that is not skipped is refused, and so is a start past the end.
+    EXPECT_NE(RunCli("corpus --print-levels --openings-file " + path, out), 0);
+    EXPECT_NE(RunCli("corpus --print-levels --openings-file " + path +
+                         " --skip-repeats "
+                         "--first-game 4",
+                     out),
+              0);
+    RemoveTempDir(dir);
 }
 
 // ---- games ----

@@ -10,7 +10,9 @@
 // stage-weights.txt, as a match reads them), to make games with data not yet
 // shipped. --skip-repeats drops the openings of --openings-file that reach
 // the position of an earlier one instead of refusing the file, so that the
-// first plies of the games of a corpus can serve as openings.
+// first plies of the games of a corpus can serve as openings. With
+// --openings-file, --games may be left out: every opening of the file from
+// --first-game on is played.
 //
 // The file is written through a temporary file and replaced whole. While the
 // games are played it is renewed every few minutes with the games finished
@@ -37,7 +39,8 @@ namespace {
 
 const char kUsage[] =
     "corpus --games G --out FILE [--level L|L-H] [--random-plies K] [--seed S]\n"
-    "      [--first-game I] [--jobs J] [--openings-file FILE [--skip-repeats]] [--data DIR]\n"
+    "      [--first-game I] [--jobs J] [--data DIR]\n"
+    "corpus --openings-file FILE [--skip-repeats] [--games G] --out FILE ...\n"
     "corpus --games G --print-levels [--level L-H] [--seed S] [--first-game I] ...";
 
 // How often the file is renewed with the games finished so far.
@@ -89,7 +92,7 @@ static int RunCorpus(const std::vector<std::string>& args) {
                                                        {"--out", &outPath}});
     if (!optionError.empty())
         return Fail(optionError);
-    if (gamesText.empty() || (outPath.empty() && printLevels.empty()))
+    if ((gamesText.empty() && openingsPath.empty()) || (outPath.empty() && printLevels.empty()))
         return Fail("--games and --out are required");
 
     SCorpusSettings settings;
@@ -102,7 +105,7 @@ static int RunCorpus(const std::vector<std::string>& args) {
         return Fail("--random-plies must be 0-" +
                     std::to_string(CCorpusGenerator::MAX_RANDOM_PLIES) + ", not '" + pliesText +
                     "'");
-    if (!ParseIntArg(gamesText, 1, 10000000, settings.m_nGames))
+    if (!gamesText.empty() && !ParseIntArg(gamesText, 1, 10000000, settings.m_nGames))
         return Fail("--games must be 1-10000000, not '" + gamesText + "'");
     if (!ParseIntArg(firstText, 0, 100000000, settings.m_nFirstGame))
         return Fail("--first-game must be 0-100000000, not '" + firstText + "'");
@@ -135,6 +138,13 @@ static int RunCorpus(const std::vector<std::string>& args) {
         const int dropped = CCorpusGenerator::DropRepeatedOpenings(list);
         std::fprintf(stderr, "corpus: %zu openings, %d dropped for a position seen before\n",
                      list.size(), dropped);
+    }
+    if (gamesText.empty()) {
+        // Every opening of the file from the first game on.
+        settings.m_nGames = static_cast<int>(list.size()) - settings.m_nFirstGame;
+        if (settings.m_nGames < 1)
+            return Fail("the openings file holds " + std::to_string(list.size()) +
+                        " openings, none from --first-game on");
     }
     if (!generator.Plan(settings, openingsPath.empty() ? nullptr : &list, error)) {
         std::fprintf(stderr, "corpus: %s\n", error.c_str());
