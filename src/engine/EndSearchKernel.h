@@ -349,6 +349,21 @@ inline bool TryStability(int alpha, int empties) {
     return alpha >= 2 * empties - 4 && alpha > 4;
 }
 
+// A side whose window lies at the bottom of the scale (alpha -64 ... -60) only
+// has to keep a disc or a few: a corner it can take keeps one (the score is at
+// least -62), and its stable discs bound the score from below. The lower bound
+// that settles such a node early, or kNoScore. Proofs of a perfect score (a
+// full board of one colour, as discs alone count) spend most of their nodes in
+// the loser's nodes of this kind.
+inline int KeepsADisc(uint64_t own, uint64_t opp, uint64_t moves, int alpha) {
+    if (alpha > -60)
+        return kNoScore;
+    if (alpha < -62 && (moves & kCorners))
+        return -62;
+    const int lower = -64 + 2 * Count(StableDiscs(own, opp));
+    return lower > alpha ? lower : kNoScore;
+}
+
 // The moves of a node with a table, with their children and ordering keys.
 struct SMove {
     uint64_t m_nOwn; // the child's discs: the opponent's ...
@@ -547,6 +562,8 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
         if (upper <= alpha)
             return upper;
     }
+    if (const int lower = KeepsADisc(own, opp, moves, alpha); lower != kNoScore)
+        return lower;
 
     // The table.
     int hashMove = kNoMove;
@@ -679,6 +696,8 @@ int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empt
         if (upper <= alpha)
             return upper;
     }
+    if (const int lower = KeepsADisc(own, opp, moves, alpha); lower != kNoScore)
+        return lower;
     // Moves in quadrants with an odd number of empty squares first, each
     // part in the list's order.
     const uint64_t odd = OddQuadrantsOf(list, empties);

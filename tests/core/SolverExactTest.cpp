@@ -282,6 +282,77 @@ TEST(SolverExactTest, SolverWindowsAgreeWithPlainSolver) {
     EXPECT_GT(white, 0);
 }
 
+// Null windows at the bottom of the scale, where a side that only has to keep
+// one disc is settled early (a corner it can take, a stable disc), against
+// the plain solver. Fixtures, found by the generator below and rare in its
+// output: six positions of 9 to 11 empty squares that the mover loses to the
+// last disc, and four where the mover, cornerless, can take a corner and ends
+// 59 to 61 discs down. Then ten lopsided endgames of 8 to 11 empty squares
+// from the generator: a random position whose mover keeps one to three of its
+// discs, the rest turned to the other side.
+TEST(SolverExactTest, NearWipeOutWindowsAgreeWithPlainSolver) {
+    struct SCase {
+        uint64_t m_nOwn, m_nOpp;
+        int m_nValue;
+    };
+    std::vector<SCase> cases = {
+        {0x0000004000010000ULL, 0xf9f2fc3ffffefeffULL, -64},
+        {0x0000000002020200ULL, 0xf9fffffffdf9e1c1ULL, -64},
+        {0x0000000080000000ULL, 0x253fbf7f7fffffffULL, -64},
+        {0x0000000000008000ULL, 0x47bf7f7fff7f6f5fULL, -64},
+        {0x0000000000400000ULL, 0x37dfffff7f3f7f1fULL, -64},
+        {0x0000040002000002ULL, 0xf9fff9fefcfcfefcULL, -64},
+        {0x0040000010000000ULL, 0xff3f7f5f2f3f7e7fULL, -60},
+        {0x0000040000010000ULL, 0xfcfafbfcfffefef5ULL, -59},
+        {0x0000004000004000ULL, 0xfcfeffbf7f3f3f7fULL, -60},
+        {0x0014200000000000ULL, 0x0cc8dffffffffeffULL, -61},
+    };
+    std::mt19937 rng(20261216);
+    int kept = 0;
+    for (int tries = 0; tries < 10000 && kept < 10; tries++) {
+        CPlainPosition p;
+        if (!RandomPosition(rng, 8 + tries % 4, p))
+            continue;
+        uint64_t own = p.Own(), opp = p.Opp(), keep = 0;
+        for (int n = 1 + static_cast<int>(rng() % 3); n > 0 && own; n--) {
+            uint64_t pick = own;
+            for (int skip = static_cast<int>(rng() % __builtin_popcountll(own)); skip > 0; skip--)
+                pick &= pick - 1;
+            keep |= pick & -pick;
+            own &= ~(pick & -pick);
+        }
+        opp |= own;
+        own = keep;
+        if (!CPlainSolver::CanMove(own, opp))
+            continue;
+        const int v = CPlainSolver().SolveDeep(own, opp);
+        if (v > -40)
+            continue;
+        kept++;
+        cases.push_back({own, opp, v});
+    }
+    EXPECT_EQ(kept, 10);
+    CRevEngine& e = Engine();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "own " << c.m_nOwn << " opp " << c.m_nOpp);
+        const int v = c.m_nValue;
+        EXPECT_EQ(CPlainSolver().SolveDeep(c.m_nOwn, c.m_nOpp), v); // the fixtures are right
+        CEndSolver solver(kSmallTable);
+        EXPECT_EQ(solver.Search(e, c.m_nOwn, c.m_nOpp, -64, 64), v);
+        for (int alpha = -64; alpha <= -56; alpha++) {
+            solver.Clear();
+            const int r = solver.Test(e, c.m_nOwn, c.m_nOpp, alpha);
+            if (v > alpha) {
+                EXPECT_GT(r, alpha);
+                EXPECT_LE(r, v);
+            } else {
+                EXPECT_LE(r, alpha);
+                EXPECT_GE(r, v);
+            }
+        }
+    }
+}
+
 // Both copies of the search (x86-64-v2 and AVX2) visit the same nodes and
 // answer the same values; on a processor without AVX2 there is one copy.
 TEST(SolverExactTest, BothProcessorCopiesAgree) {
