@@ -349,13 +349,20 @@ inline bool TryStability(int alpha, int empties) {
     return alpha >= 2 * empties - 4 && alpha > 4;
 }
 
-// A side whose window lies at the bottom of the scale (alpha -64 ... -60) only
-// has to keep a disc or a few: a corner it can take keeps one (the score is at
-// least -62), and its stable discs bound the score from below. The lower bound
-// that settles such a node early, or kNoScore. Proofs of a perfect score (a
-// full board of one colour, as discs alone count) spend most of their nodes in
-// the loser's nodes of this kind.
-inline int KeepsADisc(uint64_t own, uint64_t opp, uint64_t moves, int alpha) {
+// The stable discs settle a null-window node early, or kNoScore: the
+// opponent's bound the score from above (tried where alpha is high enough for
+// them to matter); and a side whose window lies at the bottom of the scale
+// (alpha -64 ... -60) only has to keep a disc or a few: a corner it can take
+// keeps one (the score is at least -62), and its own stable discs bound the
+// score from below. Proofs of a perfect score (a full board of one colour, as
+// discs alone count) spend most of their nodes in the loser's nodes of that
+// kind.
+inline int StabilityCut(uint64_t own, uint64_t opp, uint64_t moves, int alpha, int empties) {
+    if (TryStability(alpha, empties)) {
+        const int upper = 64 - 2 * Count(StableDiscs(opp, own));
+        if (upper <= alpha)
+            return upper;
+    }
     if (alpha > -60)
         return kNoScore;
     if (alpha < -62 && (moves & kCorners))
@@ -556,14 +563,9 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
     }
     S.m_nNodes++;
 
-    // Stable discs of the opponent bound the score from above.
-    if (TryStability(alpha, empties)) {
-        const int upper = 64 - 2 * Count(StableDiscs(opp, own));
-        if (upper <= alpha)
-            return upper;
-    }
-    if (const int lower = KeepsADisc(own, opp, moves, alpha); lower != kNoScore)
-        return lower;
+    // Stable discs.
+    if (const int cut = StabilityCut(own, opp, moves, alpha, empties); cut != kNoScore)
+        return cut;
 
     // The table.
     int hashMove = kNoMove;
@@ -691,13 +693,8 @@ int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empt
         return -NWSShallowList(S, opp, own, -alpha - 1, empties, list);
     }
     S.m_nNodes++;
-    if (TryStability(alpha, empties)) {
-        const int upper = 64 - 2 * Count(StableDiscs(opp, own));
-        if (upper <= alpha)
-            return upper;
-    }
-    if (const int lower = KeepsADisc(own, opp, moves, alpha); lower != kNoScore)
-        return lower;
+    if (const int cut = StabilityCut(own, opp, moves, alpha, empties); cut != kNoScore)
+        return cut;
     // Moves in quadrants with an odd number of empty squares first, each
     // part in the list's order.
     const uint64_t odd = OddQuadrantsOf(list, empties);

@@ -307,6 +307,8 @@ TEST(SolverExactTest, NearWipeOutWindowsAgreeWithPlainSolver) {
         {0x0000004000004000ULL, 0xfcfeffbf7f3f3f7fULL, -60},
         {0x0014200000000000ULL, 0x0cc8dffffffffeffULL, -61},
     };
+    for (const SCase& c : cases) // the fixtures are what they say
+        EXPECT_EQ(CPlainSolver().SolveDeep(c.m_nOwn, c.m_nOpp), c.m_nValue);
     std::mt19937 rng(20261216);
     int kept = 0;
     for (int tries = 0; tries < 10000 && kept < 10; tries++) {
@@ -336,7 +338,6 @@ TEST(SolverExactTest, NearWipeOutWindowsAgreeWithPlainSolver) {
     for (const SCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "own " << c.m_nOwn << " opp " << c.m_nOpp);
         const int v = c.m_nValue;
-        EXPECT_EQ(CPlainSolver().SolveDeep(c.m_nOwn, c.m_nOpp), v); // the fixtures are right
         CEndSolver solver(kSmallTable);
         EXPECT_EQ(solver.Search(e, c.m_nOwn, c.m_nOpp, -64, 64), v);
         for (int alpha = -64; alpha <= -56; alpha++) {
