@@ -2,6 +2,8 @@
 # Remakes the shipped data from the game corpora with the program's own study
 # commands:
 #   data/perf.dat               pattern statistics of every corpus
+#   data/order.dat              the solver's move-order statistics, of the
+#                               order corpora
 #   data/book.dat               opening book of the book corpus
 #   src/eval/FittedWeights.inc  least-squares stage weights, move numbers 20-59
 # and rebuilds pelmora-cli so that its evaluation carries the new weights.
@@ -15,6 +17,10 @@
 #                CORPUS_DIR, DIR/NAME for DIR/NAME.txt.gz in the checkout
 #                (default: corpora/games-s20261216-l7, the program's own
 #                level-7 games; see corpora/README.md)
+#   ORDER_CORPORA the corpora of data/order.dat, named the same way, in
+#                registration order (default: the three corpora of
+#                ../shared/data, whose wider variety of games orders the
+#                solver's moves better than the program's own games do)
 #   BOOK_CORPUS  the corpus the book is made of, named the same way
 #                (default corpora/games-book20-l9, level-9 games from the
 #                openings of games-book-l6)
@@ -38,6 +44,7 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 # 60,000) and for the order of the book's children: keep it fixed.
 CORPORA="${CORPORA:-corpora/games-s20261216-l7}"
 BOOK_CORPUS="${BOOK_CORPUS:-corpora/games-book20-l9}"
+ORDER_CORPORA="${ORDER_CORPORA:-games-random10-l6 games-random8-l6 games-book-l6}"
 SET_DIR="${SET_DIR:-}"
 
 corpus_file() { # name
@@ -47,7 +54,7 @@ corpus_file() { # name
     esac
 }
 
-for name in $CORPORA $BOOK_CORPUS; do
+for name in $CORPORA $BOOK_CORPUS $ORDER_CORPORA; do
     if [ ! -r "$(corpus_file "$name")" ]; then
         echo "build-data: $(corpus_file "$name") not found" >&2
         exit 1
@@ -74,9 +81,23 @@ done
 [ -e "$(unpacked "$BOOK_CORPUS")" ] || gzip -dc "$(corpus_file "$BOOK_CORPUS")" >"$(unpacked "$BOOK_CORPUS")"
 echo "$(wc -l <"$WORK/all.txt") games"
 
-# Start from empty statistics (ten sections of 0 records) and a book holding
-# the root only (f5, no children, result 0), so nothing earlier is kept.
+# The solver's order statistics first, in perf.dat's place: PERF登録 of each
+# order corpus into empty statistics (ten sections of 0 records), 保存.
 DATA="$BUILD_DIR/data"
+if [ -z "$SET_DIR" ]; then
+    echo "== the solver's order statistics"
+    head -c 40 /dev/zero >"$DATA/perf.dat"
+    ARGS=()
+    for name in $ORDER_CORPORA; do
+        [ -e "$(unpacked "$name")" ] || gzip -dc "$(corpus_file "$name")" >"$(unpacked "$name")"
+        ARGS+=(perf-register "$(unpacked "$name")")
+    done
+    "$CLI" study "${ARGS[@]}" save
+    cp "$DATA/perf.dat" "$WORK/order.dat"
+fi
+
+# Start from empty statistics and a book holding the root only (f5, no
+# children, result 0), so nothing earlier is kept.
 head -c 40 /dev/zero >"$DATA/perf.dat"
 printf '\045\000\000' >"$DATA/book.dat"
 
@@ -105,6 +126,7 @@ fi
 
 echo "== copying the results into the repository"
 cp "$DATA/perf.dat" "$ROOT/data/perf.dat"
+cp "$WORK/order.dat" "$ROOT/data/order.dat"
 cp "$DATA/book.dat" "$ROOT/data/book.dat"
 
 # Each result line: the coefficients with "% #-11g," then " // NN" (the move
@@ -159,5 +181,5 @@ echo "== rebuilding pelmora-cli with the fitted weights"
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target pelmora-cli >/dev/null
 "$CLI" think --level 1 --record F5 >/dev/null
 
-ls -l "$ROOT/data/perf.dat" "$ROOT/data/book.dat" "$ROOT/src/eval/FittedWeights.inc"
+ls -l "$ROOT/data/perf.dat" "$ROOT/data/order.dat" "$ROOT/data/book.dat" "$ROOT/src/eval/FittedWeights.inc"
 echo "== done in $(($(date +%s) - START)) s"

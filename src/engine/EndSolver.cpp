@@ -27,7 +27,7 @@ bool EndSolverPoll(CRevEngine& engine) {
 
 int EndSolverEval(CRevEngine& engine, uint64_t own, uint64_t opp) {
     // Own as black, to move: the evaluation is from black's side.
-    return CRevEval::EvalPatternBits(engine.m_Perf, own, opp, BLACK);
+    return CRevEval::EvalPatternBits(*engine.m_pOrderPerf, own, opp, BLACK);
 }
 
 bool CEndSolver::HasAvx2() {

@@ -21,7 +21,8 @@
 //     transposition cut (the children's stored bounds) and order their moves:
 //     the table's move first, then fewest replies for the opponent, then
 //     fewest empty squares next to the mover's discs, with parity and corner
-//     terms; from kEvalEmpties on the engine's pattern evaluation of each
+//     terms; from kEvalEmpties on the pattern evaluation (with the order
+//     statistics of data/order.dat, CRevEngine::m_pOrderPerf) of each
 //     child weighs in too, and from kReplyEmpties on the evaluation after
 //     the opponent's best reply leads;
 //   - smaller nodes keep no table and take their moves by the parity of the

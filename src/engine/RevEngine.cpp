@@ -79,6 +79,9 @@ CRevEngine::CRevEngine()
 
     m_Book.Load();
     m_Perf.Load();
+    // Only the solver's speed depends on it: no message when it is missing.
+    if (m_OrderPerf.LoadFile(GetProgramDir() + "data/order.dat", false))
+        m_pOrderPerf = &m_OrderPerf;
     m_Hash.Allocate();
     ApplyWeightFloors();
     PublishReport();

@@ -257,6 +257,11 @@ class CRevEngine : public SEngineResult, public SEngineStats {
     // ---- what the engine owns ----
     CBook m_Book;
     CRevPerfSet2 m_Perf;
+    // The statistics the solver orders its moves by (data/order.dat, learned
+    // from games of wider variety than m_Perf's, which order endgame moves
+    // better); m_Perf when that file cannot be read whole.
+    CRevPerfSet2 m_OrderPerf;
+    const CRevPerfSet2* m_pOrderPerf = &m_Perf;
     CRevHash m_Hash;
     CEndSolver m_Solver;          // the final iteration of a solve
     IMessageTarget* m_hWnd;       // where Start's reports go

@@ -24,10 +24,11 @@ bool CRevPerfSet2::Load() {
     return LoadFile(m_strFile);
 }
 
-bool CRevPerfSet2::LoadFile(const std::string& path) {
+bool CRevPerfSet2::LoadFile(const std::string& path, bool bReport) {
     std::FILE* file = OpenRegularFile(path);
     if (!file) {
-        PmMessageBoxF(MB_OK, "評価値ファイル(%s)がオープンできませんでした。", path.c_str());
+        if (bReport)
+            PmMessageBoxF(MB_OK, "評価値ファイル(%s)がオープンできませんでした。", path.c_str());
         return false;
     }
     char buffer[4096];
@@ -36,7 +37,7 @@ bool CRevPerfSet2::LoadFile(const std::string& path) {
     for (int t = 0; t < PATTERN_TYPES && complete; t++)
         complete = m_aPart[t].Load(file);
     std::fclose(file);
-    if (!complete)
+    if (!complete && bReport)
         PmMessageBoxF(MB_OK, "評価値ファイル(%s)がオープンできませんでした。", path.c_str());
     return complete;
 }

@@ -25,8 +25,9 @@ class CRevPerfSet2 {
     // file that ends early or is damaged keeps the records read before the
     // damage and shows the same message. Answers true when the whole file was read.
     bool Load();
-    // Reads another file (tests, tools); m_strFile is left as it is.
-    bool LoadFile(const std::string& path);
+    // Reads another file (tests, tools, the solver's order statistics);
+    // m_strFile is left as it is. bReport false: no message on failure.
+    bool LoadFile(const std::string& path, bool bReport = true);
 
     // Sum over the types whose weight is > 0 of weight x part value.
     // pWeight points to the ten pattern weights (stage row columns 4-13).

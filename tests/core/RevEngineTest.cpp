@@ -7,6 +7,7 @@
 #include <string>
 
 #include "book/Book.h"
+#include "core/BoardText.h"
 #include "core/RevBoard.h"
 #include "engine/RevEngine.h"
 #include "platform/ProgramDir.h"
@@ -253,6 +254,53 @@ TEST(RevEngineFilesTest, ConstructionLoadsTheBookFromTheProgramDirectory) {
     }
     SetProgramDir("");
     RemoveTempDir(dir);
+}
+
+// The solver's order statistics: read from data/order.dat when the whole file
+// is there; missing or damaged, the pattern statistics stand in, silently
+// (only the solver's speed depends on them), and a solve is still right.
+TEST(RevEngineFilesTest, OrderStatisticsFallBackToThePatternStatistics) {
+    const std::string source = std::string(PELMORA_SOURCE_DIR) + "/data/";
+    const std::string whole = ReadBytes(source + "order.dat");
+    ASSERT_GT(whole.size(), 1000u);
+    struct SCase {
+        const char* m_pName;
+        std::string m_strBytes; // empty: no file
+        bool m_bOwn;            // the engine orders by the file's statistics
+    };
+    const SCase cases[] = {
+        {"missing", "", false},
+        {"cut short", whole.substr(0, whole.size() / 2), false},
+        {"whole", whole, true},
+    };
+    // A position of 14 empty squares (move 47), black to move, and its value.
+    CRevBoard board;
+    int colour = BLACK;
+    ASSERT_TRUE(ParsePositionText(
+        "--XXXXX--OOOXX-O-OOOXXOX-OXOXOXXOXXXOXXX--XOXOXX-XXXOOO--OOOOO-- X", board, colour));
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        const std::string dir = MakeTempDir("enginefiles-");
+        ASSERT_FALSE(dir.empty());
+        std::filesystem::create_directory(dir + "data");
+        for (const char* name : {"perf.dat", "book.dat"})
+            std::filesystem::copy_file(source + name, dir + "data/" + name);
+        if (!c.m_strBytes.empty())
+            WriteBytes(dir + "data/order.dat", c.m_strBytes);
+        SetProgramDir(dir);
+        CMessageLog log;
+        IMessageHandler* previous = SetMessageHandler(&log);
+        {
+            CRevEngine engine;
+            EXPECT_TRUE(log.m_Texts.empty()) << log.m_Texts.front();
+            EXPECT_EQ(engine.m_pOrderPerf, c.m_bOwn ? &engine.m_OrderPerf : &engine.m_Perf);
+            const uint64_t own = board.Bits(colour), opp = board.Bits(Opponent(colour));
+            EXPECT_EQ(engine.m_Solver.Search(engine, own, opp, -64, 64), 18);
+        }
+        SetMessageHandler(previous);
+        SetProgramDir("");
+        RemoveTempDir(dir);
+    }
 }
 
 // The table's keys are the first numbers drawn after the generator's state
