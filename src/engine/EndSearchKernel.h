@@ -158,20 +158,6 @@ inline uint64_t EdgeStable(uint64_t own, uint64_t opp) {
     return s;
 }
 
-// The lines of each direction: rows, columns, and the two diagonals.
-struct SLineMasks {
-    uint64_t m_nDiag9[15];
-    uint64_t m_nDiag7[15];
-    SLineMasks() : m_nDiag9{}, m_nDiag7{} {
-        for (int s = 0; s < 64; s++) {
-            const int r = s / 8, c = s % 8;
-            m_nDiag9[r - c + 7] |= 1ULL << s;
-            m_nDiag7[r + c] |= 1ULL << s;
-        }
-    }
-};
-const SLineMasks g_Lines;
-
 // ---- the last empty square ----
 
 // Discs turned along a line of eight when own plays at pos holding the line
@@ -223,22 +209,44 @@ inline int LastFlipCount(int x, uint64_t own) {
            g_LastFlip.m_cCount[col][d9Bits] + g_LastFlip.m_cCount[col][d7Bits];
 }
 
+// The squares of the lines of direction S (a step of S squares up the board,
+// S down) that hold an empty square: empty spread both ways, eight squares at
+// most, by doubling steps; notUp and notDown are the squares a step up or down
+// may land on without wrapping round the board's side.
+template <int S> inline uint64_t LinesWithEmpty(uint64_t empty, uint64_t notUp, uint64_t notDown) {
+    uint64_t up = empty, down = empty;
+    up |= (up << S) & notUp;
+    down |= (down >> S) & notDown;
+    notUp &= notUp << S;
+    notDown &= notDown >> S;
+    up |= (up << 2 * S) & notUp;
+    down |= (down >> 2 * S) & notDown;
+    notUp &= notUp << 2 * S;
+    notDown &= notDown >> 2 * S;
+    up |= (up << 4 * S) & notUp;
+    down |= (down >> 4 * S) & notDown;
+    return up | down;
+}
+
+inline uint64_t RotateRight(uint64_t x, int n) {
+    return (x >> n) | (x << (64 - n));
+}
+
 uint64_t StableDiscs(uint64_t own, uint64_t opp) {
     const uint64_t filled = own | opp;
     // Squares whose line in each direction is full: no move on that line.
-    uint64_t fullH = 0, fullV = filled, full9 = 0, full7 = 0;
-    for (int r = 0; r < 8; r++)
-        if (((filled >> (8 * r)) & 0xFF) == 0xFF)
-            fullH |= 0xFFULL << (8 * r);
-    for (int r = 1; r < 8; r++)
-        fullV &= filled >> (8 * r);
-    fullV = (fullV & 0xFF) * 0x0101010101010101ULL;
-    for (int k = 0; k < 15; k++) {
-        if ((filled & g_Lines.m_nDiag9[k]) == g_Lines.m_nDiag9[k])
-            full9 |= g_Lines.m_nDiag9[k];
-        if ((filled & g_Lines.m_nDiag7[k]) == g_Lines.m_nDiag7[k])
-            full7 |= g_Lines.m_nDiag7[k];
-    }
+    uint64_t h = filled;
+    h &= h >> 1;
+    h &= h >> 2;
+    h &= h >> 4;
+    const uint64_t fullH = (h & 0x0101010101010101ULL) * 0xFF;
+    uint64_t fullV = filled;
+    fullV &= RotateRight(fullV, 8);
+    fullV &= RotateRight(fullV, 16);
+    fullV &= RotateRight(fullV, 32);
+    constexpr uint64_t kNotA = 0xFEFEFEFEFEFEFEFEULL, kNotH = 0x7F7F7F7F7F7F7F7FULL;
+    const uint64_t full9 = ~LinesWithEmpty<9>(~filled, kNotA, kNotH);
+    const uint64_t full7 = ~LinesWithEmpty<7>(~filled, kNotH, kNotA);
     const uint64_t inner = own & 0x007E7E7E7E7E7E00ULL;
     uint64_t stable = EdgeStable(own, opp) | (inner & fullH & fullV & full9 & full7);
     if (!stable)
