@@ -735,125 +735,149 @@ int Solve4(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
     return Solve4List(S, own, opp, alpha, ListEmpties(~(own | opp)));
 }
 
+// The moves of the side to move among the last four squares (x, in the
+// order tried): the best score, kNoScore when it has none.
+inline int Solve4Moves(SEndState& S, uint64_t own, uint64_t opp, int alpha, const int* x) {
+    // The other three squares after a move on x[i], in their order.
+    static constexpr int kRest[4][3] = {{1, 2, 3}, {0, 2, 3}, {0, 1, 3}, {0, 1, 2}};
+    int best = kNoScore;
+    for (int i = 0; i < 4; i++) {
+        const int sq = x[i];
+        const uint64_t f = FlipsNear(sq, own, opp);
+        if (!f)
+            continue;
+        const int score = -Solve3(S, opp & ~f, own | f | Bit(sq), -alpha - 1, x[kRest[i][0]],
+                                  x[kRest[i][1]], x[kRest[i][2]]);
+        if (score > best) {
+            best = score;
+            if (best > alpha)
+                break;
+        }
+    }
+    if (best != kNoScore)
+        S.m_nNodes++;
+    return best;
+}
+
+// A pass among the last four squares: the other side moves with the window
+// turned round, or the game ends. Out of line: the common path stays short.
+__attribute__((noinline)) int Solve4Pass(SEndState& S, uint64_t own, uint64_t opp, int alpha,
+                                         const int* x) {
+    const int best = Solve4Moves(S, opp, own, -alpha - 1, x);
+    if (best != kNoScore)
+        return -best;
+    S.m_nLeaves++;
+    return FinalDiff(own, opp);
+}
+
 int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list) {
     // The four empty squares, those alone in an odd quadrant first.
     const uint64_t odd = OddQuadrantsOf(list, 4);
-    int x[4];
-    for (int i = 0; i < 4; i++)
-        x[i] = static_cast<int>((list >> (8 * i)) & 0xFF);
-    int sorted[4], k = 0;
-    for (int i = 0; i < 4; i++)
-        if ((odd >> x[i]) & 1)
-            sorted[k++] = x[i];
-    for (int i = 0; i < 4; i++)
-        if (!((odd >> x[i]) & 1))
-            sorted[k++] = x[i];
+    int x[4], k = 0;
+    for (int i = 0; i < 4; i++) {
+        const int sq = static_cast<int>((list >> (8 * i)) & 0xFF);
+        if ((odd >> sq) & 1)
+            x[k++] = sq;
+    }
+    for (int i = 0; i < 4; i++) {
+        const int sq = static_cast<int>((list >> (8 * i)) & 0xFF);
+        if (!((odd >> sq) & 1))
+            x[k++] = sq;
+    }
+    const int best = Solve4Moves(S, own, opp, alpha, x);
+    return best != kNoScore ? best : Solve4Pass(S, own, opp, alpha, x);
+}
 
-    for (int pass = 0; pass < 2; pass++) {
-        int best = kNoScore;
-        for (int i = 0; i < 4; i++) {
-            const int sq = sorted[i];
-            const uint64_t f = FlipsNear(sq, own, opp);
-            if (!f)
-                continue;
-            int r[3], j = 0;
-            for (int t = 0; t < 4; t++)
-                if (t != i)
-                    r[j++] = sorted[t];
-            const int score = -Solve3(S, opp & ~f, own | f | Bit(sq), -alpha - 1, r[0], r[1], r[2]);
-            if (score > best) {
-                best = score;
-                if (best > alpha)
-                    break;
+// The moves of the side to move among the last three squares: the best
+// score, kNoScore when it has none.
+inline int Solve3Moves(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2,
+                       int x3) {
+    int best = kNoScore;
+    if (uint64_t f = FlipsNear(x1, own, opp)) {
+        best = -Solve2(S, opp & ~f, own | f | Bit(x1), -alpha - 1, x2, x3);
+        if (best > alpha) {
+            S.m_nNodes++;
+            return best;
+        }
+    }
+    if (uint64_t f = FlipsNear(x2, own, opp)) {
+        const int score = -Solve2(S, opp & ~f, own | f | Bit(x2), -alpha - 1, x1, x3);
+        if (score > best) {
+            best = score;
+            if (best > alpha) {
+                S.m_nNodes++;
+                return best;
             }
         }
-        if (best != kNoScore) {
-            S.m_nNodes++;
-            return pass ? -best : best;
-        }
-        if (pass) {
-            S.m_nLeaves++;
-            return FinalDiff(opp, own);
-        }
-        // A pass: the other side moves with the window turned round.
-        const uint64_t t = own;
-        own = opp;
-        opp = t;
-        alpha = -alpha - 1;
     }
-    return 0; // not reached
+    if (uint64_t f = FlipsNear(x3, own, opp)) {
+        const int score = -Solve2(S, opp & ~f, own | f | Bit(x3), -alpha - 1, x1, x2);
+        if (score > best)
+            best = score;
+    }
+    if (best != kNoScore)
+        S.m_nNodes++;
+    return best;
+}
+
+__attribute__((noinline)) int Solve3Pass(SEndState& S, uint64_t own, uint64_t opp, int alpha,
+                                         int x1, int x2, int x3) {
+    const int best = Solve3Moves(S, opp, own, -alpha - 1, x1, x2, x3);
+    if (best != kNoScore)
+        return -best;
+    S.m_nLeaves++;
+    return FinalDiff(own, opp);
 }
 
 int Solve3(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2, int x3) {
-    for (int pass = 0; pass < 2; pass++) {
-        int best = kNoScore;
-        if (uint64_t f = FlipsNear(x1, own, opp)) {
-            best = -Solve2(S, opp & ~f, own | f | Bit(x1), -alpha - 1, x2, x3);
-            if (best > alpha) {
-                S.m_nNodes++;
-                return pass ? -best : best;
-            }
-        }
-        if (uint64_t f = FlipsNear(x2, own, opp)) {
-            const int score = -Solve2(S, opp & ~f, own | f | Bit(x2), -alpha - 1, x1, x3);
-            if (score > best) {
-                best = score;
-                if (best > alpha) {
-                    S.m_nNodes++;
-                    return pass ? -best : best;
-                }
-            }
-        }
-        if (uint64_t f = FlipsNear(x3, own, opp)) {
-            const int score = -Solve2(S, opp & ~f, own | f | Bit(x3), -alpha - 1, x1, x2);
-            if (score > best)
-                best = score;
-        }
-        if (best != kNoScore) {
+    const int best = Solve3Moves(S, own, opp, alpha, x1, x2, x3);
+    return best != kNoScore ? best : Solve3Pass(S, own, opp, alpha, x1, x2, x3);
+}
+
+// The last two squares when the side to move has no move there: the other
+// side moves, or the game ends. Out of line: the common path stays short.
+__attribute__((noinline)) int Solve2Pass(SEndState& S, uint64_t own, uint64_t opp, int alpha,
+                                         int x1, int x2) {
+    // The other side, with the window turned round: beta is -alpha.
+    int best = kNoScore;
+    if (uint64_t f = FlipsNear(x1, opp, own)) {
+        best = -Solve1(S, own & ~f, opp | f | Bit(x1), x2);
+        if (best > -alpha - 1) {
             S.m_nNodes++;
-            return pass ? -best : best;
+            return -best;
         }
-        if (pass) {
-            S.m_nLeaves++;
-            return FinalDiff(opp, own);
-        }
-        const uint64_t t = own;
-        own = opp;
-        opp = t;
-        alpha = -alpha - 1;
     }
-    return 0; // not reached
+    if (uint64_t f = FlipsNear(x2, opp, own)) {
+        const int score = -Solve1(S, own & ~f, opp | f | Bit(x2), x1);
+        if (score > best)
+            best = score;
+    }
+    if (best != kNoScore) {
+        S.m_nNodes++;
+        return -best;
+    }
+    S.m_nLeaves++;
+    return FinalDiff(own, opp);
 }
 
 inline int Solve2(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2) {
-    for (int pass = 0; pass < 2; pass++) {
-        int best = kNoScore;
-        if (uint64_t f = FlipsNear(x1, own, opp)) {
-            best = -Solve1(S, opp & ~f, own | f | Bit(x1), x2);
-            if (best > alpha) {
-                S.m_nNodes++;
-                return pass ? -best : best;
-            }
-        }
-        if (uint64_t f = FlipsNear(x2, own, opp)) {
-            const int score = -Solve1(S, opp & ~f, own | f | Bit(x2), x1);
+    if (uint64_t f = FlipsNear(x1, own, opp)) {
+        S.m_nNodes++;
+        int best = -Solve1(S, opp & ~f, own | f | Bit(x1), x2);
+        if (best > alpha)
+            return best;
+        if (uint64_t g = FlipsNear(x2, own, opp)) {
+            const int score = -Solve1(S, opp & ~g, own | g | Bit(x2), x1);
             if (score > best)
                 best = score;
         }
-        if (best != kNoScore) {
-            S.m_nNodes++;
-            return pass ? -best : best;
-        }
-        if (pass) {
-            S.m_nLeaves++;
-            return FinalDiff(opp, own);
-        }
-        const uint64_t t = own;
-        own = opp;
-        opp = t;
-        alpha = -alpha - 1;
+        return best;
     }
-    return 0; // not reached
+    if (uint64_t f = FlipsNear(x2, own, opp)) {
+        S.m_nNodes++;
+        return -Solve1(S, opp & ~f, own | f | Bit(x2), x1);
+    }
+    return Solve2Pass(S, own, opp, alpha, x1, x2);
 }
 
 __attribute__((always_inline)) inline int Solve1(SEndState& S, uint64_t own, uint64_t opp, int x) {
