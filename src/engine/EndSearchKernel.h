@@ -442,9 +442,10 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
 int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
 typedef uint64_t SquareList;
 int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties,
-                   SquareList list);
+                   SquareList list, unsigned parity);
 int Solve4(SEndState& S, uint64_t own, uint64_t opp, int alpha);
-int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list);
+int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list,
+               unsigned parity);
 int Solve3(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2, int x3);
 inline int Solve2(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2);
 __attribute__((always_inline)) inline int Solve1(SEndState& S, uint64_t own, uint64_t opp, int x);
@@ -663,12 +664,14 @@ struct SParityMasks {
 };
 inline constexpr SParityMasks g_ParityMasks{};
 
-// The squares of the quadrants that hold an odd number of the listed squares.
-inline uint64_t OddQuadrantsOf(SquareList list, int n) {
+// The parity of the empty squares: bit q set when quadrant q holds an odd
+// number of them. A node passes its children its own, with the bit of the
+// square played turned over.
+inline unsigned ParityOf(uint64_t empty) {
     unsigned parity = 0;
-    for (int i = 0; i < n; i++, list >>= 8)
-        parity ^= 1u << QuadrantOf(static_cast<int>(list & 0xFF));
-    return g_ParityMasks.m_nMask[parity];
+    for (int q = 0; q < 4; q++)
+        parity |= static_cast<unsigned>(Count(empty & kQuadrant[q]) & 1) << q;
+    return parity;
 }
 
 inline SquareList ListEmpties(uint64_t empty) {
@@ -687,25 +690,26 @@ inline SquareList Without(SquareList list, int i) {
 }
 
 int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
-    return NWSShallowList(S, own, opp, alpha, empties, ListEmpties(~(own | opp)));
+    const uint64_t empty = ~(own | opp);
+    return NWSShallowList(S, own, opp, alpha, empties, ListEmpties(empty), ParityOf(empty));
 }
 
 int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties,
-                   SquareList list) {
+                   SquareList list, unsigned parity) {
     const uint64_t moves = Moves(own, opp);
     if (!moves) {
         if (!Moves(opp, own)) {
             S.m_nLeaves++;
             return FinalDiff(own, opp);
         }
-        return -NWSShallowList(S, opp, own, -alpha - 1, empties, list);
+        return -NWSShallowList(S, opp, own, -alpha - 1, empties, list, parity);
     }
     S.m_nNodes++;
     if (const int cut = StabilityCut(own, opp, moves, alpha, empties); cut != kNoScore)
         return cut;
     // Moves in quadrants with an odd number of empty squares first, each
     // part in the list's order.
-    const uint64_t odd = OddQuadrantsOf(list, empties);
+    const uint64_t odd = g_ParityMasks.m_nMask[parity];
     int best = kNoScore;
     for (const uint64_t part : {moves & odd, moves & ~odd}) {
         if (!part)
@@ -718,9 +722,11 @@ int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empt
             const uint64_t f = Flips(x, own, opp);
             const uint64_t childOwn = opp & ~f, childOpp = own | f | Bit(x);
             const SquareList rest = Without(list, i);
-            const int score = empties == 5 ? -Solve4List(S, childOwn, childOpp, -alpha - 1, rest)
-                                           : -NWSShallowList(S, childOwn, childOpp, -alpha - 1,
-                                                             empties - 1, rest);
+            const unsigned childParity = parity ^ (1u << QuadrantOf(x));
+            const int score =
+                empties == 5 ? -Solve4List(S, childOwn, childOpp, -alpha - 1, rest, childParity)
+                             : -NWSShallowList(S, childOwn, childOpp, -alpha - 1, empties - 1, rest,
+                                               childParity);
             if (score > best) {
                 best = score;
                 if (best > alpha)
@@ -732,7 +738,8 @@ int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empt
 }
 
 int Solve4(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
-    return Solve4List(S, own, opp, alpha, ListEmpties(~(own | opp)));
+    const uint64_t empty = ~(own | opp);
+    return Solve4List(S, own, opp, alpha, ListEmpties(empty), ParityOf(empty));
 }
 
 // The moves of the side to move among the last four squares (x, in the
@@ -770,9 +777,10 @@ __attribute__((noinline)) int Solve4Pass(SEndState& S, uint64_t own, uint64_t op
     return FinalDiff(own, opp);
 }
 
-int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list) {
+int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list,
+               unsigned parity) {
     // The four empty squares, those alone in an odd quadrant first.
-    const uint64_t odd = OddQuadrantsOf(list, 4);
+    const uint64_t odd = g_ParityMasks.m_nMask[parity];
     int x[4], k = 0;
     for (int i = 0; i < 4; i++) {
         const int sq = static_cast<int>((list >> (8 * i)) & 0xFF);
