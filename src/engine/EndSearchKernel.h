@@ -381,8 +381,9 @@ inline int StabilityCut(uint64_t own, uint64_t opp, uint64_t moves, int alpha, i
 
 // The moves of a node with a table, with their children and ordering keys.
 struct SMove {
-    uint64_t m_nOwn; // the child's discs: the opponent's ...
-    uint64_t m_nOpp; // ... and the mover's
+    uint64_t m_nOwn;   // the child's discs: the opponent's ...
+    uint64_t m_nOpp;   // ... and the mover's
+    uint64_t m_nMoves; // the child's legal moves: the opponent's replies
     int m_nSquare;
     int m_nKey;
 };
@@ -390,8 +391,9 @@ struct SMove {
 // Fewest replies first: the opponent's moves after x (corners counted twice),
 // then the empty squares next to the mover's discs (the opponent's later
 // moves), then the parity of x's quadrant and corners.
-inline int OrderKey(const SMove& m, uint64_t oddQuadrants) {
-    const uint64_t replies = Moves(m.m_nOwn, m.m_nOpp);
+// Leaves the replies in m.m_nMoves, for the child's search.
+inline int OrderKey(SMove& m, uint64_t oddQuadrants) {
+    const uint64_t replies = m.m_nMoves = Moves(m.m_nOwn, m.m_nOpp);
     const int mobility = Count(replies) + Count(replies & kCorners);
     const uint64_t empty = ~(m.m_nOwn | m.m_nOpp);
     const int potential = Count(NeighbourMask(m.m_nOpp) & empty);
@@ -414,7 +416,7 @@ inline void EvalKeys(SEndState& S, SMove* list, int n, int hashMove, int empties
             if (list[i].m_nSquare == hashMove)
                 continue;
             const uint64_t co = list[i].m_nOwn, cp = list[i].m_nOpp;
-            uint64_t replies = Moves(co, cp);
+            uint64_t replies = list[i].m_nMoves;
             const int mobility = Count(replies);
             int worst = 1000;
             if (!replies)
@@ -437,12 +439,13 @@ inline void EvalKeys(SEndState& S, SMove* list, int n, int hashMove, int empties
 }
 
 int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int empties);
-int NWS(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
-int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
-int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties);
+// moves: the legal moves of own, which the parent's move order worked out.
+int NWS(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, uint64_t moves);
+int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, uint64_t moves);
+int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, uint64_t moves);
 typedef uint64_t SquareList;
 int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties,
-                   SquareList list, unsigned parity);
+                   SquareList list, unsigned parity, uint64_t moves);
 int Solve4(SEndState& S, uint64_t own, uint64_t opp, int alpha);
 int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list,
                unsigned parity);
@@ -492,7 +495,9 @@ int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int em
         const uint64_t f = Flips(m.m_nSquare, own, opp);
         m.m_nOwn = opp & ~f;
         m.m_nOpp = own | f | Bit(m.m_nSquare);
-        m.m_nKey = m.m_nSquare == hashMove ? 1 << 30 : OrderKey(m, odd);
+        m.m_nKey = OrderKey(m, odd);
+        if (m.m_nSquare == hashMove)
+            m.m_nKey = 1 << 30;
     }
     EvalKeys(S, list, n, hashMove, empties);
     if (empties > kTableEmpties)
@@ -511,7 +516,7 @@ int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int em
         if (i == 0) {
             score = -PVNode(S, m.m_nOwn, m.m_nOpp, -beta, -a, empties - 1);
         } else {
-            score = -NWS(S, m.m_nOwn, m.m_nOpp, -a - 1, empties - 1);
+            score = -NWS(S, m.m_nOwn, m.m_nOpp, -a - 1, empties - 1, m.m_nMoves);
             if (!S.m_bStopped && score > a && score < beta)
                 score = -PVNode(S, m.m_nOwn, m.m_nOpp, -beta, -a, empties - 1);
         }
@@ -531,16 +536,16 @@ int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int em
     return best;
 }
 
-int NWS(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
+int NWS(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, uint64_t moves) {
     // No score lies outside -64 ... 64: a window beyond them is settled.
     if (alpha >= 64)
         return 64;
     if (alpha < -64)
         return -64;
     if (empties >= kTableEmpties)
-        return NWSTable(S, own, opp, alpha, empties);
+        return NWSTable(S, own, opp, alpha, empties, moves);
     if (empties >= 5)
-        return NWSShallow(S, own, opp, alpha, empties);
+        return NWSShallow(S, own, opp, alpha, empties, moves);
     if (empties == 4)
         return Solve4(S, own, opp, alpha);
     uint64_t empty = ~(own | opp);
@@ -559,16 +564,16 @@ int NWS(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
     return Solve3(S, own, opp, alpha, x1, x2, LowBit(empty));
 }
 
-int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
+int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, uint64_t moves) {
     if (Poll(S))
         return 0;
-    uint64_t moves = Moves(own, opp);
     if (!moves) {
-        if (!Moves(opp, own)) {
+        const uint64_t replies = Moves(opp, own);
+        if (!replies) {
             S.m_nLeaves++;
             return FinalDiff(own, opp);
         }
-        return -NWSTable(S, opp, own, -alpha - 1, empties);
+        return -NWSTable(S, opp, own, -alpha - 1, empties, replies);
     }
     S.m_nNodes++;
 
@@ -604,8 +609,11 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
 
     // The moves, best first.
     const uint64_t odd = OddQuadrants(~(own | opp));
-    for (int i = 0; i < n; i++)
-        list[i].m_nKey = list[i].m_nSquare == hashMove ? 1 << 30 : OrderKey(list[i], odd);
+    for (int i = 0; i < n; i++) {
+        list[i].m_nKey = OrderKey(list[i], odd);
+        if (list[i].m_nSquare == hashMove)
+            list[i].m_nKey = 1 << 30;
+    }
 
     // A child whose stored bound already proves a cut ends the node
     //    (enhanced transposition cut).
@@ -627,7 +635,7 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
                 k = j;
         const SMove m = list[k];
         list[k] = list[i];
-        const int score = -NWS(S, m.m_nOwn, m.m_nOpp, -alpha - 1, empties - 1);
+        const int score = -NWS(S, m.m_nOwn, m.m_nOpp, -alpha - 1, empties - 1, m.m_nMoves);
         if (S.m_bStopped)
             return 0;
         if (score > best) {
@@ -689,20 +697,20 @@ inline SquareList Without(SquareList list, int i) {
     return (list & low) | ((list >> 8) & ~low);
 }
 
-int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties) {
+int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, uint64_t moves) {
     const uint64_t empty = ~(own | opp);
-    return NWSShallowList(S, own, opp, alpha, empties, ListEmpties(empty), ParityOf(empty));
+    return NWSShallowList(S, own, opp, alpha, empties, ListEmpties(empty), ParityOf(empty), moves);
 }
 
 int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties,
-                   SquareList list, unsigned parity) {
-    const uint64_t moves = Moves(own, opp);
+                   SquareList list, unsigned parity, uint64_t moves) {
     if (!moves) {
-        if (!Moves(opp, own)) {
+        const uint64_t replies = Moves(opp, own);
+        if (!replies) {
             S.m_nLeaves++;
             return FinalDiff(own, opp);
         }
-        return -NWSShallowList(S, opp, own, -alpha - 1, empties, list, parity);
+        return -NWSShallowList(S, opp, own, -alpha - 1, empties, list, parity, replies);
     }
     S.m_nNodes++;
     if (const int cut = StabilityCut(own, opp, moves, alpha, empties); cut != kNoScore)
@@ -726,7 +734,7 @@ int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empt
             const int score =
                 empties == 5 ? -Solve4List(S, childOwn, childOpp, -alpha - 1, rest, childParity)
                              : -NWSShallowList(S, childOwn, childOpp, -alpha - 1, empties - 1, rest,
-                                               childParity);
+                                               childParity, Moves(childOwn, childOpp));
             if (score > best) {
                 best = score;
                 if (best > alpha)
@@ -907,7 +915,7 @@ int Search(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta) {
 
 int Test(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
     S.m_bStopped = false;
-    return NWS(S, own, opp, alpha, 64 - Count(own | opp));
+    return NWS(S, own, opp, alpha, 64 - Count(own | opp), Moves(own, opp));
 }
 
 uint64_t Stable(uint64_t own, uint64_t opp) {
