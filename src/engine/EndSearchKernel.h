@@ -410,8 +410,14 @@ inline int OrderKey(SMove& m, uint64_t oddQuadrants) {
 // best reply (the least the mover keeps) leads, with fewest replies second;
 // from kEvalEmpties the evaluation of each child weighs in beside the keys
 // of OrderKey.
-inline void EvalKeys(SEndState& S, SMove* list, int n, int hashMove, int empties) {
+inline void EvalKeys(SEndState& S, uint64_t own, uint64_t opp, SMove* list, int n, int hashMove,
+                     int empties) {
     if (empties >= kReplyEmpties) {
+        // The replies' evaluations from pattern indices that follow the
+        // moves: the node's worked out once, each child's from them.
+        alignas(32) int32_t index[kEndIndexWords];
+        alignas(32) int32_t childIndex[kEndIndexWords];
+        bool indexed = false;
         for (int i = 0; i < n; i++) {
             if (list[i].m_nSquare == hashMove)
                 continue;
@@ -421,10 +427,18 @@ inline void EvalKeys(SEndState& S, SMove* list, int n, int hashMove, int empties
             int worst = 1000;
             if (!replies)
                 worst = EndSolverEval(*S.m_pEngine, cp, co);
+            else {
+                if (!indexed) {
+                    EndSolverIndices(own, opp, index);
+                    indexed = true;
+                }
+                EndSolverMoveIndices(index, childIndex, list[i].m_nSquare, cp & opp);
+            }
             for (; replies; replies &= replies - 1) {
                 const int y = LowBit(replies);
                 const uint64_t f = Flips(y, co, cp);
-                const int v = EndSolverEval(*S.m_pEngine, cp & ~f, co | f | Bit(y));
+                const int v =
+                    EndSolverReplyEval(*S.m_pEngine, childIndex, y, f, cp & ~f, co | f | Bit(y));
                 if (v < worst)
                     worst = v;
             }
@@ -499,7 +513,7 @@ int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int em
         if (m.m_nSquare == hashMove)
             m.m_nKey = 1 << 30;
     }
-    EvalKeys(S, list, n, hashMove, empties);
+    EvalKeys(S, own, opp, list, n, hashMove, empties);
     if (empties > kTableEmpties)
         for (int i = 0; i < n; i++)
             __builtin_prefetch(&BucketOf(S, list[i].m_nOwn, list[i].m_nOpp, empties - 1));
@@ -626,7 +640,7 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
             }
         }
     }
-    EvalKeys(S, list, n, hashMove, empties);
+    EvalKeys(S, own, opp, list, n, hashMove, empties);
     int best = kNoScore, bestMove = kNoMove;
     for (int i = 0; i < n; i++) {
         int k = i;

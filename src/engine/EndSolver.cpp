@@ -13,6 +13,8 @@
 #include "core/RevBoard.h"
 #include "engine/RevEngine.h"
 #include "engine/SearchBits.h"
+#include "eval/EvalKernel.h"
+#include "eval/PatternShape.h"
 #include "eval/RevEval.h"
 
 namespace {
@@ -28,6 +30,32 @@ bool EndSolverPoll(CRevEngine& engine) {
 int EndSolverEval(CRevEngine& engine, uint64_t own, uint64_t opp) {
     // Own as black, to move: the evaluation is from black's side.
     return CRevEval::EvalPatternBits(*engine.m_pOrderPerf, own, opp, BLACK);
+}
+
+static_assert(kEndIndexWords == CEvalKernel::kIndexWords, "the solver's index arrays fit");
+
+void EndSolverIndices(uint64_t own, uint64_t opp, int32_t* pIndex) {
+    CEvalKernel::Get().m_pPaddedIndices(own, opp, pIndex);
+}
+
+void EndSolverMoveIndices(const int32_t* pParent, int32_t* pChild, int sq, uint64_t flips) {
+    CEvalKernel::Get().m_pChildIndices(pParent, pChild, sq, BLACK, flips);
+}
+
+int EndSolverReplyEval(CRevEngine& engine, const int32_t* pParent, int sq, uint64_t flips,
+                       uint64_t own, uint64_t opp) {
+    if (!own)
+        return -kWinScore;
+    if (!opp)
+        return kWinScore;
+    const CRevPerfSet2& perf = *engine.m_pOrderPerf;
+    const int8_t* tables[PATTERN_TYPES];
+    CRevEval::PatternTables(perf, tables);
+    alignas(32) int32_t index[CEvalKernel::kIndexWords];
+    const double t = CEvalKernel::Get().m_pChildPatternEval(
+        tables, perf.StageWeights(__builtin_popcountll(own | opp) - 3), pParent, index, sq, WHITE,
+        flips, own, opp, BLACK, nullptr);
+    return CRevEval::RoundHalfAway(t);
 }
 
 bool CEndSolver::HasAvx2() {

@@ -98,6 +98,19 @@ struct SEndState {
 // pattern evaluation of a position for the side to move (own), in discs.
 bool EndSolverPoll(CRevEngine& engine);
 int EndSolverEval(CRevEngine& engine, uint64_t own, uint64_t opp);
+// The same evaluation for the replies to a node's moves, from pattern
+// indices that follow the moves (kEndIndexWords of them, 32-byte aligned):
+// EndSolverIndices gives the indices of a position (own as black);
+// EndSolverMoveIndices those after own played sq turning flips; and
+// EndSolverReplyEval the evaluation, for the side that moved first, of the
+// position after the other side replied on sq turning flips (own and opp:
+// the discs after the reply), from the indices before the reply. Each answers
+// what EndSolverEval answers for the same position.
+constexpr int kEndIndexWords = 40;
+void EndSolverIndices(uint64_t own, uint64_t opp, int32_t* pIndex);
+void EndSolverMoveIndices(const int32_t* pParent, int32_t* pChild, int sq, uint64_t flips);
+int EndSolverReplyEval(CRevEngine& engine, const int32_t* pParent, int sq, uint64_t flips,
+                       uint64_t own, uint64_t opp);
 
 // The two copies of the search (EndSearchKernel.h).
 namespace EndSearchV2 {

@@ -22,6 +22,7 @@
 #include "engine/EndSolver.h"
 #include "engine/RevBench.h"
 #include "engine/RevEngine.h"
+#include "eval/EvalKernel.h"
 
 namespace {
 
@@ -409,6 +410,45 @@ TEST(SolverExactTest, ProcessorCopiesTurnTheSameDiscs) {
                 << s;
         }
     }
+}
+
+// The evaluations of the replies, from indices that follow the moves, are
+// the evaluations of the positions themselves, in both evaluation copies;
+// wipe-outs included (replies that take the mover's last discs).
+TEST(SolverExactTest, ReplyEvaluationsFollowTheMoves) {
+    CRevEngine& e = Engine();
+    const CEvalKernel::EKind before = CEvalKernel::GetKind();
+    std::mt19937 rng(77);
+    int compared = 0;
+    for (const CEvalKernel::EKind kind : {CEvalKernel::KIND_V2, CEvalKernel::KIND_PEXT}) {
+        CEvalKernel::SetKind(kind);
+        for (int k = 0; k < 60; k++) {
+            CPlainPosition p;
+            RandomPosition(rng, 10 + k % 40, p);
+            const uint64_t own = p.Own(), opp = p.Opp();
+            alignas(32) int32_t index[kEndIndexWords];
+            alignas(32) int32_t child[kEndIndexWords];
+            EndSolverIndices(own, opp, index);
+            for (int s = 0; s < 64; s++) {
+                const uint64_t f = CPlainSolver::Flips(own, opp, s);
+                if (!f)
+                    continue;
+                const uint64_t co = opp & ~f, cp = own | f | (1ULL << s);
+                EndSolverMoveIndices(index, child, s, f);
+                for (int y = 0; y < 64; y++) {
+                    const uint64_t g = CPlainSolver::Flips(co, cp, y);
+                    if (!g)
+                        continue;
+                    const uint64_t b = cp & ~g, w = co | g | (1ULL << y);
+                    ASSERT_EQ(EndSolverReplyEval(e, child, y, g, b, w), EndSolverEval(e, b, w))
+                        << ToText(p) << " " << s << " " << y;
+                    compared++;
+                }
+            }
+        }
+    }
+    CEvalKernel::SetKind(before);
+    EXPECT_GT(compared, 5000);
 }
 
 // Sanitizers reserve far more address space than a limit allows.
