@@ -389,15 +389,13 @@ struct SMove {
 };
 
 // Fewest replies first: the opponent's moves after x (corners counted twice),
-// then the empty squares next to the mover's discs (the opponent's later
-// moves), then the parity of x's quadrant and corners.
+// then the parity of x's quadrant and corners. (The empty squares next to the
+// mover's discs, the opponent's later moves, as a second term cost nodes.)
 // Leaves the replies in m.m_nMoves, for the child's search.
 inline int OrderKey(SMove& m, uint64_t oddQuadrants) {
     const uint64_t replies = m.m_nMoves = Moves(m.m_nOwn, m.m_nOpp);
     const int mobility = Count(replies) + Count(replies & kCorners);
-    const uint64_t empty = ~(m.m_nOwn | m.m_nOpp);
-    const int potential = Count(NeighbourMask(m.m_nOpp) & empty);
-    int key = (1 << 26) - ((mobility << 10) + potential) * 64;
+    int key = (1 << 26) - (mobility << 10) * 64;
     if ((oddQuadrants >> m.m_nSquare) & 1)
         key += 16;
     if ((kCorners >> m.m_nSquare) & 1)

@@ -19,9 +19,8 @@
 //     fewer than kNearEmpties empty squares in a small near table of their
 //     own that stays in the processor's cache), try an enhanced
 //     transposition cut (the children's stored bounds) and order their moves:
-//     the table's move first, then fewest replies for the opponent, then
-//     fewest empty squares next to the mover's discs, with parity and corner
-//     terms; from kEvalEmpties on the pattern evaluation (with the order
+//     the table's move first, then fewest replies for the opponent, with
+//     parity and corner terms; from kEvalEmpties on the pattern evaluation (with the order
 //     statistics of data/order.dat, CRevEngine::m_pOrderPerf) of each
 //     child weighs in too, and from kReplyEmpties on the evaluation after
 //     the opponent's best reply leads;
