@@ -352,9 +352,12 @@ inline bool Poll(SEndState& S) {
 // ---- the searches ----
 
 // Scores the stability bound is tried from: with few empty squares and a
-// low alpha the opponent's stable discs rarely settle the node.
+// low alpha the opponent's stable discs rarely settle the node. The nodes
+// without a table (5 and 6 empty squares) are searched faster than their
+// stable discs are counted, except near the top of the scale (the winner's
+// nodes in a proof of a perfect score).
 inline bool TryStability(int alpha, int empties) {
-    return alpha >= 2 * empties - 4 && alpha > 4;
+    return alpha >= (empties < kTableEmpties ? 40 : 2 * empties - 4) && alpha > 4;
 }
 
 // The stable discs settle a null-window node early, or kNoScore: the
