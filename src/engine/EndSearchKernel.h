@@ -285,16 +285,23 @@ inline SEndBucket& BucketOf(const SEndState& S, uint64_t own, uint64_t opp, int 
     return empties < kNearEmpties ? S.m_pNear[h & S.m_nNearMask] : S.m_pTable[h & S.m_nMask];
 }
 
-const SEndEntry* Probe(const SEndState& S, uint64_t own, uint64_t opp, int empties) {
-    const SEndBucket& bucket = BucketOf(S, own, opp, empties);
+// The entry of the position in its bucket, or nullptr.
+inline const SEndEntry* ProbeIn(const SEndState& S, const SEndBucket& bucket, uint64_t own,
+                                uint64_t opp) {
     for (const SEndEntry& e : bucket.m_Entry)
         if (e.m_nOwn == own && e.m_nOpp == opp && e.m_cDate == S.m_nDate)
             return &e;
     return nullptr;
 }
 
-void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int beta, int score,
-           int move) {
+const SEndEntry* Probe(const SEndState& S, uint64_t own, uint64_t opp, int empties) {
+    return ProbeIn(S, BucketOf(S, own, opp, empties), own, opp);
+}
+
+// The bounds a search of the position found (fail-soft score in the window
+// alpha ... beta) into its bucket, the bucket where BucketOf puts it.
+void StoreIn(SEndState& S, SEndBucket& bucket, uint64_t own, uint64_t opp, int empties, int alpha,
+             int beta, int score, int move) {
     int lower = -64, upper = 64;
     if (score <= alpha)
         upper = score;
@@ -302,7 +309,6 @@ void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int
         lower = score;
     else
         lower = upper = score;
-    SEndBucket& bucket = BucketOf(S, own, opp, empties);
     SEndEntry* slot = nullptr;
     for (SEndEntry& e : bucket.m_Entry) {
         if (e.m_nOwn == own && e.m_nOpp == opp && e.m_cDate == S.m_nDate) {
@@ -337,6 +343,11 @@ void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int
     slot->m_cMove = static_cast<uint8_t>(move);
     slot->m_cEmpties = static_cast<uint8_t>(empties);
     slot->m_cDate = S.m_nDate;
+}
+
+void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int beta, int score,
+           int move) {
+    StoreIn(S, BucketOf(S, own, opp, empties), own, opp, empties, alpha, beta, score, move);
 }
 
 // ---- counters and the stop ----
@@ -597,8 +608,9 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
         return cut;
 
     // The table.
+    SEndBucket& bucket = BucketOf(S, own, opp, empties);
     int hashMove = kNoMove;
-    if (const SEndEntry* e = Probe(S, own, opp, empties)) {
+    if (const SEndEntry* e = ProbeIn(S, bucket, own, opp)) {
         if (e->m_cLower > alpha)
             return e->m_cLower;
         if (e->m_cUpper <= alpha)
@@ -636,7 +648,8 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
         for (int i = 0; i < n; i++) {
             const SEndEntry* e = Probe(S, list[i].m_nOwn, list[i].m_nOpp, empties - 1);
             if (e && -e->m_cUpper > alpha) {
-                Store(S, own, opp, empties, alpha, alpha + 1, -e->m_cUpper, list[i].m_nSquare);
+                StoreIn(S, bucket, own, opp, empties, alpha, alpha + 1, -e->m_cUpper,
+                        list[i].m_nSquare);
                 return -e->m_cUpper;
             }
         }
@@ -662,7 +675,7 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
     }
 
     // The store.
-    Store(S, own, opp, empties, alpha, alpha + 1, best, bestMove);
+    StoreIn(S, bucket, own, opp, empties, alpha, alpha + 1, best, bestMove);
     return best;
 }
 
