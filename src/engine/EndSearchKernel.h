@@ -42,14 +42,37 @@ constexpr uint64_t kGroups[6] = {kCorners, kGroupA, kGroupB, kGroupInner, kGroup
 constexpr uint64_t kQuadrant[4] = {0x000000000F0F0F0FULL, 0x00000000F0F0F0F0ULL,
                                    0x0F0F0F0F00000000ULL, 0xF0F0F0F000000000ULL};
 
+// The quadrant of square x.
+inline int QuadrantOf(int x) {
+    return ((x >> 2) & 1) | ((x >> 4) & 2);
+}
+
+// The squares of the quadrants named by the four bits of a parity.
+struct SParityMasks {
+    uint64_t m_nMask[16];
+    constexpr SParityMasks() : m_nMask{} {
+        for (int p = 0; p < 16; p++)
+            for (int q = 0; q < 4; q++)
+                if ((p >> q) & 1)
+                    m_nMask[p] |= kQuadrant[q];
+    }
+};
+inline constexpr SParityMasks g_ParityMasks{};
+
+// The parity of the empty squares: bit q set when quadrant q holds an odd
+// number of them. A node passes its children its own, with the bit of the
+// square played turned over.
+inline unsigned ParityOf(uint64_t empty) {
+    unsigned parity = 0;
+    for (int q = 0; q < 4; q++)
+        parity |= static_cast<unsigned>(Count(empty & kQuadrant[q]) & 1) << q;
+    return parity;
+}
+
 // The squares of the quadrants that hold an odd number of empty squares:
 // moves there first leave the last move of each region to the mover.
 inline uint64_t OddQuadrants(uint64_t empty) {
-    uint64_t odd = 0;
-    for (int q = 0; q < 4; q++)
-        if (Count(empty & kQuadrant[q]) & 1)
-            odd |= kQuadrant[q];
-    return odd;
+    return g_ParityMasks.m_nMask[ParityOf(empty)];
 }
 
 // Disc difference at the end of the game; empty squares count for nobody.
@@ -684,32 +707,6 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
 // list on without the square it plays.
 typedef uint64_t SquareList;
 
-inline int QuadrantOf(int x) {
-    return ((x >> 2) & 1) | ((x >> 4) & 2);
-}
-
-// The squares of the quadrants named by the four bits of a parity.
-struct SParityMasks {
-    uint64_t m_nMask[16];
-    constexpr SParityMasks() : m_nMask{} {
-        for (int p = 0; p < 16; p++)
-            for (int q = 0; q < 4; q++)
-                if ((p >> q) & 1)
-                    m_nMask[p] |= kQuadrant[q];
-    }
-};
-inline constexpr SParityMasks g_ParityMasks{};
-
-// The parity of the empty squares: bit q set when quadrant q holds an odd
-// number of them. A node passes its children its own, with the bit of the
-// square played turned over.
-inline unsigned ParityOf(uint64_t empty) {
-    unsigned parity = 0;
-    for (int q = 0; q < 4; q++)
-        parity |= static_cast<unsigned>(Count(empty & kQuadrant[q]) & 1) << q;
-    return parity;
-}
-
 inline SquareList ListEmpties(uint64_t empty) {
     SquareList list = 0;
     int shift = 0;
@@ -878,50 +875,42 @@ int Solve3(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2, 
     return best != kNoScore ? best : Solve3Pass(S, own, opp, alpha, x1, x2, x3);
 }
 
-// The last two squares when the side to move has no move there: the other
-// side moves, or the game ends. Out of line: the common path stays short.
-__attribute__((noinline)) int Solve2Pass(SEndState& S, uint64_t own, uint64_t opp, int alpha,
-                                         int x1, int x2) {
-    // The other side, with the window turned round: beta is -alpha.
+// The moves of the side to move among the last two squares: the best score,
+// kNoScore when it has none.
+__attribute__((always_inline)) inline int Solve2Moves(SEndState& S, uint64_t own, uint64_t opp,
+                                                      int alpha, int x1, int x2) {
     int best = kNoScore;
-    if (uint64_t f = FlipsNear(x1, opp, own)) {
-        best = -Solve1(S, own & ~f, opp | f | Bit(x1), x2);
-        if (best > -alpha - 1) {
+    if (uint64_t f = FlipsNear(x1, own, opp)) {
+        best = -Solve1(S, opp & ~f, own | f | Bit(x1), x2);
+        if (best > alpha) {
             S.m_nNodes++;
-            return -best;
+            return best;
         }
     }
-    if (uint64_t f = FlipsNear(x2, opp, own)) {
-        const int score = -Solve1(S, own & ~f, opp | f | Bit(x2), x1);
+    if (uint64_t f = FlipsNear(x2, own, opp)) {
+        const int score = -Solve1(S, opp & ~f, own | f | Bit(x2), x1);
         if (score > best)
             best = score;
     }
-    if (best != kNoScore) {
+    if (best != kNoScore)
         S.m_nNodes++;
+    return best;
+}
+
+// A pass among the last two squares: the other side moves with the window
+// turned round, or the game ends. Out of line: the common path stays short.
+__attribute__((noinline)) int Solve2Pass(SEndState& S, uint64_t own, uint64_t opp, int alpha,
+                                         int x1, int x2) {
+    const int best = Solve2Moves(S, opp, own, -alpha - 1, x1, x2);
+    if (best != kNoScore)
         return -best;
-    }
     S.m_nLeaves++;
     return FinalDiff(own, opp);
 }
 
 inline int Solve2(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2) {
-    if (uint64_t f = FlipsNear(x1, own, opp)) {
-        S.m_nNodes++;
-        int best = -Solve1(S, opp & ~f, own | f | Bit(x1), x2);
-        if (best > alpha)
-            return best;
-        if (uint64_t g = FlipsNear(x2, own, opp)) {
-            const int score = -Solve1(S, opp & ~g, own | g | Bit(x2), x1);
-            if (score > best)
-                best = score;
-        }
-        return best;
-    }
-    if (uint64_t f = FlipsNear(x2, own, opp)) {
-        S.m_nNodes++;
-        return -Solve1(S, opp & ~f, own | f | Bit(x2), x1);
-    }
-    return Solve2Pass(S, own, opp, alpha, x1, x2);
+    const int best = Solve2Moves(S, own, opp, alpha, x1, x2);
+    return best != kNoScore ? best : Solve2Pass(S, own, opp, alpha, x1, x2);
 }
 
 __attribute__((always_inline)) inline int Solve1(SEndState& S, uint64_t own, uint64_t opp, int x) {

@@ -20,10 +20,10 @@
 //     own that stays in the processor's cache), try an enhanced
 //     transposition cut (the children's stored bounds) and order their moves:
 //     the table's move first, then fewest replies for the opponent, with
-//     parity and corner terms; from kEvalEmpties on the pattern evaluation (with the order
-//     statistics of data/order.dat, CRevEngine::m_pOrderPerf) of each
-//     child weighs in too, and from kReplyEmpties on the evaluation after
-//     the opponent's best reply leads;
+//     parity and corner terms; from kEvalEmpties on the pattern evaluation
+//     of each child weighs in too (with the order statistics of
+//     data/order.dat, CRevEngine::m_pOrderPerf), and from kReplyEmpties on
+//     the evaluation after the opponent's best reply leads;
 //   - smaller nodes keep no table and take their moves by the parity of the
 //     board's quadrants, then by a fixed square priority;
 //   - the last four empty squares are searched by hand-written code without
