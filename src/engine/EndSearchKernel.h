@@ -181,6 +181,48 @@ inline uint64_t EdgeStable(uint64_t own, uint64_t opp) {
     return s;
 }
 
+// ---- discs on full lines ----
+
+// The squares of the row, the column and the two diagonals through each
+// square, the square itself included.
+struct SLinesThrough {
+    uint64_t m_nLines[64];
+    constexpr SLinesThrough() : m_nLines{} {
+        for (int x = 0; x < 64; x++)
+            for (int s = 0; s < 64; s++)
+                if (s / 8 == x / 8 || s % 8 == x % 8 || s / 8 - s % 8 == x / 8 - x % 8 ||
+                    s / 8 + s % 8 == x / 8 + x % 8)
+                    m_nLines[x] |= 1ULL << s;
+    }
+};
+inline constexpr SLinesThrough g_LinesThrough{};
+
+// Windows this far from the middle of the scale try the bound of the discs
+// on full lines among the last four squares; nearer the middle it rarely
+// settles a node.
+constexpr int kFullLinesAlpha = 40;
+
+// The discs that lie on no line through an empty square can never turn:
+// every line through them stays full. Those of the opponent bound the score
+// from above, the mover's from below. Among the last four squares, where
+// most lines are full, this settles many nodes of a lopsided window (the
+// winner's and the loser's nodes in a proof of a perfect score) at the cost
+// of a few table reads; kNoScore when it settles nothing. list: the empty
+// squares, one a byte.
+inline int FullLinesCut(uint64_t own, uint64_t opp, int alpha, uint64_t list, int empties) {
+    if (alpha < kFullLinesAlpha && alpha >= -kFullLinesAlpha)
+        return kNoScore;
+    uint64_t lines = 0;
+    for (int i = 0; i < empties; i++, list >>= 8)
+        lines |= g_LinesThrough.m_nLines[list & 0xFF];
+    if (alpha >= kFullLinesAlpha) {
+        const int upper = 64 - 2 * Count(opp & ~lines);
+        return upper <= alpha ? upper : kNoScore;
+    }
+    const int lower = 2 * Count(own & ~lines) - 64;
+    return lower > alpha ? lower : kNoScore;
+}
+
 // ---- the last empty square ----
 
 // Discs turned along a line of eight when own plays at pos holding the line
@@ -812,6 +854,8 @@ __attribute__((noinline)) int Solve4Pass(SEndState& S, uint64_t own, uint64_t op
 
 int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list,
                unsigned parity) {
+    if (const int cut = FullLinesCut(own, opp, alpha, list, 4); cut != kNoScore)
+        return cut;
     // The four empty squares, those alone in an odd quadrant first.
     const uint64_t odd = g_ParityMasks.m_nMask[parity];
     int x[4], k = 0;

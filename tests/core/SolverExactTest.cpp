@@ -283,9 +283,12 @@ TEST(SolverExactTest, SolverWindowsAgreeWithPlainSolver) {
     EXPECT_GT(white, 0);
 }
 
-// Null windows at the bottom of the scale, where a side that only has to keep
-// one disc is settled early (a corner it can take, a stable disc), against
-// the plain solver. Fixtures, found by the generator below and rare in its
+// Null windows at both ends of the scale, where a side that only has to keep
+// one disc is settled early (a corner it can take, a stable disc, a disc on
+// no line through the last empty squares) and so is the other side, which
+// needs every disc, against the plain solver. The windows at the bottom are
+// the loser's (the mover of each case); those at the top the winner's, in the
+// same position with the other side to move. Fixtures, found by the generator below and rare in its
 // output: six positions of 9 to 11 empty squares that the mover loses to the
 // last disc, and four where the mover, cornerless, can take a corner and ends
 // 59 to 61 discs down. Then ten lopsided endgames of 8 to 11 empty squares
@@ -336,14 +339,14 @@ TEST(SolverExactTest, NearWipeOutWindowsAgreeWithPlainSolver) {
     }
     EXPECT_EQ(kept, 10);
     CRevEngine& e = Engine();
-    for (const SCase& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "own " << c.m_nOwn << " opp " << c.m_nOpp);
-        const int v = c.m_nValue;
+    // Each null window from alpha up to alpha + 8, fail-soft, from a fresh table.
+    auto checkWindows = [&](uint64_t own, uint64_t opp, int v, int from) {
+        SCOPED_TRACE(::testing::Message() << "own " << own << " opp " << opp);
         CEndSolver solver(kSmallTable);
-        EXPECT_EQ(solver.Search(e, c.m_nOwn, c.m_nOpp, -64, 64), v);
-        for (int alpha = -64; alpha <= -56; alpha++) {
+        EXPECT_EQ(solver.Search(e, own, opp, -64, 64), v);
+        for (int alpha = from; alpha <= from + 8; alpha++) {
             solver.Clear();
-            const int r = solver.Test(e, c.m_nOwn, c.m_nOpp, alpha);
+            const int r = solver.Test(e, own, opp, alpha);
             if (v > alpha) {
                 EXPECT_GT(r, alpha);
                 EXPECT_LE(r, v);
@@ -352,7 +355,19 @@ TEST(SolverExactTest, NearWipeOutWindowsAgreeWithPlainSolver) {
                 EXPECT_GE(r, v);
             }
         }
+    };
+    int winners = 0, perfect = 0;
+    for (const SCase& c : cases) {
+        checkWindows(c.m_nOwn, c.m_nOpp, c.m_nValue, -64);
+        if (!CPlainSolver::CanMove(c.m_nOpp, c.m_nOwn))
+            continue;
+        const int w = CPlainSolver().SolveDeep(c.m_nOpp, c.m_nOwn);
+        checkWindows(c.m_nOpp, c.m_nOwn, w, 55);
+        winners++;
+        perfect += w == 64;
     }
+    EXPECT_GE(winners, 10);
+    EXPECT_GT(perfect, 0); // a full board of one colour among them
 }
 
 // Both copies of the search (x86-64-v2 and AVX2) visit the same nodes and
