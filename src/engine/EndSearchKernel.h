@@ -181,45 +181,53 @@ inline uint64_t EdgeStable(uint64_t own, uint64_t opp) {
     return s;
 }
 
-// ---- discs on full lines ----
+// ---- discs no move can reach ----
 
-// The squares of the row, the column and the two diagonals through each
-// square, the square itself included.
-struct SLinesThrough {
-    uint64_t m_nLines[64];
-    constexpr SLinesThrough() : m_nLines{} {
+// The squares a move on each square can ever turn: those of its eight rays
+// but the last square of each, which has no square beyond it to close the
+// line.
+struct STurnable {
+    uint64_t m_nFrom[64];
+    constexpr STurnable() : m_nFrom{} {
         for (int x = 0; x < 64; x++)
-            for (int s = 0; s < 64; s++)
-                if (s / 8 == x / 8 || s % 8 == x % 8 || s / 8 - s % 8 == x / 8 - x % 8 ||
-                    s / 8 + s % 8 == x / 8 + x % 8)
-                    m_nLines[x] |= 1ULL << s;
+            for (int d = 0; d < 8; d++) {
+                const uint64_t ray = g_Rays.m_nRay[d][x];
+                if (!ray)
+                    continue;
+                // Rays 0-3 lead towards lower indices: their last square is
+                // their lowest; rays 4-7 end at their highest.
+                const uint64_t last =
+                    d < 4 ? ray & (0 - ray) : 0x8000000000000000ULL >> __builtin_clzll(ray);
+                m_nFrom[x] |= ray & ~last;
+            }
     }
 };
-inline constexpr SLinesThrough g_LinesThrough{};
+inline constexpr STurnable g_Turnable{};
 
 // Windows this far from the middle of the scale try the bound of the discs
-// on full lines among the last four squares; nearer the middle it rarely
-// settles a node.
-constexpr int kFullLinesAlpha = 40;
+// that can no longer turn among the last four squares (TurnableCut); nearer
+// the middle it rarely settles a node.
+constexpr int kTurnableAlpha = 40;
 
-// The discs that lie on no line through an empty square can never turn:
-// every line through them stays full. Those of the opponent bound the score
-// from above, the mover's from below. Among the last four squares, where
-// most lines are full, this settles many nodes of a lopsided window (the
-// winner's and the loser's nodes in a proof of a perfect score) at the cost
-// of a few table reads; kNoScore when it settles nothing. list: the empty
-// squares, one a byte.
-inline int FullLinesCut(uint64_t own, uint64_t opp, int alpha, uint64_t list, int empties) {
-    if (alpha < kFullLinesAlpha && alpha >= -kFullLinesAlpha)
+// A disc is only ever turned by a move on an empty square, and the empty
+// squares only become fewer: the discs that no move on today's empty squares
+// could turn never turn. Those of the opponent bound the score from above,
+// the mover's from below. Among the last four squares, where most lines are
+// full, this settles many nodes of a lopsided window (the winner's and the
+// loser's nodes in a proof of a perfect score) at the cost of a few table
+// reads; kNoScore when it settles nothing. list: the empty squares, one a
+// byte.
+inline int TurnableCut(uint64_t own, uint64_t opp, int alpha, uint64_t list, int empties) {
+    if (alpha < kTurnableAlpha && alpha >= -kTurnableAlpha)
         return kNoScore;
-    uint64_t lines = 0;
+    uint64_t turnable = 0;
     for (int i = 0; i < empties; i++, list >>= 8)
-        lines |= g_LinesThrough.m_nLines[list & 0xFF];
-    if (alpha >= kFullLinesAlpha) {
-        const int upper = 64 - 2 * Count(opp & ~lines);
+        turnable |= g_Turnable.m_nFrom[list & 0xFF];
+    if (alpha >= kTurnableAlpha) {
+        const int upper = 64 - 2 * Count(opp & ~turnable);
         return upper <= alpha ? upper : kNoScore;
     }
-    const int lower = 2 * Count(own & ~lines) - 64;
+    const int lower = 2 * Count(own & ~turnable) - 64;
     return lower > alpha ? lower : kNoScore;
 }
 
@@ -854,7 +862,7 @@ __attribute__((noinline)) int Solve4Pass(SEndState& S, uint64_t own, uint64_t op
 
 int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list,
                unsigned parity) {
-    if (const int cut = FullLinesCut(own, opp, alpha, list, 4); cut != kNoScore)
+    if (const int cut = TurnableCut(own, opp, alpha, list, 4); cut != kNoScore)
         return cut;
     // The four empty squares, those alone in an odd quadrant first.
     const uint64_t odd = g_ParityMasks.m_nMask[parity];

@@ -31,8 +31,8 @@
 //   - stable discs of the opponent bound the score from above: when that
 //     bound is at or below alpha the node is cut without a search; among the
 //     last four squares, at windows far from the middle of the scale, so do
-//     the discs on no line through an empty square (and the mover's bound it
-//     from below).
+//     the discs that no move on an empty square could turn (and the mover's
+//     bound it from below).
 // The engine's stop and clock are polled at the nodes with a table.
 //
 // The search is compiled twice, for x86-64-v2 and for processors with AVX2

@@ -284,8 +284,8 @@ TEST(SolverExactTest, SolverWindowsAgreeWithPlainSolver) {
 }
 
 // Null windows at both ends of the scale, where a side that only has to keep
-// one disc is settled early (a corner it can take, a stable disc, a disc on
-// no line through the last empty squares) and so is the other side, which
+// one disc is settled early (a corner it can take, a stable disc, a disc that
+// no move on the last empty squares can turn) and so is the other side, which
 // needs every disc, against the plain solver. The windows at the bottom are
 // the loser's (the mover of each case); those at the top the winner's, in the
 // same position with the other side to move. Fixtures, found by the generator below and rare in its
