@@ -702,10 +702,15 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
         m.m_nOpp = own | f | Bit(m.m_nSquare);
     }
     // The children's entries are fetched from memory while the moves are
-    // ordered; those with a table probe them.
+    // ordered; those with a table probe them. Their buckets are kept for
+    // the transposition cut below.
+    static_assert(kEtcEmpties > kTableEmpties, "the transposition cut reads the buckets fetched");
+    SEndBucket* childBucket[32];
     if (empties > kTableEmpties)
-        for (int i = 0; i < n; i++)
-            __builtin_prefetch(&BucketOf(S, list[i].m_nOwn, list[i].m_nOpp, empties - 1));
+        for (int i = 0; i < n; i++) {
+            childBucket[i] = &BucketOf(S, list[i].m_nOwn, list[i].m_nOpp, empties - 1);
+            __builtin_prefetch(childBucket[i]);
+        }
 
     // The moves, best first.
     const uint64_t odd = OddQuadrants(~(own | opp));
@@ -719,7 +724,7 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
     //    (enhanced transposition cut).
     if (empties >= kEtcEmpties) {
         for (int i = 0; i < n; i++) {
-            const SEndEntry* e = Probe(S, list[i].m_nOwn, list[i].m_nOpp, empties - 1);
+            const SEndEntry* e = ProbeIn(S, *childBucket[i], list[i].m_nOwn, list[i].m_nOpp);
             if (e && -e->m_cUpper > alpha) {
                 StoreIn(S, bucket, own, opp, empties, alpha, alpha + 1, -e->m_cUpper,
                         list[i].m_nSquare);
