@@ -549,7 +549,8 @@ int Solve4(SEndState& S, uint64_t own, uint64_t opp, int alpha);
 int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list,
                unsigned parity);
 int Solve3(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2, int x3);
-inline int Solve2(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2);
+__attribute__((always_inline)) inline int Solve2(SEndState& S, uint64_t own, uint64_t opp,
+                                                 int alpha, int x1, int x2);
 __attribute__((always_inline)) inline int Solve1(SEndState& S, uint64_t own, uint64_t opp, int x);
 
 int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int empties) {
@@ -965,7 +966,8 @@ __attribute__((noinline)) int Solve2Pass(SEndState& S, uint64_t own, uint64_t op
     return FinalDiff(own, opp);
 }
 
-inline int Solve2(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2) {
+__attribute__((always_inline)) inline int Solve2(SEndState& S, uint64_t own, uint64_t opp,
+                                                 int alpha, int x1, int x2) {
     const int best = Solve2Moves(S, own, opp, alpha, x1, x2);
     return best != kNoScore ? best : Solve2Pass(S, own, opp, alpha, x1, x2);
 }
