@@ -57,8 +57,9 @@ constexpr int kEvalEmpties = 12;
 constexpr int kEvalWeight = 16384;
 // Empty squares from which the order follows the evaluation after the
 // opponent's best reply instead (a quarter of a reply per disc), with fewest
-// replies second.
-constexpr int kReplyEmpties = 14;
+// replies second. From 14 the nodes were fewer (1.5 %), but the evaluations
+// of the replies cost more than those nodes.
+constexpr int kReplyEmpties = 15;
 constexpr int kReplyWeight = 16384;
 
 // One table entry, 32 bytes: the position (both bitboards, 16 bytes), the
