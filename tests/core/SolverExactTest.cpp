@@ -286,14 +286,14 @@ TEST(SolverExactTest, SolverWindowsAgreeWithPlainSolver) {
 // Null windows at both ends of the scale, where a side that only has to keep
 // one disc is settled early (a corner it can take, a stable disc, a disc that
 // no move on the last empty squares can turn) and so is the other side, which
-// needs every disc, against the plain solver. The windows at the bottom are
-// the loser's (the mover of each case); those at the top the winner's, in the
-// same position with the other side to move. Fixtures, found by the generator below and rare in its
-// output: six positions of 9 to 11 empty squares that the mover loses to the
-// last disc, and four where the mover, cornerless, can take a corner and ends
-// 59 to 61 discs down. Then ten lopsided endgames of 8 to 11 empty squares
-// from the generator: a random position whose mover keeps one to three of its
-// discs, the rest turned to the other side.
+// needs every disc, against the plain solver. The windows at the bottom are the
+// loser's (the mover of each case); those at the top the winner's, on the same
+// discs with the other side to move. Fixtures, found by the generator below and
+// rare in its output: six positions of 9 to 11 empty squares that the mover
+// loses to the last disc, and four where the mover, cornerless, can take a
+// corner and ends 59 to 61 discs down. Then ten lopsided endgames of 8 to 11
+// empty squares from the generator: a random position whose mover keeps one to
+// three of its discs, the rest turned to the other side.
 TEST(SolverExactTest, NearWipeOutWindowsAgreeWithPlainSolver) {
     struct SCase {
         uint64_t m_nOwn, m_nOpp;
