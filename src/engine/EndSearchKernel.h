@@ -11,6 +11,7 @@
 #error "PM_END_NS names the namespace of this copy of the search"
 #endif
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/BitKernel.h"
@@ -58,6 +59,67 @@ struct SParityMasks {
     }
 };
 inline constexpr SParityMasks g_ParityMasks{};
+
+// The order the nodes without a table try their squares in, for each
+// parity: the squares of the odd quadrants first, then the others, each part
+// by the priority groups of kGroups in turn and by square within a group. A
+// set of squares gathered into the bits of its places in that order is
+// walked lowest bit first, with no test of the squares outside the set.
+struct SOrders {
+    uint8_t m_cSquare[16][64]; // the square at each place
+    uint8_t m_cPlace[16][64];  // the place of each square
+    // The ranks (places in the priority order alone) of the odd quadrants'
+    // squares, and how many they are.
+    uint64_t m_nOddRanks[16];
+    int m_nOdd[16];
+    int m_nShift[6]; // the rank of each group's first square
+    constexpr SOrders() : m_cSquare{}, m_cPlace{}, m_nOddRanks{}, m_nOdd{}, m_nShift{} {
+        uint8_t bySquare[64] = {}; // the square of each rank
+        int rank = 0;
+        for (int g = 0; g < 6; g++) {
+            m_nShift[g] = rank;
+            for (int x = 0; x < 64; x++)
+                if ((kGroups[g] >> x) & 1)
+                    bySquare[rank++] = static_cast<uint8_t>(x);
+        }
+        for (int p = 0; p < 16; p++) {
+            int place = 0;
+            for (int odd = 1; odd >= 0; odd--)
+                for (int r = 0; r < 64; r++) {
+                    const int x = bySquare[r];
+                    if (((g_ParityMasks.m_nMask[p] >> x) & 1) != static_cast<uint64_t>(odd))
+                        continue;
+                    m_cSquare[p][place] = static_cast<uint8_t>(x);
+                    m_cPlace[p][x] = static_cast<uint8_t>(place++);
+                    if (odd) {
+                        m_nOddRanks[p] |= 1ULL << r;
+                        m_nOdd[p]++;
+                    }
+                }
+        }
+    }
+};
+inline constexpr SOrders g_Orders{};
+
+// The squares of b gathered into the bits of their places in the order of
+// the parity: with BMI2 each group's squares gathered into their ranks, then
+// the ranks of the odd quadrants' squares put before the others.
+#if defined(__BMI2__)
+inline uint64_t InOrder(uint64_t b, unsigned parity) {
+    uint64_t ranks = 0;
+    for (int g = 0; g < 6; g++)
+        ranks |= _pext_u64(b, kGroups[g]) << g_Orders.m_nShift[g];
+    const uint64_t odd = g_Orders.m_nOddRanks[parity];
+    return _pext_u64(ranks, odd) | (_pext_u64(ranks, ~odd) << g_Orders.m_nOdd[parity]);
+}
+#else
+inline uint64_t InOrder(uint64_t b, unsigned parity) {
+    uint64_t placed = 0;
+    for (; b; b &= b - 1)
+        placed |= 1ULL << g_Orders.m_cPlace[parity][LowBit(b)];
+    return placed;
+}
+#endif
 
 // The parity of the empty squares: bit q set when quadrant q holds an odd
 // number of them. A node passes its children its own, with the bit of the
@@ -215,14 +277,13 @@ constexpr int kTurnableAlpha = 40;
 // the mover's from below. Among the last four squares, where most lines are
 // full, this settles many nodes of a lopsided window (the winner's and the
 // loser's nodes in a proof of a perfect score) at the cost of a few table
-// reads; kNoScore when it settles nothing. list: the empty squares, one a
-// byte.
-inline int TurnableCut(uint64_t own, uint64_t opp, int alpha, uint64_t list, int empties) {
+// reads; kNoScore when it settles nothing.
+inline int TurnableCut(uint64_t own, uint64_t opp, int alpha) {
     if (alpha < kTurnableAlpha && alpha >= -kTurnableAlpha)
         return kNoScore;
     uint64_t turnable = 0;
-    for (int i = 0; i < empties; i++, list >>= 8)
-        turnable |= g_Turnable.m_nFrom[list & 0xFF];
+    for (uint64_t e = ~(own | opp); e; e &= e - 1)
+        turnable |= g_Turnable.m_nFrom[LowBit(e)];
     if (alpha >= kTurnableAlpha) {
         const int upper = 64 - 2 * Count(opp & ~turnable);
         return upper <= alpha ? upper : kNoScore;
@@ -537,17 +598,32 @@ inline void EvalKeys(SEndState& S, uint64_t own, uint64_t opp, SMove* list, int 
     }
 }
 
+// The first of the moves i ... n - 1 with the highest key, found without a
+// branch on the keys (whose order is unpredictable): keys and places packed
+// into one number.
+inline int64_t Packed(int key, int place) {
+    return static_cast<int64_t>(key) * 64 + (63 - place);
+}
+inline int PlaceOf(int64_t packed) {
+    return 63 - static_cast<int>(packed & 63);
+}
+inline int BestKey(const SMove* list, int i, int n) {
+    int64_t best = INT64_MIN;
+    for (int j = i; j < n; j++)
+        best = std::max(best, Packed(list[j].m_nKey, j));
+    return PlaceOf(best);
+}
+
 int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int empties);
 // moves: the legal moves of own, which the parent's move order worked out.
 int NWS(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, uint64_t moves);
 int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, uint64_t moves);
 int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, uint64_t moves);
-typedef uint64_t SquareList;
-int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties,
-                   SquareList list, unsigned parity, uint64_t moves);
+template <int kEmpties>
+int NWSShallowParity(SEndState& S, uint64_t own, uint64_t opp, int alpha, unsigned parity,
+                     uint64_t moves);
 int Solve4(SEndState& S, uint64_t own, uint64_t opp, int alpha);
-int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list,
-               unsigned parity);
+int Solve4Parity(SEndState& S, uint64_t own, uint64_t opp, int alpha, unsigned parity);
 int Solve3(SEndState& S, uint64_t own, uint64_t opp, int alpha, int x1, int x2, int x3);
 __attribute__((always_inline)) inline int Solve2(SEndState& S, uint64_t own, uint64_t opp,
                                                  int alpha, int x1, int x2);
@@ -692,57 +768,69 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
         hashMove = e->m_cMove;
     }
 
-    // The children.
+    // The children with their ordering keys. Their entries are fetched from
+    // memory meanwhile; those with a table probe them. Their buckets are
+    // kept for the transposition cut below.
+    static_assert(kEtcEmpties > kTableEmpties, "the transposition cut reads the buckets fetched");
     SMove list[32];
+    SEndBucket* childBucket[32];
+    const uint64_t odd = OddQuadrants(~(own | opp));
     int n = 0;
-    for (; moves; moves &= moves - 1) {
-        SMove& m = list[n++];
+    int64_t top = INT64_MIN; // the best key, packed with its place
+    for (; moves; moves &= moves - 1, n++) {
+        SMove& m = list[n];
         m.m_nSquare = LowBit(moves);
         const uint64_t f = Flips(m.m_nSquare, own, opp);
         m.m_nOwn = opp & ~f;
         m.m_nOpp = own | f | Bit(m.m_nSquare);
-    }
-    // The children's entries are fetched from memory while the moves are
-    // ordered; those with a table probe them. Their buckets are kept for
-    // the transposition cut below.
-    static_assert(kEtcEmpties > kTableEmpties, "the transposition cut reads the buckets fetched");
-    SEndBucket* childBucket[32];
-    if (empties > kTableEmpties)
-        for (int i = 0; i < n; i++) {
-            childBucket[i] = &BucketOf(S, list[i].m_nOwn, list[i].m_nOpp, empties - 1);
-            __builtin_prefetch(childBucket[i]);
+        if (empties > kTableEmpties) {
+            childBucket[n] = &BucketOf(S, m.m_nOwn, m.m_nOpp, empties - 1);
+            __builtin_prefetch(childBucket[n]);
         }
-
-    // The moves, best first.
-    const uint64_t odd = OddQuadrants(~(own | opp));
-    for (int i = 0; i < n; i++) {
-        list[i].m_nKey = OrderKey(list[i], odd);
-        if (list[i].m_nSquare == hashMove)
-            list[i].m_nKey = 1 << 30;
+        const int key = OrderKey(m, odd);
+        m.m_nKey = m.m_nSquare == hashMove ? 1 << 30 : key;
+        top = std::max(top, Packed(m.m_nKey, n));
     }
 
     // A child whose stored bound already proves a cut ends the node
     //    (enhanced transposition cut).
+    int best = kNoScore, bestMove = kNoMove;
     if (empties >= kEtcEmpties) {
         for (int i = 0; i < n; i++) {
             const SEndEntry* e = ProbeIn(S, *childBucket[i], list[i].m_nOwn, list[i].m_nOpp);
-            if (e && -e->m_cUpper > alpha) {
+            if (!e)
+                continue;
+            if (-e->m_cUpper > alpha) {
                 StoreIn(S, bucket, own, opp, empties, alpha, alpha + 1, -e->m_cUpper,
                         list[i].m_nSquare);
                 return -e->m_cUpper;
             }
+            if (-e->m_cLower <= alpha) {
+                // A move known to fail low: its bound stands in for it.
+                if (-e->m_cLower > best)
+                    best = -e->m_cLower;
+                --n;
+                list[i] = list[n];
+                childBucket[i--] = childBucket[n];
+                top = INT64_MIN;
+            }
         }
     }
-    EvalKeys(S, own, opp, list, n, hashMove, empties);
-    int best = kNoScore, bestMove = kNoMove;
+    if (empties >= kEvalEmpties) {
+        EvalKeys(S, own, opp, list, n, hashMove, empties);
+        top = INT64_MIN;
+    }
     for (int i = 0; i < n; i++) {
-        int k = i;
-        for (int j = i + 1; j < n; j++)
-            if (list[j].m_nKey > list[k].m_nKey)
-                k = j;
+        const int k = i == 0 && top != INT64_MIN ? PlaceOf(top) : BestKey(list, i, n);
         const SMove m = list[k];
         list[k] = list[i];
-        const int score = -NWS(S, m.m_nOwn, m.m_nOpp, -alpha - 1, empties - 1, m.m_nMoves);
+        // The child's window lies inside the scale, its empty squares at
+        // least kTableEmpties - 1: NWS's tests need not be made.
+        static_assert(kTableEmpties - 1 >= 5, "the child of a node with a table is searched here");
+        const int score =
+            empties > kTableEmpties
+                ? -NWSTable(S, m.m_nOwn, m.m_nOpp, -alpha - 1, empties - 1, m.m_nMoves)
+                : -NWSShallow(S, m.m_nOwn, m.m_nOpp, -alpha - 1, empties - 1, m.m_nMoves);
         if (S.m_bStopped)
             return 0;
         if (score > best) {
@@ -758,77 +846,56 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
     return best;
 }
 
-// The empty squares of a node without a table, up to eight, one a byte in
-// the priority order of kGroups (lowest byte first); each node passes its
-// list on without the square it plays.
-typedef uint64_t SquareList;
-
-inline SquareList ListEmpties(uint64_t empty) {
-    SquareList list = 0;
-    int shift = 0;
-    for (const uint64_t group : kGroups)
-        for (uint64_t e = empty & group; e; e &= e - 1, shift += 8)
-            list |= static_cast<uint64_t>(LowBit(e)) << shift;
-    return list;
-}
-
-// The list without its entry i.
-inline SquareList Without(SquareList list, int i) {
-    const uint64_t low = (1ULL << (8 * i)) - 1;
-    return (list & low) | ((list >> 8) & ~low);
-}
-
 int NWSShallow(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, uint64_t moves) {
-    const uint64_t empty = ~(own | opp);
-    return NWSShallowList(S, own, opp, alpha, empties, ListEmpties(empty), ParityOf(empty), moves);
+    static_assert(kTableEmpties == 7, "the nodes without a table have 5 or 6 empty squares");
+    const unsigned parity = ParityOf(~(own | opp));
+    return empties == 6 ? NWSShallowParity<6>(S, own, opp, alpha, parity, moves)
+                        : NWSShallowParity<5>(S, own, opp, alpha, parity, moves);
 }
 
-int NWSShallowList(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties,
-                   SquareList list, unsigned parity, uint64_t moves) {
+// parity: that of the empty squares, which each node passes on with the bit
+// of the square it plays turned over.
+template <int kEmpties>
+int NWSShallowParity(SEndState& S, uint64_t own, uint64_t opp, int alpha, unsigned parity,
+                     uint64_t moves) {
+    constexpr int empties = kEmpties;
     if (!moves) {
         const uint64_t replies = Moves(opp, own);
         if (!replies) {
             S.m_nLeaves++;
             return FinalDiff(own, opp);
         }
-        return -NWSShallowList(S, opp, own, -alpha - 1, empties, list, parity, replies);
+        return -NWSShallowParity<kEmpties>(S, opp, own, -alpha - 1, parity, replies);
     }
     S.m_nNodes++;
     if (const int cut = StabilityCut(own, opp, moves, alpha, empties); cut != kNoScore)
         return cut;
     // Moves in quadrants with an odd number of empty squares first, each
-    // part in the list's order.
-    const uint64_t odd = g_ParityMasks.m_nMask[parity];
+    // part in the priority order.
+    const uint8_t* order = g_Orders.m_cSquare[parity];
     int best = kNoScore;
-    for (const uint64_t part : {moves & odd, moves & ~odd}) {
-        if (!part)
-            continue;
-        SquareList l = list;
-        for (int i = 0; i < empties; i++, l >>= 8) {
-            const int x = static_cast<int>(l & 0xFF);
-            if (!((part >> x) & 1))
-                continue;
-            const uint64_t f = Flips(x, own, opp);
-            const uint64_t childOwn = opp & ~f, childOpp = own | f | Bit(x);
-            const SquareList rest = Without(list, i);
-            const unsigned childParity = parity ^ (1u << QuadrantOf(x));
-            const int score =
-                empties == 5 ? -Solve4List(S, childOwn, childOpp, -alpha - 1, rest, childParity)
-                             : -NWSShallowList(S, childOwn, childOpp, -alpha - 1, empties - 1, rest,
-                                               childParity, Moves(childOwn, childOpp));
-            if (score > best) {
-                best = score;
-                if (best > alpha)
-                    return best;
-            }
+    for (uint64_t r = InOrder(moves, parity); r; r &= r - 1) {
+        const int x = order[LowBit(r)];
+        const uint64_t f = Flips(x, own, opp);
+        const uint64_t childOwn = opp & ~f, childOpp = own | f | Bit(x);
+        const unsigned childParity = parity ^ (1u << QuadrantOf(x));
+        int score;
+        if constexpr (kEmpties == 5)
+            score = -Solve4Parity(S, childOwn, childOpp, -alpha - 1, childParity);
+        else
+            score = -NWSShallowParity<kEmpties - 1>(S, childOwn, childOpp, -alpha - 1, childParity,
+                                                    Moves(childOwn, childOpp));
+        if (score > best) {
+            best = score;
+            if (best > alpha)
+                return best;
         }
     }
     return best;
 }
 
 int Solve4(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
-    const uint64_t empty = ~(own | opp);
-    return Solve4List(S, own, opp, alpha, ListEmpties(empty), ParityOf(empty));
+    return Solve4Parity(S, own, opp, alpha, ParityOf(~(own | opp)));
 }
 
 // The moves of the side to move among the last four squares (x, in the
@@ -866,23 +933,14 @@ __attribute__((noinline)) int Solve4Pass(SEndState& S, uint64_t own, uint64_t op
     return FinalDiff(own, opp);
 }
 
-int Solve4List(SEndState& S, uint64_t own, uint64_t opp, int alpha, SquareList list,
-               unsigned parity) {
-    if (const int cut = TurnableCut(own, opp, alpha, list, 4); cut != kNoScore)
+int Solve4Parity(SEndState& S, uint64_t own, uint64_t opp, int alpha, unsigned parity) {
+    if (const int cut = TurnableCut(own, opp, alpha); cut != kNoScore)
         return cut;
     // The four empty squares, those alone in an odd quadrant first.
-    const uint64_t odd = g_ParityMasks.m_nMask[parity];
-    int x[4], k = 0;
-    for (int i = 0; i < 4; i++) {
-        const int sq = static_cast<int>((list >> (8 * i)) & 0xFF);
-        if ((odd >> sq) & 1)
-            x[k++] = sq;
-    }
-    for (int i = 0; i < 4; i++) {
-        const int sq = static_cast<int>((list >> (8 * i)) & 0xFF);
-        if (!((odd >> sq) & 1))
-            x[k++] = sq;
-    }
+    uint64_t r = InOrder(~(own | opp), parity);
+    int x[4];
+    for (int i = 0; i < 4; i++, r &= r - 1)
+        x[i] = g_Orders.m_cSquare[parity][LowBit(r)];
     const int best = Solve4Moves(S, own, opp, alpha, x);
     return best != kNoScore ? best : Solve4Pass(S, own, opp, alpha, x);
 }
