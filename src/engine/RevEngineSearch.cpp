@@ -195,7 +195,9 @@ int CRevEngine::Think() {
         for (int k = 0; k < n; k++) {
             const int m = moves[k];
             int cv = v, cb = b;
-            if (m_Request.m_bAllMoves) {
+            // A solve's preparatory iterations value every root move, so that
+            // the solver takes them best first.
+            if (m_Request.m_bAllMoves || solving) {
                 cv = black ? -kFullWindow : kFullWindow;
                 cb = -cv;
             }
@@ -212,6 +214,8 @@ int CRevEngine::Think() {
             if (m_nAbort == 2)
                 goto finish;
             moveDone = true;
+            if (solving)
+                scores[k] = r;
 
             if (final)
                 m_nMoveEval[m] = (r == v && !m_Request.m_bAllMoves) ? EVAL_NOT_BETTER : r;
@@ -226,6 +230,10 @@ int CRevEngine::Think() {
             Report(final ? 100 * (k + 1) / n : 0);
         }
         previous = v;
+        if (solving) {
+            SortMoves(moves, scores, n, black);
+            best = moves[0];
+        }
     }
 
 finish:
