@@ -278,4 +278,25 @@ TEST(SolveCommandTest, SolvesEveryLineAndNamesWhatDiffers) {
     RemoveTempDir(dir);
 }
 
+// pelmora-cli bench solve on a file of the public set's form: an ordinary
+// position, and one where the side to move has a single legal move (which
+// the engine plays without solving) valued by the position after it.
+TEST(BenchSolveCommandTest, ChecksEveryValueTheOnlyMoveIncluded) {
+    const std::string dir = MakeTempDir("bench-solve-");
+    ASSERT_FALSE(dir.empty());
+    const std::string header = "# id\tboard\tside\tempties\tscore\tbest\tseconds\tnodes\n";
+    const std::string only =
+        "OOOOOOO-OOXOOOOXOXXOOOOXXXXOOO-XXXOOOOO-OOXOXOOXOOXXOOO---XXXXX-\tO\t7\t";
+    const std::string ordinary =
+        "XXXOOOOO-XXOOOXXO-XOOO-XOOXOOOOXOXOOXXOXOOOOXXXXOXO-XXXXOOOOXXXX\tX\t5\t";
+    WriteBytes(dir + "right.tsv",
+               header + "1\t" + only + "-12\tb8\t\t\n2\t" + ordinary + "+18\tg3\t\t\n");
+    std::string out;
+    EXPECT_EQ(RunCli("bench solve " + dir + "right.tsv", out), 0) << out;
+    EXPECT_NE(out.find("b8      -12  ok(only)"), std::string::npos) << out;
+    EXPECT_NE(out.find("g3      +18  ok "), std::string::npos) << out;
+    EXPECT_NE(out.find("total: 2 positions, 0 wrong"), std::string::npos) << out;
+    RemoveTempDir(dir);
+}
+
 } // namespace

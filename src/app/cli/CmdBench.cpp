@@ -78,10 +78,26 @@ int RunBenchSolve(const std::vector<std::string>& args) {
         }
         const int fileScore = std::atoi(f[4].c_str());
         const SBenchResult r = CRevBench::Run(engine, board, colour, CRevBench::MODE_EXACT);
+        const uint64_t own = board.Bits(colour), opp = board.Bits(Opponent(colour));
+        // The value of the position after the chosen move, by the solver: the
+        // check that the move reaches the value.
+        auto valueAfter = [&](int move) {
+            const uint64_t flips = CPlainSolver::Flips(own, opp, move);
+            CEndSolver& solver = engine.m_Solver;
+            const int after =
+                flips ? -solver.Search(engine, opp & ~flips, own | flips | (1ULL << move), -64, 64)
+                      : -999;
+            solver.TakeLeaves();
+            solver.TakeNodes();
+            return after;
+        };
         // The engine's value from black's side back to discs for the mover.
+        // The only legal move is played unsolved: its value is that of the
+        // position after it.
+        const bool only = r.m_nValue == EVAL_ONLY_MOVE && r.m_nMove >= 0;
         const int diff = r.m_nValue > 0 ? r.m_nValue - 60 : r.m_nValue < 0 ? r.m_nValue + 60 : 0;
-        const int mine = colour == BLACK ? diff : -diff;
-        std::string check = "ok";
+        const int mine = only ? valueAfter(r.m_nMove) : colour == BLACK ? diff : -diff;
+        std::string check = only ? "ok(only)" : "ok";
         bool right = mine == fileScore;
         if (!right) {
             CPlainPosition p;
@@ -94,17 +110,8 @@ int RunBenchSolve(const std::vector<std::string>& args) {
             check = right ? "ok(plain)" : "WRONG " + std::to_string(expected);
         }
         // The chosen move must reach the value: a second solve after it.
-        if (right && r.m_nMove >= 0) {
-            CPlainPosition p;
-            const uint64_t own = board.Bits(colour), opp = board.Bits(Opponent(colour));
-            const uint64_t flips = CPlainSolver::Flips(own, opp, r.m_nMove);
-            CEndSolver& solver = engine.m_Solver;
-            const int after = flips ? -solver.Search(engine, opp & ~flips,
-                                                     own | flips | (1ULL << r.m_nMove), -64, 64)
-                                    : -999;
-            solver.TakeLeaves();
-            solver.TakeNodes();
-            if (after != mine) {
+        if (right && r.m_nMove >= 0 && !only) {
+            if (valueAfter(r.m_nMove) != mine) {
                 right = false;
                 check = "WRONG move";
             }
