@@ -774,7 +774,8 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
     static_assert(kEtcEmpties > kTableEmpties, "the transposition cut reads the buckets fetched");
     SMove list[32];
     SEndBucket* childBucket[32];
-    const uint64_t odd = OddQuadrants(~(own | opp));
+    const unsigned parity = ParityOf(~(own | opp));
+    const uint64_t odd = g_ParityMasks.m_nMask[parity];
     int n = 0;
     int64_t top = INT64_MIN; // the best key, packed with its place
     for (; moves; moves &= moves - 1, n++) {
@@ -826,11 +827,13 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
         list[k] = list[i];
         // The child's window lies inside the scale, its empty squares at
         // least kTableEmpties - 1: NWS's tests need not be made.
-        static_assert(kTableEmpties - 1 >= 5, "the child of a node with a table is searched here");
+        static_assert(kTableEmpties - 1 == 6, "the child of a node with a table is searched here");
         const int score =
             empties > kTableEmpties
                 ? -NWSTable(S, m.m_nOwn, m.m_nOpp, -alpha - 1, empties - 1, m.m_nMoves)
-                : -NWSShallow(S, m.m_nOwn, m.m_nOpp, -alpha - 1, empties - 1, m.m_nMoves);
+                : -NWSShallowParity<kTableEmpties - 1>(S, m.m_nOwn, m.m_nOpp, -alpha - 1,
+                                                       parity ^ (1u << QuadrantOf(m.m_nSquare)),
+                                                       m.m_nMoves);
         if (S.m_bStopped)
             return 0;
         if (score > best) {
