@@ -234,12 +234,18 @@ struct SColumnTable {
 const SColumnTable g_Columns;
 
 // Stable discs of own on the four edges.
-inline uint64_t EdgeStable(uint64_t own, uint64_t opp) {
+__attribute__((always_inline)) inline uint64_t EdgeStable(uint64_t own, uint64_t opp) {
     const SEdgeTable& t = EdgeTable();
     uint64_t s = t.m_cStable[own & 0xFF][opp & 0xFF];
     s |= static_cast<uint64_t>(t.m_cStable[own >> 56][opp >> 56]) << 56;
+#if defined(__BMI2__)
+    constexpr uint64_t kColumnA = 0x0101010101010101ULL, kColumnH = kColumnA << 7;
+    s |= _pdep_u64(t.m_cStable[_pext_u64(own, kColumnA)][_pext_u64(opp, kColumnA)], kColumnA);
+    s |= _pdep_u64(t.m_cStable[_pext_u64(own, kColumnH)][_pext_u64(opp, kColumnH)], kColumnH);
+#else
     s |= g_Columns.m_nColumn[t.m_cStable[PackColumnA(own)][PackColumnA(opp)]];
     s |= g_Columns.m_nColumn[t.m_cStable[PackColumnA(own >> 7)][PackColumnA(opp >> 7)]] << 7;
+#endif
     return s;
 }
 
@@ -366,7 +372,13 @@ inline uint64_t RotateRight(uint64_t x, int n) {
     return (x >> n) | (x << (64 - n));
 }
 
-uint64_t StableDiscs(uint64_t own, uint64_t opp) {
+// The stable discs of own; with kAny only whether there is one (a disc of
+// the first stable set or none).
+template <bool kAny = false> uint64_t StableDiscsOf(uint64_t own, uint64_t opp) {
+    if constexpr (kAny) {
+        if (const uint64_t edge = EdgeStable(own, opp))
+            return edge;
+    }
     const uint64_t filled = own | opp;
     // Squares whose line in each direction is full: no move on that line.
     uint64_t h = filled;
@@ -382,6 +394,8 @@ uint64_t StableDiscs(uint64_t own, uint64_t opp) {
     const uint64_t full9 = ~LinesWithEmpty<9>(~filled, kNotA, kNotH);
     const uint64_t full7 = ~LinesWithEmpty<7>(~filled, kNotH, kNotA);
     const uint64_t inner = own & 0x007E7E7E7E7E7E00ULL;
+    if constexpr (kAny)
+        return inner & fullH & fullV & full9 & full7;
     uint64_t stable = EdgeStable(own, opp) | (inner & fullH & fullV & full9 & full7);
     if (!stable)
         return 0;
@@ -397,6 +411,17 @@ uint64_t StableDiscs(uint64_t own, uint64_t opp) {
             return stable;
         stable = next;
     }
+}
+
+uint64_t StableDiscs(uint64_t own, uint64_t opp) {
+    return StableDiscsOf(own, opp);
+}
+
+// Whether own has a stable disc: a stable disc is either on an edge or on
+// full lines, or it has a stable neighbour of its own on every line that is
+// not full, which leads back to one of those.
+inline bool HasStableDisc(uint64_t own, uint64_t opp) {
+    return StableDiscsOf<true>(own, opp) != 0;
 }
 
 // ---- the table ----
@@ -515,14 +540,18 @@ inline bool TryStability(int alpha, int empties) {
 // kind.
 inline int StabilityCut(uint64_t own, uint64_t opp, uint64_t moves, int alpha, int empties) {
     if (TryStability(alpha, empties)) {
+        // At the top of the scale one stable disc of the opponent's settles
+        // the node: it is found without counting them all.
+        if (alpha >= 62)
+            return HasStableDisc(opp, own) ? 62 : kNoScore;
         const int upper = 64 - 2 * Count(StableDiscs(opp, own));
         if (upper <= alpha)
             return upper;
     }
     if (alpha > -60)
         return kNoScore;
-    if (alpha < -62 && (moves & kCorners))
-        return -62;
+    if (alpha < -62)
+        return (moves & kCorners) || HasStableDisc(own, opp) ? -62 : kNoScore;
     const int lower = -64 + 2 * Count(StableDiscs(own, opp));
     return lower > alpha ? lower : kNoScore;
 }
