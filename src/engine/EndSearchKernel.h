@@ -511,9 +511,17 @@ void Store(SEndState& S, uint64_t own, uint64_t opp, int empties, int alpha, int
 
 // ---- counters and the stop ----
 
+// The engine is polled (its stop, and under the clock its time, which costs a
+// clock read) at every kPollEvery-th node with a table: a few microseconds
+// apart.
+constexpr int kPollEvery = 16;
+
 inline bool Poll(SEndState& S) {
     if (S.m_bStopped)
         return true;
+    if (--S.m_nPollWait > 0)
+        return false;
+    S.m_nPollWait = kPollEvery;
     if (EndSolverPoll(*S.m_pEngine))
         S.m_bStopped = true;
     return S.m_bStopped;
@@ -1076,11 +1084,13 @@ __attribute__((always_inline)) inline int Solve1(SEndState& S, uint64_t own, uin
 
 int Search(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta) {
     S.m_bStopped = false;
+    S.m_nPollWait = 1;
     return PVNode(S, own, opp, alpha, beta, 64 - Count(own | opp));
 }
 
 int Test(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
     S.m_bStopped = false;
+    S.m_nPollWait = 1;
     return NWS(S, own, opp, alpha, 64 - Count(own | opp), Moves(own, opp));
 }
 

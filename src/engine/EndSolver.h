@@ -93,6 +93,7 @@ struct SEndState {
     int64_t m_nEntries = 0; // entries of this date
     CRevEngine* m_pEngine = nullptr;
     bool m_bStopped = false; // the engine asked for a stop
+    int m_nPollWait = 1;     // nodes with a table until the engine is polled again
     int64_t m_nLeaves = 0;   // positions scored at the end of the game
     int64_t m_nNodes = 0;    // the others
 };
