@@ -33,7 +33,7 @@
 //     last four squares, at windows far from the middle of the scale, so do
 //     the discs that no move on an empty square could turn (and the mover's
 //     bound it from below).
-// The engine's stop and clock are polled at the nodes with a table.
+// The engine's stop and clock are polled at every sixteenth node with a table.
 //
 // The search is compiled twice, for x86-64-v2 and for processors with AVX2
 // and BMI2 (EndSearchKernel.h); the solver picks one copy once, at start-up.
