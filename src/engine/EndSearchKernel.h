@@ -110,7 +110,9 @@ inline uint64_t InOrder(uint64_t b, unsigned parity) {
     for (int g = 0; g < 6; g++)
         ranks |= _pext_u64(b, kGroups[g]) << g_Orders.m_nShift[g];
     const uint64_t odd = g_Orders.m_nOddRanks[parity];
-    return _pext_u64(ranks, odd) | (_pext_u64(ranks, ~odd) << g_Orders.m_nOdd[parity]);
+    // With every quadrant odd there are no even squares and the count is 64:
+    // the gathered even part is then empty, so shifting it by 0 is the same.
+    return _pext_u64(ranks, odd) | (_pext_u64(ranks, ~odd) << (g_Orders.m_nOdd[parity] & 63));
 }
 #else
 inline uint64_t InOrder(uint64_t b, unsigned parity) {
