@@ -524,7 +524,8 @@ inline bool Poll(SEndState& S) {
     if (--S.m_nPollWait > 0)
         return false;
     S.m_nPollWait = kPollEvery;
-    if (EndSolverPoll(*S.m_pEngine))
+    if (S.m_pStopFlag ? S.m_pStopFlag->load(std::memory_order_relaxed)
+                      : EndSolverPoll(*S.m_pEngine))
         S.m_bStopped = true;
     return S.m_bStopped;
 }
@@ -1094,6 +1095,11 @@ int Test(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
     S.m_bStopped = false;
     S.m_nPollWait = 1;
     return NWS(S, own, opp, alpha, 64 - Count(own | opp), Moves(own, opp));
+}
+
+bool Holds(const SEndState& S, uint64_t own, uint64_t opp) {
+    const int empties = 64 - Count(own | opp);
+    return S.m_pTable && empties >= kTableEmpties && Probe(S, own, opp, empties);
 }
 
 uint64_t Stable(uint64_t own, uint64_t opp) {

@@ -194,6 +194,13 @@ int CEndSolver::Test(CRevEngine& engine, uint64_t own, uint64_t opp, int alpha) 
                                       : EndSearchV2::Test(m_State, own, opp, alpha);
 }
 
+bool CEndSolver::Holds(uint64_t own, uint64_t opp) const {
+    if (!m_bUsed)
+        return false;
+    return GetKernel() == KERNEL_AVX2 ? EndSearchAvx2::Holds(m_State, own, opp)
+                                      : EndSearchV2::Holds(m_State, own, opp);
+}
+
 uint64_t CEndSolver::StableDiscs(uint64_t own, uint64_t opp) {
     return EndSearchV2::Stable(own, opp);
 }

@@ -33,12 +33,14 @@
 //     last four squares, at windows far from the middle of the scale, so do
 //     the discs that no move on an empty square could turn (and the mover's
 //     bound it from below).
-// The engine's stop and clock are polled at every sixteenth node with a table.
+// The engine's stop and clock are polled at every sixteenth node with a table
+// (or a stop flag shared with the engine's thread, see ShareStop).
 //
 // The search is compiled twice, for x86-64-v2 and for processors with AVX2
 // and BMI2 (EndSearchKernel.h); the solver picks one copy once, at start-up.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -92,6 +94,9 @@ struct SEndState {
     uint8_t m_nDate = 1;    // entries of other dates are free
     int64_t m_nEntries = 0; // entries of this date
     CRevEngine* m_pEngine = nullptr;
+    // Polled instead of the engine when set: the solvers that work beside
+    // the engine's thread share the stop its thread raises.
+    const std::atomic<bool>* m_pStopFlag = nullptr;
     bool m_bStopped = false; // the engine asked for a stop
     int m_nPollWait = 1;     // nodes with a table until the engine is polled again
     int64_t m_nLeaves = 0;   // positions scored at the end of the game
@@ -120,6 +125,8 @@ int EndSolverReplyEval(CRevEngine& engine, const int32_t* pParent, int sq, uint6
 namespace EndSearchV2 {
 int Search(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta);
 int Test(SEndState& state, uint64_t own, uint64_t opp, int alpha);
+// Whether the table holds a bound of the position.
+bool Holds(const SEndState& state, uint64_t own, uint64_t opp);
 uint64_t Stable(uint64_t own, uint64_t opp);
 // The kernel's flips and legal moves as this copy computes them, for tests.
 uint64_t FlipsAt(int s, uint64_t own, uint64_t opp);
@@ -128,6 +135,7 @@ uint64_t LegalMoves(uint64_t own, uint64_t opp);
 namespace EndSearchAvx2 {
 int Search(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta);
 int Test(SEndState& state, uint64_t own, uint64_t opp, int alpha);
+bool Holds(const SEndState& state, uint64_t own, uint64_t opp);
 uint64_t Stable(uint64_t own, uint64_t opp);
 uint64_t FlipsAt(int s, uint64_t own, uint64_t opp);
 uint64_t LegalMoves(uint64_t own, uint64_t opp);
@@ -175,6 +183,15 @@ class CEndSolver {
     // Whether the position's score is above alpha (a null-window search):
     // answers a score > alpha or <= alpha, fail-soft.
     int Test(CRevEngine& engine, uint64_t own, uint64_t opp, int alpha);
+
+    // A solver working on a thread of its own polls pStop instead of the
+    // engine (nullptr: the engine again); WasStopped tells whether the last
+    // search was cut.
+    void ShareStop(const std::atomic<bool>* pStop) { m_State.m_pStopFlag = pStop; }
+    bool WasStopped() const { return m_State.m_bStopped; }
+    // Whether the table holds a bound of the position (own to move) proved
+    // since the last Clear.
+    bool Holds(uint64_t own, uint64_t opp) const;
 
     // Nodes visited since the counters were last taken: positions scored at
     // the end of the game, and the others.

@@ -27,13 +27,18 @@
 //   RevEngineSolve.cpp  FinalScore, the last-square score
 //   EndSolver.h         the endgame solver behind the final iteration of a
 //                       solve (SolveRootMoves in RevEngineSearch.cpp)
+//   RevEngineSolveAll.cpp
+//                       the exact solve of every root move on several
+//                       threads (SolveEveryRootMove)
 //   RevEngineOrder.cpp  OrderMoves, SortMoves
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "book/Book.h"
 #include "core/RevBoard.h"
@@ -166,6 +171,15 @@ constexpr int kLastEvalOrderMove = 53;
 constexpr int kLastProbeMove = 55;
 constexpr int kLastStoreMove = 56;
 
+// The exact solve of every root move on several threads: from this many
+// empty squares at the root (below, a solve takes milliseconds), on at most
+// kMaxSolveThreads threads, the helpers' solvers with 2^kHelperTableBits
+// buckets (2 MB) each: the game stays under 150 MB with the engine's
+// own table whole.
+constexpr int kParallelEmpties = 16;
+constexpr int kMaxSolveThreads = 8;
+constexpr int kHelperTableBits = 15;
+
 // One row of the level table: search depth and the move numbers from which
 // win/loss and exact solving start.
 struct LevelEntry {
@@ -263,7 +277,13 @@ class CRevEngine : public SEngineResult, public SEngineStats {
     CRevPerfSet2 m_OrderPerf;
     const CRevPerfSet2* m_pOrderPerf = &m_Perf;
     CRevHash m_Hash;
-    CEndSolver m_Solver;          // the final iteration of a solve
+    CEndSolver m_Solver; // the final iteration of a solve
+    // Threads an exact solve of every root move may use (m_bAllMoves): 0 as
+    // many as the processor offers, up to kMaxSolveThreads; 1 the engine's
+    // own thread alone.
+    int32_t m_nSolveThreads = 0;
+    // Forgets what the solvers proved (m_Solver's table and the helpers').
+    void ClearSolvers();
     IMessageTarget* m_hWnd;       // where Start's reports go
     std::atomic<int32_t> m_bBusy; // a decision runs on the worker
 
@@ -287,6 +307,14 @@ class CRevEngine : public SEngineResult, public SEngineStats {
     // proved by m_Solver. Answers 0 when done, or m_nAbort after a cut.
     int SolveRootMoves(const CRevBoard& root, const int* moves, int n, int& v, int& best,
                        bool& moveDone);
+    // The same for an exact solve of every root move, the moves shared out
+    // among threads that each own a solver (m_Solver and m_Helpers); answers
+    // as SolveRootMoves, with the same values and the same best move.
+    // Answers -1 without a search when no second thread can be had.
+    int SolveEveryRootMove(const CRevBoard& root, const int* moves, int n, int& v, int& best,
+                           bool& moveDone);
+    // Threads SolveEveryRootMove would use for n root moves.
+    int SolveThreads(int n) const;
     // The decision of the request already held (the worker's).
     int Think();
     void ThreadProc();
@@ -295,6 +323,9 @@ class CRevEngine : public SEngineResult, public SEngineStats {
     void PublishReport();
 
     SEngineRequest m_Request; // the running or last decision's
+    // The solvers of SolveEveryRootMove's other threads, made when first
+    // needed, each with a table of 2^kHelperTableBits buckets.
+    std::vector<std::unique_ptr<CEndSolver>> m_Helpers;
     // A search that runs instead of the bitboard one, node by node on
     // CRevBoard copies (the tests' reference, set through their access
     // structure); the answers and counters must not change.

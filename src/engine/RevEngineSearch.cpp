@@ -14,7 +14,9 @@
 // (SolveRootMoves, EndSolver.h): the first root move with the full window,
 // every other one by null-window tests against the best so far, searched
 // again for its exact value only when it beats it. In win/loss mode the
-// windows are those of a win, a draw and a loss.
+// windows are those of a win, a draw and a loss. An exact solve of every
+// root move from kParallelEmpties empty squares shares the moves out among
+// threads (SolveEveryRootMove, RevEngineSolveAll.cpp).
 //
 // Scores are ints from black's point of view in final-disc-margin units:
 // static values -59 ... 59, proven results 60 and beyond, full window
@@ -96,7 +98,7 @@ int CRevEngine::Think() {
     if (!reuse) {
         m_Hash.Clear();
         if (solving)
-            m_Solver.Clear();
+            ClearSolvers();
     }
 
     // The root's moves.
@@ -266,6 +268,12 @@ int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, i
     const bool winLoss = IsWinLossMode();
     const uint64_t own = root.Bits(m_Request.m_nColor),
                    opp = root.Bits(Opponent(m_Request.m_nColor));
+    if (m_Request.m_bAllMoves && !winLoss && n > 1 &&
+        64 - BitKernel::Count(own | opp) >= kParallelEmpties && SolveThreads(n) > 1) {
+        const int cut = SolveEveryRootMove(root, moves, n, v, best, moveDone);
+        if (cut >= 0)
+            return cut;
+    }
     int bestDiff = 0;
     bool haveBest = false; // a root move of this iteration was proved
     moveDone = false;

@@ -295,7 +295,7 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
     for (CRevEngine* engine : {&engineA, &engineB}) {
         engine->m_hWnd = &queue;
         engine->m_Hash.Clear();
-        engine->m_Solver.Clear();
+        engine->ClearSolvers();
         engine->m_nLastMode = 0;
     }
     PostedMessage stale;

@@ -7,6 +7,8 @@
 
 struct SEngineTestAccess {
     static SEngineRequest& Request(CRevEngine& engine) { return engine.m_Request; }
+    // Solvers made for the threads of an exact solve of every move.
+    static size_t Helpers(const CRevEngine& engine) { return engine.m_Helpers.size(); }
     static void SetReferenceSearch(CRevEngine& engine, CRevEngine::SearchFunction search) {
         engine.m_pReferenceSearch = search;
     }

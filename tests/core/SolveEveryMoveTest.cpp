@@ -1,0 +1,187 @@
+// The exact solve of every root move on several threads: the same values,
+// best move and flags as on one thread, a second solve that finds what the
+// first proved, and a stop that ends every thread of it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+
+#include "EngineTestAccess.h"
+#include "TestSupport.h"
+#include "core/RevBoard.h"
+#include "engine/EndSolver.h"
+#include "engine/RevEngine.h"
+#include "platform/MessageTarget.h"
+
+namespace {
+
+// A game of random moves (passes played) until `empties` squares are left;
+// false when it ends before, or the side to move then has fewer than two
+// moves.
+bool RandomEndgame(std::mt19937& rng, int empties, CRevBoard& board, int& colour) {
+    board.Init();
+    colour = BLACK;
+    for (;;) {
+        int moves[64];
+        const int n = board.ListMoves(moves, colour, -1, -1);
+        if (64 - board.m_nBlack - board.m_nWhite == empties)
+            return n >= 2;
+        if (n == 0) {
+            if (!board.HasMove(3 - colour))
+                return false;
+            colour = 3 - colour;
+            continue;
+        }
+        board.Put(moves[rng() % n], colour);
+        colour = 3 - colour;
+    }
+}
+
+SEngineRequest AllMovesRequest(CRevBoard& board, int colour) {
+    SEngineRequest request;
+    request.m_pBoard = &board;
+    request.m_nColor = colour;
+    request.m_nLevel = 1;
+    request.m_nBookMode = 0;
+    request.m_bAllMoves = 1;
+    request.m_bForceExact = 1;
+    return request;
+}
+
+// What a decision answers.
+struct SDecision {
+    int m_nMove = 0;
+    int m_nResult = 0;
+    int m_bBlackWin = 0;
+    int m_bWhiteWin = 0;
+    int32_t m_nMoveEval[64] = {};
+    int64_t m_nNode = 0;
+};
+
+// Every root move solved on `threads` threads; a fresh solve unless again,
+// which keeps the tables of the solve before.
+SDecision SolveAll(CRevEngine& e, CRevBoard& board, int colour, int threads, bool again) {
+    e.m_nSolveThreads = threads;
+    if (!again)
+        e.m_nLastMode = 0;
+    SDecision d;
+    d.m_nMove = e.Think(AllMovesRequest(board, colour));
+    d.m_nResult = e.m_nResult;
+    d.m_bBlackWin = e.m_bBlackWin;
+    d.m_bWhiteWin = e.m_bWhiteWin;
+    for (int s = 0; s < 64; s++)
+        d.m_nMoveEval[s] = e.m_nMoveEval[s];
+    d.m_nNode = e.m_nNode;
+    return d;
+}
+
+class SolveEveryMoveTest : public test_support::SharedEngineTest {
+  protected:
+    void TearDown() override { s_pEngine->m_nSolveThreads = 0; }
+};
+
+// Random endgames of 16-19 empty squares, either colour to move: on four
+// threads every move's value, the chosen move (the first of the best in the
+// root order, where several share the best value) and the flags are those
+// of one thread.
+TEST_F(SolveEveryMoveTest, ThreadsValueEveryMoveAsOneThreadDoes) {
+    CRevEngine& e = *s_pEngine;
+    std::mt19937 rng(31);
+    int checked = 0, shared = 0, colours = 0;
+    while (checked < 8) {
+        CRevBoard board;
+        int colour = BLACK;
+        if (!RandomEndgame(rng, 16 + checked % 4, board, colour))
+            continue;
+        const SDecision one = SolveAll(e, board, colour, 1, false);
+        const SDecision many = SolveAll(e, board, colour, 4, false);
+        SCOPED_TRACE(checked);
+        EXPECT_EQ(many.m_nMove, one.m_nMove);
+        EXPECT_EQ(many.m_nResult, one.m_nResult);
+        EXPECT_EQ(many.m_bBlackWin, one.m_bBlackWin);
+        EXPECT_EQ(many.m_bWhiteWin, one.m_bWhiteWin);
+        int best = 0;
+        for (int s = 0; s < 64; s++) {
+            EXPECT_EQ(many.m_nMoveEval[s], one.m_nMoveEval[s]) << "square " << s;
+            best += board.CanPut(s, colour) && one.m_nMoveEval[s] == one.m_nResult;
+        }
+        shared += best > 1;
+        colours |= colour;
+        checked++;
+    }
+    EXPECT_GE(SEngineTestAccess::Helpers(e), 3u);
+    EXPECT_GT(shared, 0); // a position where the first of the best has to be chosen
+    EXPECT_EQ(colours, BLACK | WHITE);
+}
+
+// A second solve of the same position gives each move to the solver that
+// proved it: the same values for a small part of the nodes.
+TEST_F(SolveEveryMoveTest, SecondSolveFindsWhatTheFirstProved) {
+    CRevEngine& e = *s_pEngine;
+    std::mt19937 rng(5);
+    CRevBoard board;
+    int colour = BLACK;
+    while (!RandomEndgame(rng, 20, board, colour)) {
+    }
+    const SDecision first = SolveAll(e, board, colour, 4, false);
+    const SDecision second = SolveAll(e, board, colour, 4, true);
+    EXPECT_EQ(second.m_nMove, first.m_nMove);
+    EXPECT_EQ(second.m_nResult, first.m_nResult);
+    for (int s = 0; s < 64; s++)
+        EXPECT_EQ(second.m_nMoveEval[s], first.m_nMoveEval[s]) << "square " << s;
+    EXPECT_LT(second.m_nNode * 20, first.m_nNode);
+}
+
+// A stop while the threads solve ends them all: no result is posted, the
+// moves solved before it keep their values and the others none.
+TEST_F(SolveEveryMoveTest, StopEndsEveryThread) {
+    CRevEngine& e = *s_pEngine;
+    CMessageQueue queue;
+    e.m_hWnd = &queue;
+    e.m_nSolveThreads = 4;
+    e.m_nLastMode = 0;
+    std::mt19937 rng(12);
+    CRevBoard board;
+    int colour = BLACK;
+    int moves[64];
+    while (!RandomEndgame(rng, 24, board, colour) || board.ListMoves(moves, colour, -1, -1) < 6) {
+    }
+    e.Start(AllMovesRequest(board, colour));
+    const uint32_t serial = e.GetSerial();
+    // The first move solved, the others still running.
+    PostedMessage msg;
+    bool solving = false;
+    while (!solving && queue.GetMessage(msg, 120000)) {
+        ASSERT_NE(msg.m_nMessage, WM_ENGINE_RESULT) << "solved before the stop";
+        solving = EngineMessageSerial(msg.m_lParam) == serial && EngineMessageValue(msg.m_lParam) > 0;
+    }
+    ASSERT_TRUE(solving);
+    e.Stop();
+    e.m_hWnd = nullptr;
+    while (queue.PeekMessage(msg))
+        EXPECT_NE(msg.m_nMessage, WM_ENGINE_RESULT);
+    EXPECT_EQ(e.m_nAbort, 1);
+    int valued = 0, n = 0;
+    for (int s = 0; s < 64; s++) {
+        if (!board.CanPut(s, colour)) {
+            EXPECT_EQ(e.m_nMoveEval[s], EVAL_UNKNOWN);
+            continue;
+        }
+        n++;
+        valued += e.m_nMoveEval[s] != EVAL_UNKNOWN;
+    }
+    EXPECT_GT(valued, 0);
+    EXPECT_LT(valued, n);
+
+    // The flag the threads share stops a solver at its first node with a
+    // table.
+    CEndSolver solver(12);
+    const std::atomic<bool> raised{true};
+    solver.ShareStop(&raised);
+    const uint64_t own = board.Bits(colour), opp = board.Bits(3 - colour);
+    solver.Search(e, own, opp, -64, 64);
+    EXPECT_TRUE(solver.WasStopped());
+    EXPECT_LT(solver.TakeNodes() + solver.TakeLeaves(), 100);
+}
+
+} // namespace
