@@ -153,7 +153,8 @@ TEST_F(SolveEveryMoveTest, StopEndsEveryThread) {
     bool solving = false;
     while (!solving && queue.GetMessage(msg, 120000)) {
         ASSERT_NE(msg.m_nMessage, WM_ENGINE_RESULT) << "solved before the stop";
-        solving = EngineMessageSerial(msg.m_lParam) == serial && EngineMessageValue(msg.m_lParam) > 0;
+        solving =
+            EngineMessageSerial(msg.m_lParam) == serial && EngineMessageValue(msg.m_lParam) > 0;
     }
     ASSERT_TRUE(solving);
     e.Stop();
