@@ -28,4 +28,4 @@ echo "== ThreadSanitizer: engine thread, solve on several threads, driving, game
 build build-tsan thread
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/tsan.supp" \
     ./pelmora_tests --gtest_brief=1 \
-    --gtest_filter='EngineThreadTest.*:RevEngineDriverTest.*:GameAnalysisTest.*:EngineMatch*:Corpus*:StudyFixture.*:PerfTestRun.*:MessageTargetTest.*:GameControllerTest.*:SolveEveryMoveTest.*')
+    --gtest_filter='EngineThreadTest.*:RevEngineDriverTest.*:GameAnalysisTest.*:EngineMatch*:Corpus*:StudyFixture.*:PerfTestRun.*:MessageTargetTest.*:GameControllerTest.*:SolveEveryMoveTest.*:SplitSolveTest.*')

@@ -524,8 +524,8 @@ inline bool Poll(SEndState& S) {
     if (--S.m_nPollWait > 0)
         return false;
     S.m_nPollWait = kPollEvery;
-    if (S.m_pStopFlag ? S.m_pStopFlag->load(std::memory_order_relaxed)
-                      : EndSolverPoll(*S.m_pEngine))
+    if ((S.m_pStopFlag && S.m_pStopFlag->load(std::memory_order_relaxed)) ||
+        (S.m_bPollEngine && EndSolverPoll(*S.m_pEngine)))
         S.m_bStopped = true;
     return S.m_bStopped;
 }
@@ -669,6 +669,26 @@ __attribute__((always_inline)) inline int Solve2(SEndState& S, uint64_t own, uin
                                                  int alpha, int x1, int x2);
 __attribute__((always_inline)) inline int Solve1(SEndState& S, uint64_t own, uint64_t opp, int x);
 
+// The moves of a principal-variation node with their children and ordering
+// keys (the table's move first); answers their number.
+int PVMoves(SEndState& S, uint64_t own, uint64_t opp, uint64_t moves, int empties, int hashMove,
+            SMove* list) {
+    int n = 0;
+    const uint64_t odd = OddQuadrants(~(own | opp));
+    for (; moves; moves &= moves - 1) {
+        SMove& m = list[n++];
+        m.m_nSquare = LowBit(moves);
+        const uint64_t f = Flips(m.m_nSquare, own, opp);
+        m.m_nOwn = opp & ~f;
+        m.m_nOpp = own | f | Bit(m.m_nSquare);
+        m.m_nKey = OrderKey(m, odd);
+        if (m.m_nSquare == hashMove)
+            m.m_nKey = 1 << 30;
+    }
+    EvalKeys(S, own, opp, list, n, hashMove, empties);
+    return n;
+}
+
 int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int empties) {
     if (empties == 0) {
         S.m_nLeaves++;
@@ -703,19 +723,7 @@ int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int em
         }
     }
     SMove list[32];
-    int n = 0;
-    const uint64_t odd = OddQuadrants(~(own | opp));
-    for (; moves; moves &= moves - 1) {
-        SMove& m = list[n++];
-        m.m_nSquare = LowBit(moves);
-        const uint64_t f = Flips(m.m_nSquare, own, opp);
-        m.m_nOwn = opp & ~f;
-        m.m_nOpp = own | f | Bit(m.m_nSquare);
-        m.m_nKey = OrderKey(m, odd);
-        if (m.m_nSquare == hashMove)
-            m.m_nKey = 1 << 30;
-    }
-    EvalKeys(S, own, opp, list, n, hashMove, empties);
+    const int n = PVMoves(S, own, opp, moves, empties, hashMove, list);
     if (empties > kTableEmpties)
         for (int i = 0; i < n; i++)
             __builtin_prefetch(&BucketOf(S, list[i].m_nOwn, list[i].m_nOpp, empties - 1));
@@ -1095,6 +1103,45 @@ int Test(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
     S.m_bStopped = false;
     S.m_nPollWait = 1;
     return NWS(S, own, opp, alpha, 64 - Count(own | opp), Moves(own, opp));
+}
+
+int OrderedMoves(SEndState& S, uint64_t own, uint64_t opp, int* squares) {
+    const int empties = 64 - Count(own | opp);
+    int hashMove = kNoMove;
+    if (empties >= kTableEmpties)
+        if (const SEndEntry* e = Probe(S, own, opp, empties))
+            hashMove = e->m_cMove;
+    SMove list[32];
+    const int n = PVMoves(S, own, opp, Moves(own, opp), empties, hashMove, list);
+    // Taken as PVNode takes them.
+    for (int i = 0; i < n; i++) {
+        int k = i;
+        for (int j = i + 1; j < n; j++)
+            if (list[j].m_nKey > list[k].m_nKey)
+                k = j;
+        squares[i] = list[k].m_nSquare;
+        list[k] = list[i];
+    }
+    return n;
+}
+
+bool Lookup(const SEndState& S, uint64_t own, uint64_t opp, int* lower, int* upper, int* move) {
+    const int empties = 64 - Count(own | opp);
+    if (!S.m_pTable || empties < kTableEmpties)
+        return false;
+    const SEndEntry* e = Probe(S, own, opp, empties);
+    if (!e)
+        return false;
+    *lower = e->m_cLower;
+    *upper = e->m_cUpper;
+    *move = e->m_cMove;
+    return true;
+}
+
+void Record(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int score, int move) {
+    const int empties = 64 - Count(own | opp);
+    if (S.m_pTable && empties >= kTableEmpties)
+        Store(S, own, opp, empties, alpha, beta, score, move);
 }
 
 bool Holds(const SEndState& S, uint64_t own, uint64_t opp) {

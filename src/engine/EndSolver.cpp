@@ -194,6 +194,29 @@ int CEndSolver::Test(CRevEngine& engine, uint64_t own, uint64_t opp, int alpha) 
                                       : EndSearchV2::Test(m_State, own, opp, alpha);
 }
 
+int CEndSolver::OrderedMoves(CRevEngine& engine, uint64_t own, uint64_t opp, int* squares) {
+    Begin(own, opp);
+    m_State.m_pEngine = &engine;
+    return GetKernel() == KERNEL_AVX2 ? EndSearchAvx2::OrderedMoves(m_State, own, opp, squares)
+                                      : EndSearchV2::OrderedMoves(m_State, own, opp, squares);
+}
+
+bool CEndSolver::Lookup(uint64_t own, uint64_t opp, int& lower, int& upper, int& move) const {
+    if (!m_bUsed)
+        return false;
+    return GetKernel() == KERNEL_AVX2
+               ? EndSearchAvx2::Lookup(m_State, own, opp, &lower, &upper, &move)
+               : EndSearchV2::Lookup(m_State, own, opp, &lower, &upper, &move);
+}
+
+void CEndSolver::Record(uint64_t own, uint64_t opp, int alpha, int beta, int score, int move) {
+    Begin(own, opp);
+    if (GetKernel() == KERNEL_AVX2)
+        EndSearchAvx2::Record(m_State, own, opp, alpha, beta, score, move);
+    else
+        EndSearchV2::Record(m_State, own, opp, alpha, beta, score, move);
+}
+
 bool CEndSolver::Holds(uint64_t own, uint64_t opp) const {
     if (!m_bUsed)
         return false;

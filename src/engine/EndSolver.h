@@ -97,10 +97,11 @@ struct SEndState {
     // Polled instead of the engine when set: the solvers that work beside
     // the engine's thread share the stop its thread raises.
     const std::atomic<bool>* m_pStopFlag = nullptr;
-    bool m_bStopped = false; // the engine asked for a stop
-    int m_nPollWait = 1;     // nodes with a table until the engine is polled again
-    int64_t m_nLeaves = 0;   // positions scored at the end of the game
-    int64_t m_nNodes = 0;    // the others
+    bool m_bPollEngine = true; // the engine is polled (from its own thread only)
+    bool m_bStopped = false;   // the engine asked for a stop
+    int m_nPollWait = 1;       // nodes with a table until the engine is polled again
+    int64_t m_nLeaves = 0;     // positions scored at the end of the game
+    int64_t m_nNodes = 0;      // the others
 };
 
 // The engine as the search sees it: the stop poll (true: stop), and the
@@ -125,8 +126,14 @@ int EndSolverReplyEval(CRevEngine& engine, const int32_t* pParent, int sq, uint6
 namespace EndSearchV2 {
 int Search(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta);
 int Test(SEndState& state, uint64_t own, uint64_t opp, int alpha);
+// The legal moves in the order a principal-variation node tries them.
+int OrderedMoves(SEndState& state, uint64_t own, uint64_t opp, int* squares);
 // Whether the table holds a bound of the position.
 bool Holds(const SEndState& state, uint64_t own, uint64_t opp);
+// The table's bounds and move of a position (false: none); a search's
+// result stored as the search stores it.
+bool Lookup(const SEndState& state, uint64_t own, uint64_t opp, int* lower, int* upper, int* move);
+void Record(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta, int score, int move);
 uint64_t Stable(uint64_t own, uint64_t opp);
 // The kernel's flips and legal moves as this copy computes them, for tests.
 uint64_t FlipsAt(int s, uint64_t own, uint64_t opp);
@@ -135,7 +142,10 @@ uint64_t LegalMoves(uint64_t own, uint64_t opp);
 namespace EndSearchAvx2 {
 int Search(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta);
 int Test(SEndState& state, uint64_t own, uint64_t opp, int alpha);
+int OrderedMoves(SEndState& state, uint64_t own, uint64_t opp, int* squares);
 bool Holds(const SEndState& state, uint64_t own, uint64_t opp);
+bool Lookup(const SEndState& state, uint64_t own, uint64_t opp, int* lower, int* upper, int* move);
+void Record(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta, int score, int move);
 uint64_t Stable(uint64_t own, uint64_t opp);
 uint64_t FlipsAt(int s, uint64_t own, uint64_t opp);
 uint64_t LegalMoves(uint64_t own, uint64_t opp);
@@ -184,14 +194,25 @@ class CEndSolver {
     // answers a score > alpha or <= alpha, fail-soft.
     int Test(CRevEngine& engine, uint64_t own, uint64_t opp, int alpha);
 
-    // A solver working on a thread of its own polls pStop instead of the
-    // engine (nullptr: the engine again); WasStopped tells whether the last
-    // search was cut.
-    void ShareStop(const std::atomic<bool>* pStop) { m_State.m_pStopFlag = pStop; }
+    // A solver working beside others polls pStop, instead of the engine or,
+    // with pollEngine, as well (nullptr: the engine alone again); WasStopped
+    // tells whether the last search was cut.
+    void ShareStop(const std::atomic<bool>* pStop, bool pollEngine = false) {
+        m_State.m_pStopFlag = pStop;
+        m_State.m_bPollEngine = !pStop || pollEngine;
+    }
     bool WasStopped() const { return m_State.m_bStopped; }
     // Whether the table holds a bound of the position (own to move) proved
     // since the last Clear.
     bool Holds(uint64_t own, uint64_t opp) const;
+    // The legal moves of own in the order the search tries them at a
+    // principal-variation node (the table's move first); answers their number.
+    int OrderedMoves(CRevEngine& engine, uint64_t own, uint64_t opp, int* squares);
+    // The table's bounds and best move of a position (false: it holds none),
+    // and a search's fail-soft result in the window alpha ... beta stored as
+    // the search stores its own.
+    bool Lookup(uint64_t own, uint64_t opp, int& lower, int& upper, int& move) const;
+    void Record(uint64_t own, uint64_t opp, int alpha, int beta, int score, int move);
 
     // Nodes visited since the counters were last taken: positions scored at
     // the end of the game, and the others.

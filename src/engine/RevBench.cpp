@@ -181,9 +181,14 @@ SBenchResult CRevBench::Run(CRevEngine& engine, CRevBoard& board, int colour, in
     SetRandomState(kRandomState);
 
     SBenchResult result;
+    // One thread unless the engine was given a number: the figures are then
+    // the search's own and come out the same in every run.
+    const int threads = engine.m_nSolveThreads;
+    engine.m_nSolveThreads = threads > 0 ? threads : 1;
     const double cpuStart = ThreadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     result.m_nMove = engine.Think(request);
+    engine.m_nSolveThreads = threads;
     result.m_dSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.m_dCpuSeconds = ThreadCpuSeconds() - cpuStart;

@@ -313,8 +313,11 @@ class CRevEngine : public SEngineResult, public SEngineStats {
     // Answers -1 without a search when no second thread can be had.
     int SolveEveryRootMove(const CRevBoard& root, const int* moves, int n, int& v, int& best,
                            bool& moveDone);
-    // Threads SolveEveryRootMove would use for n root moves.
+    // Threads a solve on several threads would use for n root moves.
     int SolveThreads(int n) const;
+    // The solvers of that many threads: m_Solver, then the helpers (made
+    // when first needed).
+    void HelperSolvers(int threads, CEndSolver** solvers);
     // The decision of the request already held (the worker's).
     int Think();
     void ThreadProc();

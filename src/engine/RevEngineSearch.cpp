@@ -57,6 +57,7 @@
 #include "book/OpeningSteps.h"
 #include "engine/RevEngine.h"
 #include "engine/SearchBits.h"
+#include "engine/SplitSolve.h"
 #include "eval/EvalKernel.h"
 #include "eval/PatternShape.h"
 #include "eval/RevEval.h"
@@ -274,6 +275,26 @@ int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, i
         if (cut >= 0)
             return cut;
     }
+    // From kParallelEmpties empty squares on, each root move's solve is
+    // shared among threads (SplitSolve.h).
+    std::unique_ptr<CSplitSolve> split;
+    if (64 - BitKernel::Count(own | opp) >= kParallelEmpties) {
+        const int threads = SolveThreads(kMaxSolveThreads);
+        if (threads > 1) {
+            CEndSolver* solvers[kMaxSolveThreads];
+            HelperSolvers(threads, solvers);
+            split = std::make_unique<CSplitSolve>(*this, solvers, threads);
+            if (!split->Started())
+                split.reset();
+        }
+    }
+    auto solve = [&](uint64_t o, uint64_t p, int alpha, int beta) {
+        return split ? split->Search(o, p, alpha, beta) : m_Solver.Search(*this, o, p, alpha, beta);
+    };
+    auto test = [&](uint64_t o, uint64_t p, int alpha) {
+        return split ? split->Test(o, p, alpha) : m_Solver.Test(*this, o, p, alpha);
+    };
+
     int bestDiff = 0;
     bool haveBest = false; // a root move of this iteration was proved
     moveDone = false;
@@ -286,14 +307,14 @@ int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, i
         const uint64_t childOwn = opp & ~f, childOpp = own | f | BitKernel::Bit(m);
         // Whether the move is worth more than a, for the side at the root: a
         // fail-soft bound beyond a when it is, at most a when not.
-        auto above = [&](int a) { return -m_Solver.Test(*this, childOwn, childOpp, -a - 1); };
+        auto above = [&](int a) { return -test(childOwn, childOpp, -a - 1); };
         const bool first = !haveBest || m_Request.m_bAllMoves;
         int r = 0;
         bool better = false;
         if (winLoss) {
             // -1 loss, 0 draw, 1 win.
             if (first) {
-                r = -m_Solver.Search(*this, childOwn, childOpp, -1, 1);
+                r = -solve(childOwn, childOpp, -1, 1);
             } else if (bestDiff < 0) {
                 r = above(-1);
                 if (r == 0 && !m_nAbort)
@@ -304,16 +325,16 @@ int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, i
             r = r > 0 ? 1 : r < 0 ? -1 : 0;
             better = !haveBest || r > bestDiff;
         } else if (first) {
-            r = -m_Solver.Search(*this, childOwn, childOpp, -64, 64);
+            r = -solve(childOwn, childOpp, -64, 64);
             better = !haveBest || r > bestDiff;
         } else {
             r = above(bestDiff);
             if (r > bestDiff && !m_nAbort)
-                r = -m_Solver.Search(*this, childOwn, childOpp, -64, -(r - 1));
+                r = -solve(childOwn, childOpp, -64, -(r - 1));
             better = r > bestDiff;
         }
-        m_nLeaf += m_Solver.TakeLeaves();
-        m_nNode += m_Solver.TakeNodes();
+        m_nLeaf += split ? split->TakeLeaves() : m_Solver.TakeLeaves();
+        m_nNode += split ? split->TakeNodes() : m_Solver.TakeNodes();
         if (m_nAbort)
             return m_nAbort;
         moveDone = true;

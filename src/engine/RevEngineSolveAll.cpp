@@ -47,6 +47,13 @@ void CRevEngine::ClearSolvers() {
         helper->Clear();
 }
 
+void CRevEngine::HelperSolvers(int threads, CEndSolver** solvers) {
+    while (static_cast<int>(m_Helpers.size()) < threads - 1)
+        m_Helpers.push_back(std::make_unique<CEndSolver>(kHelperTableBits));
+    for (int t = 0; t < threads; t++)
+        solvers[t] = t == 0 ? &m_Solver : m_Helpers[t - 1].get();
+}
+
 int CRevEngine::SolveThreads(int n) const {
     static const int offered = ProcessorsOffered();
     const int wanted = m_nSolveThreads > 0 ? m_nSolveThreads : offered;
@@ -59,15 +66,12 @@ int CRevEngine::SolveEveryRootMove(const CRevBoard& root, const int* moves, int 
     const uint64_t own = root.Bits(m_Request.m_nColor),
                    opp = root.Bits(Opponent(m_Request.m_nColor));
     const int threads = SolveThreads(n);
-    while (static_cast<int>(m_Helpers.size()) < threads - 1)
-        m_Helpers.push_back(std::make_unique<CEndSolver>(kHelperTableBits));
 
     // A second solve gives each move to the solver whose table holds its
     // position, if any (it proved it, or the move's position after it, in
     // the solve before); the others go to whichever thread is free first.
     CEndSolver* solvers[kMaxSolveThreads];
-    for (int t = 0; t < threads; t++)
-        solvers[t] = t == 0 ? &m_Solver : m_Helpers[t - 1].get();
+    HelperSolvers(threads, solvers);
     uint64_t childOwn[64], childOpp[64];
     int owner[64];
     for (int k = 0; k < n; k++) {

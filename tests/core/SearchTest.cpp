@@ -307,6 +307,8 @@ TEST_F(SearchTest, TableHandOverBetweenSolves) {
 
     Prepare(board, colour, 1);
     e.m_Hash.Clear();
+    // On one thread, so that the same solve counts the same.
+    e.m_nSolveThreads = 1;
     Request().m_bForceExact = 1;
     const int first = e.Think(Request());
     const int value = e.m_nResult;
@@ -335,6 +337,7 @@ TEST_F(SearchTest, TableHandOverBetweenSolves) {
     EXPECT_EQ(e.m_Hash.m_nCount, entries); // the same solve from a cleared table
     EXPECT_EQ(e.m_nLeaf + e.m_nNode, nodes);
     EXPECT_EQ(e.m_nResult, value);
+    e.m_nSolveThreads = 0;
 }
 
 // A stop requested before the search polls ends it without a move.

@@ -15,27 +15,7 @@
 
 namespace {
 
-// A game of random moves (passes played) until `empties` squares are left;
-// false when it ends before, or the side to move then has fewer than two
-// moves.
-bool RandomEndgame(std::mt19937& rng, int empties, CRevBoard& board, int& colour) {
-    board.Init();
-    colour = BLACK;
-    for (;;) {
-        int moves[64];
-        const int n = board.ListMoves(moves, colour, -1, -1);
-        if (64 - board.m_nBlack - board.m_nWhite == empties)
-            return n >= 2;
-        if (n == 0) {
-            if (!board.HasMove(3 - colour))
-                return false;
-            colour = 3 - colour;
-            continue;
-        }
-        board.Put(moves[rng() % n], colour);
-        colour = 3 - colour;
-    }
-}
+using test_support::RandomEndgame;
 
 SEngineRequest AllMovesRequest(CRevBoard& board, int colour) {
     SEngineRequest request;

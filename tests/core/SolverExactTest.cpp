@@ -577,9 +577,11 @@ TEST(SolverExactTest, StopCutsASolveCleanly) {
 }
 
 // Under the clock of level 11 a solve that runs out of time answers a legal
-// move from the part it finished, unproven, and says so.
+// move from the part it finished, unproven, and says so. (On one thread; on
+// several, SplitSolveTest.)
 TEST(SolverExactTest, ClockCutsASolve) {
     CRevEngine& e = Engine();
+    e.m_nSolveThreads = 1;
     const char* text =
         "--OOOO----OOOO---XOXXOOXOOXOOOOX-OOOOOXXXOOXXXXX--X-X----------- X"; // 24 empty
     CRevBoard board;
@@ -600,6 +602,7 @@ TEST(SolverExactTest, ClockCutsASolve) {
     request.m_nTimeUsed = e.m_nSchedule[board.m_nMoveNo + 1] - 1;
     e.m_Watch.Restart();
     const int chosen = e.Think(request);
+    e.m_nSolveThreads = 0;
     EXPECT_EQ(e.m_nAbort, 2);
     EXPECT_EQ(e.m_bTimeOut, 1);
     ASSERT_GE(chosen, 0);

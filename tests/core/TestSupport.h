@@ -172,4 +172,26 @@ inline std::vector<uint8_t> MoveLine(const std::string& text) {
     return line;
 }
 
+// A game of random moves (passes played) from the start until `empties`
+// squares are left; false when it ends before, or when the side to move then
+// has fewer than two moves.
+template <class Rng> bool RandomEndgame(Rng& rng, int empties, CRevBoard& board, int& colour) {
+    board.Init();
+    colour = BLACK;
+    for (;;) {
+        int moves[64];
+        const int n = board.ListMoves(moves, colour, -1, -1);
+        if (64 - board.m_nBlack - board.m_nWhite == empties)
+            return n >= 2;
+        if (n == 0) {
+            if (!board.HasMove(3 - colour))
+                return false;
+            colour = 3 - colour;
+            continue;
+        }
+        board.Put(moves[rng() % n], colour);
+        colour = 3 - colour;
+    }
+}
+
 } // namespace test_support

@@ -7,9 +7,9 @@
 // searches and of the exact solves in nodes per second.
 // pelmora-cli bench signature: the count of the signature subset with empty
 // pattern tables, the figure tests/bench_signature.txt holds.
-// pelmora-cli bench solve [FILE]: exact solves of a file of endgame positions
-// (default ../shared/bench/endgame-1-39.tsv beside the checkout), each value
-// checked; see RunBenchSolve.
+// pelmora-cli bench solve [--threads T] [FILE]: exact solves of a file of
+// endgame positions (default ../shared/bench/endgame-1-39.tsv beside the
+// checkout), each value checked, on one thread or on T; see RunBenchSolve.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -48,15 +48,26 @@ std::vector<std::string> SplitTabs(const std::string& line) {
 // discs only, so a value that differs from the file's score is checked
 // against the plain solver of the tests instead (a game that ends with empty
 // squares). Prints per position the move, the value (discs for the side to
-// move), the check, nodes, seconds and nodes per second; then the totals.
+// move), the check, nodes, seconds and nodes per second; then the totals. On
+// several threads the ratios and rates are those of the real time.
 int RunBenchSolve(const std::vector<std::string>& args) {
-    const std::string path = args.size() > 1 ? args[1] : DefaultSolveFile();
+    size_t next = 1;
+    int threads = 1;
+    if (args.size() > next && args[next] == "--threads") {
+        if (args.size() <= next + 1 || !ParseIntArg(args[next + 1], 1, kMaxSolveThreads, threads)) {
+            std::fprintf(stderr, "bench solve: --threads takes 1 to %d\n", kMaxSolveThreads);
+            return 2;
+        }
+        next += 2;
+    }
+    const std::string path = args.size() > next ? args[next] : DefaultSolveFile();
     std::ifstream file(path);
     if (!file) {
         std::fprintf(stderr, "bench solve: cannot open %s\n", path.c_str());
         return 1;
     }
     CRevEngine engine;
+    engine.m_nSolveThreads = threads;
     int64_t totalNodes = 0;
     double totalSeconds = 0, totalCpu = 0, totalReference = 0;
     int solved = 0, wrong = 0, slow = 0;
@@ -118,24 +129,25 @@ int RunBenchSolve(const std::vector<std::string>& args) {
         }
         wrong += !right;
         const double reference = f.size() > 6 && !f[6].empty() ? std::atof(f[6].c_str()) : 0;
-        const double ratio = reference > 0 ? r.m_dCpuSeconds / reference : 0;
-        slow += reference > 0 && ratio > 3 && r.m_dCpuSeconds > 0.05;
+        const double time = threads > 1 ? r.m_dSeconds : r.m_dCpuSeconds;
+        const double ratio = reference > 0 ? time / reference : 0;
+        slow += reference > 0 && ratio > 3 && time > 0.05;
         std::printf("%3s  %5d  %-4s  %+5d  %-10s %12lld  %8.3f  %8.3f  %9.1f  %5.3f  %5.2f\n",
                     f[0].c_str(), 61 - board.m_nMoveNo, SquareName(r.m_nMove).c_str(), mine,
                     check.c_str(), static_cast<long long>(r.m_nNodes), r.m_dSeconds,
-                    r.m_dCpuSeconds, r.m_dCpuSeconds > 0 ? r.m_nNodes / r.m_dCpuSeconds / 1e6 : 0.0,
-                    reference, ratio);
+                    r.m_dCpuSeconds, time > 0 ? r.m_nNodes / time / 1e6 : 0.0, reference, ratio);
         std::fflush(stdout);
         totalNodes += r.m_nNodes;
         totalSeconds += r.m_dSeconds;
-        totalCpu += r.m_dCpuSeconds;
+        totalCpu += time;
         totalReference += reference;
         solved++;
     }
-    std::printf("total: %d positions, %d wrong, %lld nodes in %.3f s (%.3f s cpu), %.1f M nodes "
-                "per cpu second; reference %.3f s, ratio %.2f; %d more than 3x the reference\n",
-                solved, wrong, static_cast<long long>(totalNodes), totalSeconds, totalCpu,
-                totalCpu > 0 ? totalNodes / totalCpu / 1e6 : 0.0, totalReference,
+    const char* clock = threads > 1 ? "real" : "cpu";
+    std::printf("total: %d positions, %d wrong, %lld nodes in %.3f s (%.3f s %s), %.1f M nodes "
+                "per %s second; reference %.3f s, ratio %.2f; %d more than 3x the reference\n",
+                solved, wrong, static_cast<long long>(totalNodes), totalSeconds, totalCpu, clock,
+                totalCpu > 0 ? totalNodes / totalCpu / 1e6 : 0.0, clock, totalReference,
                 totalReference > 0 ? totalCpu / totalReference : 0.0, slow);
     return wrong ? 1 : 0;
 }

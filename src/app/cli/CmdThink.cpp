@@ -3,7 +3,7 @@
 // as the output window shows it, then the value of every legal move.
 //
 //   think [--level N] [--exact | --winloss] [--all-moves] [--book-mode M]
-//         [--random] (--record F5d6C3... | --board BOARD SIDE)
+//         [--random] [--threads T] (--record F5d6C3... | --board BOARD SIDE)
 //
 // BOARD is 64 characters a1 ... h8 row by row, SIDE one character, in any of
 // the spellings of core/BoardText.h (X or O, * or O, b or w, ...). Values are
@@ -26,7 +26,7 @@ namespace {
 
 const char kUsage[] =
     "think [--level N] [--exact | --winloss] [--all-moves] [--book-mode M] [--random] "
-    "(--record F5d6C3... | --board BOARD SIDE)";
+    "[--threads T] (--record F5d6C3... | --board BOARD SIDE)";
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "pelmora-cli think: %s\nusage: pelmora-cli %s\n", problem, kUsage);
@@ -49,14 +49,16 @@ std::string Describe(int value) {
 }
 
 int RunThink(const std::vector<std::string>& args) {
-    int level = 9, bookMode = 2;
+    int level = 9, bookMode = 2, threads = 0;
     std::string levelText = kCliUnset, bookModeText = kCliUnset, record = kCliUnset;
+    std::string threadsText = kCliUnset;
     std::string exactText, winLossText, allMovesText, randomText;
     std::string boardWords[2] = {kCliUnset, kCliUnset}; // BOARD and SIDE
     std::string wrong;
     const std::string optionError = ReadOptions(args,
                                                 {{"--level", &levelText},
                                                  {"--book-mode", &bookModeText},
+                                                 {"--threads", &threadsText},
                                                  {"--exact", &exactText, 0},
                                                  {"--winloss", &winLossText, 0},
                                                  {"--all-moves", &allMovesText, 0},
@@ -69,6 +71,9 @@ int RunThink(const std::vector<std::string>& args) {
     if (wrong == "--book-mode" ||
         (bookModeText != kCliUnset && !ParseIntArg(bookModeText, 0, 5, bookMode)))
         return Usage("--book-mode takes 0 to 5");
+    if (wrong == "--threads" ||
+        (threadsText != kCliUnset && !ParseIntArg(threadsText, 1, kMaxSolveThreads, threads)))
+        return Usage("--threads takes 1 to 8 (threads a solve may use)");
     if (wrong == "--record")
         return Usage("--record takes a text record");
     if (wrong == "--board")
@@ -114,6 +119,7 @@ int RunThink(const std::vector<std::string>& args) {
     }
 
     CRevEngine engine;
+    engine.m_nSolveThreads = threads;
     CMessageQueue queue;
     engine.m_hWnd = &queue;
     SEngineRequest request;

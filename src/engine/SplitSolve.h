@@ -1,0 +1,117 @@
+// CSplitSolve: one solve shared among threads, each with a solver of its own.
+//
+// Nodes of kSplitEmpties empty squares or more are searched here, below them
+// the threads' solvers search alone. Such a node searches its first move
+// (the one the solver's order puts first) itself; when that leaves the node
+// open, it offers its other moves to the threads that have nothing to do (a
+// split): each is a null-window test against the best score so far (as it
+// stands when the test starts), searched again with the node's window where
+// it beats it. The node's own thread works on its moves too, then on those
+// that nodes below them offered, and waits for the last. A helper that takes a move may offer moves of its own nodes in
+// turn. A move that reaches the node's beta cuts the node: the threads still
+// working on its moves, and on the moves their nodes offered, stop.
+//
+// Each thread's solver keeps the nodes searched here in its table, as the
+// search keeps its own. The engine's thread (worker 0) polls the engine's
+// stop and clock; a stop ends every thread's work.
+//
+// The answers are those of one solver (fail-soft, exact inside the window);
+// the node counts vary from run to run, since a move's nodes depend on which
+// thread had it and what its table held.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CEndSolver;
+class CRevEngine;
+
+// Nodes with this many empty squares or more are searched here and may
+// offer their moves to other threads.
+constexpr int kSplitEmpties = 15;
+
+class CSplitSolve {
+  public:
+    // solvers[0] is the one the calling thread uses (the engine's own); the
+    // others go to helper threads, started here. Started() is false when no
+    // helper thread could be started.
+    CSplitSolve(CRevEngine& engine, CEndSolver* const* solvers, int count);
+    ~CSplitSolve();
+    CSplitSolve(const CSplitSolve&) = delete;
+    CSplitSolve& operator=(const CSplitSolve&) = delete;
+
+    bool Started() const { return m_nWorkers > 1; }
+
+    // As CEndSolver's Search and Test, for the position with own to move,
+    // on the calling thread with the helpers. After a stop (engine.m_nAbort
+    // set) the answer means nothing.
+    int Search(uint64_t own, uint64_t opp, int alpha, int beta);
+    int Test(uint64_t own, uint64_t opp, int alpha);
+
+    // The counters of every thread since they were last taken (between
+    // searches).
+    int64_t TakeLeaves();
+    int64_t TakeNodes();
+
+  private:
+    // A node offering its moves after the first: its children, the window
+    // and the best so far. On its owner's stack while it is open.
+    struct SSplit {
+        SSplit* m_pParent = nullptr; // the split whose move the owner works on
+        uint64_t m_Own[32];
+        uint64_t m_Opp[32];
+        int m_nSquare[32];
+        int m_nCount = 0;   // moves offered
+        int m_nNext = 0;    // the next to take
+        int m_nRunning = 0; // being searched
+        int m_nAlpha = 0;   // the best score so far, or the node's alpha
+        int m_nBeta = 0;
+        int m_nBest = 0;
+        int m_nBestMove = 0;
+        bool m_bCut = false; // a move reached beta
+    };
+    // One thread: its solver, the flag its solver polls, the split whose
+    // move it works on (nullptr: none, or the search's root), its counters.
+    struct SWorker {
+        CEndSolver* m_pSolver = nullptr;
+        std::atomic<bool> m_bStop{false};
+        SSplit* m_pTask = nullptr;
+        int64_t m_nLeaves = 0;
+        int64_t m_nNodes = 0;
+    };
+
+    int Node(int w, uint64_t own, uint64_t opp, int alpha, int beta);
+    // The owner's side of a split: offers the moves, works on them, waits.
+    void Split(int w, SSplit& split);
+    // Takes a move of split and searches it on worker w; false when there is
+    // none to take. The lock is held on entry and on return.
+    bool RunOne(int w, SSplit& split, std::unique_lock<std::mutex>& lock);
+    // The lock held for all below: whether split or a split above it was
+    // cut, or the solve stopped; the stop of the workers under split; the
+    // stop of all; split no longer open.
+    bool CutAbove(const SSplit* split) const;
+    void StopUnder(const SSplit* split);
+    void StopAll();
+    void Close(SSplit* split);
+    // An open split offered by a node below one of split's moves, or nullptr.
+    SSplit* OpenBelow(const SSplit* split) const;
+    void HelperLoop(int w);
+
+    CRevEngine& m_Engine;
+    std::unique_ptr<SWorker[]> m_Workers;
+    int m_nWorkers = 1; // workers whose threads run (the first is the caller)
+    std::vector<std::thread> m_Threads;
+
+    std::mutex m_Lock;
+    std::condition_variable m_Work; // a move offered, or the end
+    std::condition_variable m_Done; // a move searched
+    // Guarded by m_Lock.
+    bool m_bQuit = false;
+    bool m_bStopped = false;     // the engine's stop or clock cut the solve
+    std::vector<SSplit*> m_Open; // splits with moves left to take, oldest first
+};
