@@ -7,8 +7,8 @@
 // split): each is a null-window test against the best score so far (as it
 // stands when the test starts), searched again with the node's window where
 // it beats it. The node's own thread works on its moves too, then on those
-// that nodes below them offered, and waits for the last. A helper that takes a move may offer moves of its own nodes in
-// turn. A move that reaches the node's beta cuts the node: the threads still
+// that nodes below them offered, and waits for the last. A helper that takes a move may offer moves
+// of its own nodes in turn. A move that reaches the node's beta cuts the node: the threads still
 // working on its moves, and on the moves their nodes offered, stop.
 //
 // Each thread's solver keeps the nodes searched here in its table, as the

@@ -378,6 +378,9 @@ bool CEngineMatch::BuildEngines(const std::vector<const SMatchPlayer*>& players,
     for (const SMatchPlayer* player : players) {
         collector.m_bKeep = !player->m_bNoData && player->m_strDataDir.empty();
         engines.push_back(std::make_unique<CRevEngine>());
+        // Matches and corpora run their games side by side on every core:
+        // each engine solves on its own thread.
+        engines.back()->m_nSolveThreads = 1;
         collector.m_bKeep = true;
         prepared = PrepareEngine(*engines.back(), *player) && prepared;
     }

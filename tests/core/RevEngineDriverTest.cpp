@@ -235,7 +235,9 @@ TEST_F(RevEngineDriverTest, TheGameKeepsTheValueOfEachDecision) {
         const int moveNo = std::atoi(m_Output[i].c_str());
         const size_t at = m_Output[i + 1].find("評価値:");
         ASSERT_NE(at, std::string::npos) << m_Output[i + 1];
-        const std::string value = m_Output[i + 1].substr(at + std::string("評価値:").size(), 3);
+        // Three characters wide, wider for a proven score beyond -99.
+        const std::string rest = m_Output[i + 1].substr(at + std::string("評価値:").size());
+        const std::string value = rest.substr(0, rest.find(' ', rest.find_first_not_of(' ')));
         ASSERT_GE(moveNo, 1);
         ASSERT_LE(moveNo, 60);
         if (value.find("--") != std::string::npos) {

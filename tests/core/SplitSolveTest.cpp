@@ -101,14 +101,15 @@ TEST_F(SplitSolveTest, AnswersAsOneSolverOnEveryWindow) {
             continue;
         const uint64_t own = board.Bits(colour), opp = board.Bits(3 - colour);
         const int value = one.Search(e, own, opp, -64, 64);
-        const int windows[][2] = {{-64, 64},        {value - 2, value - 1}, {value - 1, value},
-                                  {value, value + 1}, {value + 1, value + 2}, {value - 3, value + 3},
-                                  {value + 2, 64},  {-64, value - 2}};
+        const int windows[][2] = {
+            {-64, 64},          {value - 2, value - 1}, {value - 1, value},
+            {value, value + 1}, {value + 1, value + 2}, {value - 3, value + 3},
+            {value + 2, 64},    {-64, value - 2}};
         for (const auto& w : windows) {
             if (w[0] < -64 || w[1] > 64)
                 continue;
-            const int r = w[1] == w[0] + 1 ? split.Test(own, opp, w[0])
-                                           : split.Search(own, opp, w[0], w[1]);
+            const int r =
+                w[1] == w[0] + 1 ? split.Test(own, opp, w[0]) : split.Search(own, opp, w[0], w[1]);
             SCOPED_TRACE(testing::Message() << "position " << checked << " value " << value
                                             << " window " << w[0] << " " << w[1]);
             if (value <= w[0])
