@@ -150,6 +150,7 @@ void CSplitSolve::Split(int w, SSplit& split) {
     split.m_pParent = me.m_pTask;
     m_Open.push_back(&split);
     m_Work.notify_all();
+    m_Done.notify_all(); // owners waiting above may help
     for (;;) {
         if (RunOne(w, split, lock))
             continue;
