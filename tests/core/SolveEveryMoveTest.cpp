@@ -15,50 +15,18 @@
 
 namespace {
 
+using test_support::Decide;
+using test_support::ExpectSameDecision;
 using test_support::RandomEndgame;
+using test_support::SDecision;
+using test_support::SolveRequest;
 
-SEngineRequest AllMovesRequest(CRevBoard& board, int colour) {
-    SEngineRequest request;
-    request.m_pBoard = &board;
-    request.m_nColor = colour;
-    request.m_nLevel = 1;
-    request.m_nBookMode = 0;
-    request.m_bAllMoves = 1;
-    request.m_bForceExact = 1;
-    return request;
-}
-
-// What a decision answers.
-struct SDecision {
-    int m_nMove = 0;
-    int m_nResult = 0;
-    int m_bBlackWin = 0;
-    int m_bWhiteWin = 0;
-    int32_t m_nMoveEval[64] = {};
-    int64_t m_nNode = 0;
-};
-
-// Every root move solved on `threads` threads; a fresh solve unless again,
-// which keeps the tables of the solve before.
+// Every root move solved on `threads` threads; a fresh solve unless again.
 SDecision SolveAll(CRevEngine& e, CRevBoard& board, int colour, int threads, bool again) {
-    e.m_nSolveThreads = threads;
-    if (!again)
-        e.m_nLastMode = 0;
-    SDecision d;
-    d.m_nMove = e.Think(AllMovesRequest(board, colour));
-    d.m_nResult = e.m_nResult;
-    d.m_bBlackWin = e.m_bBlackWin;
-    d.m_bWhiteWin = e.m_bWhiteWin;
-    for (int s = 0; s < 64; s++)
-        d.m_nMoveEval[s] = e.m_nMoveEval[s];
-    d.m_nNode = e.m_nNode;
-    return d;
+    return Decide(e, SolveRequest(board, colour, false, true), threads, again);
 }
 
-class SolveEveryMoveTest : public test_support::SharedEngineTest {
-  protected:
-    void TearDown() override { s_pEngine->m_nSolveThreads = 0; }
-};
+class SolveEveryMoveTest : public test_support::ThreadedSolveTest {};
 
 // Random endgames of 16-19 empty squares, either colour to move: on four
 // threads every move's value, the chosen move (the first of the best in the
@@ -76,15 +44,10 @@ TEST_F(SolveEveryMoveTest, ThreadsValueEveryMoveAsOneThreadDoes) {
         const SDecision one = SolveAll(e, board, colour, 1, false);
         const SDecision many = SolveAll(e, board, colour, 4, false);
         SCOPED_TRACE(checked);
-        EXPECT_EQ(many.m_nMove, one.m_nMove);
-        EXPECT_EQ(many.m_nResult, one.m_nResult);
-        EXPECT_EQ(many.m_bBlackWin, one.m_bBlackWin);
-        EXPECT_EQ(many.m_bWhiteWin, one.m_bWhiteWin);
+        ExpectSameDecision(many, one);
         int best = 0;
-        for (int s = 0; s < 64; s++) {
-            EXPECT_EQ(many.m_nMoveEval[s], one.m_nMoveEval[s]) << "square " << s;
+        for (int s = 0; s < 64; s++)
             best += board.CanPut(s, colour) && one.m_nMoveEval[s] == one.m_nResult;
-        }
         shared += best > 1;
         colours |= colour;
         checked++;
@@ -109,7 +72,7 @@ TEST_F(SolveEveryMoveTest, SecondSolveFindsWhatTheFirstProved) {
     EXPECT_EQ(second.m_nResult, first.m_nResult);
     for (int s = 0; s < 64; s++)
         EXPECT_EQ(second.m_nMoveEval[s], first.m_nMoveEval[s]) << "square " << s;
-    EXPECT_LT(second.m_nNode * 20, first.m_nNode);
+    EXPECT_LT(second.m_nNodes * 20, first.m_nNodes);
 }
 
 // A stop while the threads solve ends them all: no result is posted, the
@@ -126,7 +89,7 @@ TEST_F(SolveEveryMoveTest, StopEndsEveryThread) {
     int moves[64];
     while (!RandomEndgame(rng, 24, board, colour) || board.ListMoves(moves, colour, -1, -1) < 6) {
     }
-    e.Start(AllMovesRequest(board, colour));
+    e.Start(SolveRequest(board, colour, false, true));
     const uint32_t serial = e.GetSerial();
     // The first move solved, the others still running.
     PostedMessage msg;

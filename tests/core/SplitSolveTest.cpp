@@ -18,7 +18,11 @@
 
 namespace {
 
+using test_support::Decide;
+using test_support::ExpectSameDecision;
 using test_support::RandomEndgame;
+using test_support::SDecision;
+using test_support::SolveRequest;
 
 // Four solvers for a CSplitSolve of four threads.
 struct SSolvers {
@@ -41,44 +45,13 @@ void Idle(CRevEngine& e) {
     }
 }
 
-struct SDecision {
-    int m_nMove = 0;
-    int m_nResult = 0;
-    int m_bBlackWin = 0;
-    int m_bWhiteWin = 0;
-    int m_bWinStop = 0;
-    int32_t m_nMoveEval[64] = {};
-    int64_t m_nNodes = 0;
-};
-
-SDecision Decide(CRevEngine& e, CRevBoard& board, int colour, bool winLoss, int threads,
-                 bool again = false) {
-    e.m_nSolveThreads = threads;
-    if (!again)
-        e.m_nLastMode = 0;
-    SEngineRequest request;
-    request.m_pBoard = &board;
-    request.m_nColor = colour;
-    request.m_nLevel = 1;
-    request.m_nBookMode = 0;
-    request.m_bForceExact = !winLoss;
-    request.m_bForceWinLoss = winLoss;
-    SDecision d;
-    d.m_nMove = e.Think(request);
-    d.m_nResult = e.m_nResult;
-    d.m_bBlackWin = e.m_bBlackWin;
-    d.m_bWhiteWin = e.m_bWhiteWin;
-    d.m_bWinStop = e.m_bWinStop;
-    for (int s = 0; s < 64; s++)
-        d.m_nMoveEval[s] = e.m_nMoveEval[s];
-    d.m_nNodes = e.m_nLeaf + e.m_nNode;
-    return d;
+// The best move solved on `threads` threads; a fresh solve unless again.
+SDecision Solve(CRevEngine& e, CRevBoard& board, int colour, bool winLoss, int threads,
+                bool again = false) {
+    return Decide(e, SolveRequest(board, colour, winLoss, false), threads, again);
 }
 
-class SplitSolveTest : public test_support::SharedEngineTest {
-  protected:
-    void TearDown() override { s_pEngine->m_nSolveThreads = 0; }
-};
+class SplitSolveTest : public test_support::ThreadedSolveTest {};
 
 // Random endgames of 16-19 empty squares, either colour to move, on windows
 // of every kind (the whole scale, null windows below, at and above the
@@ -136,16 +109,10 @@ TEST_F(SplitSolveTest, ThreadsDecideAsOneThreadDoes) {
         if (!RandomEndgame(rng, 16 + checked % 4, board, colour))
             continue;
         const bool winLoss = checked % 2 == 1;
-        const SDecision one = Decide(e, board, colour, winLoss, 1);
-        const SDecision many = Decide(e, board, colour, winLoss, 4);
+        const SDecision one = Solve(e, board, colour, winLoss, 1);
+        const SDecision many = Solve(e, board, colour, winLoss, 4);
         SCOPED_TRACE(checked);
-        EXPECT_EQ(many.m_nMove, one.m_nMove);
-        EXPECT_EQ(many.m_nResult, one.m_nResult);
-        EXPECT_EQ(many.m_bBlackWin, one.m_bBlackWin);
-        EXPECT_EQ(many.m_bWhiteWin, one.m_bWhiteWin);
-        EXPECT_EQ(many.m_bWinStop, one.m_bWinStop);
-        for (int s = 0; s < 64; s++)
-            EXPECT_EQ(many.m_nMoveEval[s], one.m_nMoveEval[s]) << "square " << s;
+        ExpectSameDecision(many, one);
         checked++;
     }
 }
@@ -158,8 +125,8 @@ TEST_F(SplitSolveTest, SecondSolveFindsWhatTheFirstProved) {
     int colour = BLACK;
     while (!RandomEndgame(rng, 20, board, colour)) {
     }
-    const SDecision first = Decide(e, board, colour, false, 4);
-    const SDecision second = Decide(e, board, colour, false, 4, true);
+    const SDecision first = Solve(e, board, colour, false, 4);
+    const SDecision second = Solve(e, board, colour, false, 4, true);
     EXPECT_EQ(second.m_nMove, first.m_nMove);
     EXPECT_EQ(second.m_nResult, first.m_nResult);
     EXPECT_LT(second.m_nNodes * 3, first.m_nNodes); // one thread: about a fifth
@@ -212,12 +179,8 @@ TEST_F(SplitSolveTest, ClockCutsASolveOnThreads) {
     }
     e.m_nSolveThreads = 4;
     e.m_nLastMode = 0;
-    SEngineRequest request;
-    request.m_pBoard = &board;
-    request.m_nColor = colour;
+    SEngineRequest request = SolveRequest(board, colour, false, false);
     request.m_nLevel = 11;
-    request.m_nBookMode = 0;
-    request.m_bForceExact = 1;
     // One second left on the schedule of this move (the solve takes longer).
     e.m_Watch.Restart();
     request.m_nTimeUsed = e.m_nSchedule[board.m_nMoveNo + 1] - 1;

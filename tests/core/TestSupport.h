@@ -194,4 +194,65 @@ template <class Rng> bool RandomEndgame(Rng& rng, int empties, CRevBoard& board,
     }
 }
 
+// The shared engine's tests that choose how many threads it solves on; each
+// leaves it as it found it (as many as the processor offers).
+class ThreadedSolveTest : public SharedEngineTest {
+  protected:
+    void TearDown() override { s_pEngine->m_nSolveThreads = 0; }
+};
+
+// A solve asked for: exact or win/loss, the best move or every move, level
+// 1's settings otherwise, no book.
+inline SEngineRequest SolveRequest(CRevBoard& board, int colour, bool winLoss, bool allMoves) {
+    SEngineRequest request;
+    request.m_pBoard = &board;
+    request.m_nColor = colour;
+    request.m_nLevel = 1;
+    request.m_nBookMode = 0;
+    request.m_bAllMoves = allMoves;
+    request.m_bForceExact = !winLoss;
+    request.m_bForceWinLoss = winLoss;
+    return request;
+}
+
+// What a decision answered, as the player sees it, and its nodes.
+struct SDecision {
+    int m_nMove = 0;
+    int m_nResult = 0;
+    int m_bBlackWin = 0;
+    int m_bWhiteWin = 0;
+    int m_bWinStop = 0;
+    int32_t m_nMoveEval[64] = {};
+    int64_t m_nNodes = 0; // of the final iteration
+};
+
+// The request decided on `threads` threads; a fresh solve unless again,
+// which keeps the tables of the solve before.
+inline SDecision Decide(CRevEngine& e, const SEngineRequest& request, int threads, bool again) {
+    e.m_nSolveThreads = threads;
+    if (!again)
+        e.m_nLastMode = 0;
+    SDecision d;
+    d.m_nMove = e.Think(request);
+    d.m_nResult = e.m_nResult;
+    d.m_bBlackWin = e.m_bBlackWin;
+    d.m_bWhiteWin = e.m_bWhiteWin;
+    d.m_bWinStop = e.m_bWinStop;
+    for (int s = 0; s < 64; s++)
+        d.m_nMoveEval[s] = e.m_nMoveEval[s];
+    d.m_nNodes = e.m_nLeaf + e.m_nNode;
+    return d;
+}
+
+// The decisions agree in everything the player sees.
+inline void ExpectSameDecision(const SDecision& a, const SDecision& b) {
+    EXPECT_EQ(a.m_nMove, b.m_nMove);
+    EXPECT_EQ(a.m_nResult, b.m_nResult);
+    EXPECT_EQ(a.m_bBlackWin, b.m_bBlackWin);
+    EXPECT_EQ(a.m_bWhiteWin, b.m_bWhiteWin);
+    EXPECT_EQ(a.m_bWinStop, b.m_bWinStop);
+    for (int s = 0; s < 64; s++)
+        EXPECT_EQ(a.m_nMoveEval[s], b.m_nMoveEval[s]) << "square " << s;
+}
+
 } // namespace test_support
