@@ -1,16 +1,16 @@
-// The exact solve of every root move (m_bAllMoves) on several threads.
+// The exact solve of every root move (m_bAllMoves) on several threads, and
+// the threads' solvers.
 //
 // Valuing every root move exactly costs a full-window solve of each: at 24
 // empty squares four times the work of proving the best move alone. The
-// solves are independent, so they are shared out: each thread owns a solver
-// (the engine's own m_Solver and the helpers of m_Helpers) and takes the next
-// root move in the order of the preparatory iterations until none is left;
-// in a second solve the moves whose positions a solver's table holds go to
-// that solver, which has their proofs.
-// The engine's thread does not solve; it waits, polls the stop and the clock
-// every few milliseconds and raises a flag the solvers poll, and reports each
-// move's value as it comes in. The best move is then chosen as the solve on
-// one thread chooses it: the first in the root order of the highest value.
+// solves are independent, so they are shared out (CSplitSolve::SolveEvery):
+// each thread owns a solver (the engine's own m_Solver and the helpers of
+// m_Helpers) and takes the next root move in the order of the preparatory
+// iterations; a thread with none left helps inside the moves still being
+// solved. In a second solve the moves whose positions a solver's table holds
+// go to that solver, which has their proofs. The engine's thread reports each
+// move's value as it comes in; the best move is chosen as the solve on one
+// thread chooses it: the first in the root order of the highest value.
 //
 // The threads inherit the worker's lowered priority. Table entries are the
 // solvers' own, so a move's nodes depend on which thread solved it and what
@@ -19,17 +19,13 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <system_error>
+#include <thread>
 
 #include "core/BitKernel.h"
 #include "engine/RevEngine.h"
+#include "engine/SplitSolve.h"
 
 namespace {
-
-// How often the engine's thread looks at the stop and the clock.
-constexpr auto kWatchInterval = std::chrono::milliseconds(5);
 
 int ProcessorsOffered() {
     cpu_set_t set;
@@ -65,13 +61,13 @@ int CRevEngine::SolveEveryRootMove(const CRevBoard& root, const int* moves, int 
     const bool black = m_Request.m_nColor == BLACK;
     const uint64_t own = root.Bits(m_Request.m_nColor),
                    opp = root.Bits(Opponent(m_Request.m_nColor));
-    const int threads = SolveThreads(n);
+    const int threads = SolveThreads(kMaxSolveThreads);
+    CEndSolver* solvers[kMaxSolveThreads];
+    HelperSolvers(threads, solvers);
 
     // A second solve gives each move to the solver whose table holds its
     // position, if any (it proved it, or the move's position after it, in
     // the solve before); the others go to whichever thread is free first.
-    CEndSolver* solvers[kMaxSolveThreads];
-    HelperSolvers(threads, solvers);
     uint64_t childOwn[64], childOpp[64];
     int owner[64];
     for (int k = 0; k < n; k++) {
@@ -83,72 +79,8 @@ int CRevEngine::SolveEveryRootMove(const CRevBoard& root, const int* moves, int 
             if (solvers[t]->Holds(childOwn[k], childOpp[k]))
                 owner[k] = t;
     }
-
-    // Shared with the solving threads, under lock: the moves solved in the
-    // order they came in, their values (the root side's disc difference),
-    // the counters of the finished solves and the threads still running.
-    std::mutex lock;
-    std::condition_variable changed;
-    int diffs[64];
-    int solved[64];
-    int nSolved = 0;
-    int64_t leaves = 0, nodes = 0;
-    int running = 0;
-    std::atomic<bool> claimed[64];
-    for (int k = 0; k < n; k++)
-        claimed[k] = false;
-    std::atomic<bool> stop{false};
-    int started = 0; // threads started; a move owned by a solver not among them is free
-
-    // The next move of solver t: its own first, then a free one, in the root
-    // order; -1 when none is left for it.
-    auto claim = [&](int t) {
-        for (int pass = 0; pass < 2; pass++)
-            for (int k = 0; k < n; k++) {
-                const int o = owner[k] < started ? owner[k] : -1;
-                if ((pass == 0 ? o == t : o < 0) && !claimed[k].exchange(true))
-                    return k;
-            }
-        return -1;
-    };
-    auto work = [&](int t) {
-        CEndSolver* solver = solvers[t];
-        solver->ShareStop(&stop);
-        for (int k; !stop.load() && (k = claim(t)) >= 0;) {
-            const int r = -solver->Search(*this, childOwn[k], childOpp[k], -64, 64);
-            std::lock_guard<std::mutex> guard(lock);
-            leaves += solver->TakeLeaves();
-            nodes += solver->TakeNodes();
-            if (solver->WasStopped())
-                break;
-            diffs[k] = r;
-            solved[nSolved++] = k;
-            changed.notify_one();
-        }
-        solver->ShareStop(nullptr);
-        std::lock_guard<std::mutex> guard(lock);
-        running--;
-        changed.notify_one();
-    };
-
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    {
-        // The threads wait for the count of those started before they claim.
-        std::lock_guard<std::mutex> guard(lock);
-        for (int t = 0; t < threads; t++) {
-            try {
-                pool.emplace_back([&work, &lock, t] {
-                    { std::lock_guard<std::mutex> wait(lock); }
-                    work(t);
-                });
-            } catch (const std::system_error&) {
-                break; // the threads started take every move
-            }
-        }
-        started = running = static_cast<int>(pool.size());
-    }
-    if (pool.empty())
+    CSplitSolve split(*this, solvers, threads);
+    if (!split.Started())
         return -1;
 
     // Values as they come in, reported at once. The best is chosen as one
@@ -157,48 +89,24 @@ int CRevEngine::SolveEveryRootMove(const CRevBoard& root, const int* moves, int 
     int reported = 0;
     int bestDiff = 0, bestK = n;
     moveDone = false;
-    std::unique_lock<std::mutex> guard(lock);
-    for (;;) {
-        const bool fresh = reported < nSolved;
-        for (; reported < nSolved; reported++) {
-            const int k = solved[reported];
-            const int value = ScoreOfDiff(black ? diffs[k] : -diffs[k]);
-            m_nMoveEval[moves[k]] = value;
-            m_nCurMove = moves[k];
-            if (bestK == n || diffs[k] > bestDiff || (diffs[k] == bestDiff && k < bestK)) {
-                bestDiff = diffs[k];
-                bestK = k;
-                v = value;
-                best = moves[k];
-            }
-            m_nCurValue = v;
-            m_nCurBest = best;
-            moveDone = true;
+    split.SolveEvery(childOwn, childOpp, n, owner, [&](int k, int diff) {
+        const int value = ScoreOfDiff(black ? diff : -diff);
+        m_nMoveEval[moves[k]] = value;
+        m_nCurMove = moves[k];
+        if (bestK == n || diff > bestDiff || (diff == bestDiff && k < bestK)) {
+            bestDiff = diff;
+            bestK = k;
+            v = value;
+            best = moves[k];
         }
-        m_nLeaf += leaves;
-        m_nNode += nodes;
-        leaves = nodes = 0;
-        if (fresh && !stop.load()) {
-            guard.unlock();
-            Report(100 * reported / n);
-            guard.lock();
-            continue; // more may have come in meanwhile
-        }
-        if (running == 0)
-            break;
-        changed.wait_for(guard, kWatchInterval);
-        if (!stop.load()) {
-            // The stop event is looked at on every call, not every 200th.
-            m_nPoll = 0;
-            guard.unlock();
-            const bool abort = CheckAbort();
-            guard.lock();
-            if (abort)
-                stop = true;
-        }
-    }
-    guard.unlock();
-    for (std::thread& thread : pool)
-        thread.join();
+        m_nCurValue = v;
+        m_nCurBest = best;
+        moveDone = true;
+        m_nLeaf += split.TakeLeaves();
+        m_nNode += split.TakeNodes();
+        Report(100 * ++reported / n);
+    });
+    m_nLeaf += split.TakeLeaves();
+    m_nNode += split.TakeNodes();
     return m_nAbort;
 }

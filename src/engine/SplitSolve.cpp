@@ -62,24 +62,71 @@ int CSplitSolve::Test(uint64_t own, uint64_t opp, int alpha) {
     return Node(0, own, opp, alpha, alpha + 1);
 }
 
+// The engine's thread keeps its own counters; a helper's are taken into the
+// totals, under the lock, after each move it searched.
 int64_t CSplitSolve::TakeLeaves() {
     std::lock_guard<std::mutex> guard(m_Lock);
-    int64_t n = 0;
-    for (int w = 0; w < m_nWorkers; w++) {
-        n += m_Workers[w].m_nLeaves + m_Workers[w].m_pSolver->TakeLeaves();
-        m_Workers[w].m_nLeaves = 0;
-    }
+    SWorker& first = m_Workers[0];
+    const int64_t n = m_nLeaves + first.m_nLeaves + first.m_pSolver->TakeLeaves();
+    m_nLeaves = first.m_nLeaves = 0;
     return n;
 }
 
 int64_t CSplitSolve::TakeNodes() {
     std::lock_guard<std::mutex> guard(m_Lock);
-    int64_t n = 0;
-    for (int w = 0; w < m_nWorkers; w++) {
-        n += m_Workers[w].m_nNodes + m_Workers[w].m_pSolver->TakeNodes();
-        m_Workers[w].m_nNodes = 0;
-    }
+    SWorker& first = m_Workers[0];
+    const int64_t n = m_nNodes + first.m_nNodes + first.m_pSolver->TakeNodes();
+    m_nNodes = first.m_nNodes = 0;
     return n;
+}
+
+bool CSplitSolve::SolveEvery(const uint64_t* own, const uint64_t* opp, int n, const int* owner,
+                             const std::function<void(int, int)>& onValue) {
+    bool taken[64] = {};
+    int solved[64];
+    int score[64];
+    SSplit split;
+    split.m_pOwn = own;
+    split.m_pOpp = opp;
+    split.m_nCount = n;
+    split.m_bEvery = true;
+    split.m_pOwner = owner;
+    split.m_pTaken = taken;
+    split.m_pSolved = solved;
+    split.m_pScore = score;
+
+    std::unique_lock<std::mutex> lock(m_Lock);
+    m_Open.push_back(&split);
+    m_Work.notify_all();
+    for (int delivered = 0;;) {
+        if (delivered < split.m_nSolved) {
+            const int k = solved[delivered++];
+            lock.unlock();
+            onValue(k, score[k]);
+            lock.lock();
+            continue;
+        }
+        if (RunOne(0, split, lock))
+            continue;
+        if (SSplit* below = OpenBelow(&split)) {
+            RunOne(0, *below, lock);
+            continue;
+        }
+        if (split.m_nRunning == 0 && (m_bStopped || split.m_nNext >= split.m_nCount))
+            break;
+        m_Done.wait_for(lock, kWatchInterval);
+        if (!m_bStopped) {
+            // The stop event is looked at on every call, not every 200th.
+            m_Engine.m_nPoll = 0;
+            lock.unlock();
+            const bool abort = m_Engine.CheckAbort();
+            lock.lock();
+            if (abort)
+                StopAll();
+        }
+    }
+    Close(&split);
+    return !m_bStopped;
 }
 
 int CSplitSolve::Node(int w, uint64_t own, uint64_t opp, int alpha, int beta) {
@@ -115,19 +162,24 @@ int CSplitSolve::Node(int w, uint64_t own, uint64_t opp, int alpha, int beta) {
             return lower;
     }
 
-    SSplit split;
-    const int n = solver.OrderedMoves(m_Engine, own, opp, split.m_nSquare);
+    int squares[32];
+    uint64_t childOwn[32], childOpp[32];
+    const int n = solver.OrderedMoves(m_Engine, own, opp, squares);
     for (int i = 0; i < n; i++) {
-        const uint64_t f = BitKernel::Flips(split.m_nSquare[i], own, opp);
-        split.m_Own[i] = opp & ~f;
-        split.m_Opp[i] = own | f | BitKernel::Bit(split.m_nSquare[i]);
+        const uint64_t f = BitKernel::Flips(squares[i], own, opp);
+        childOwn[i] = opp & ~f;
+        childOpp[i] = own | f | BitKernel::Bit(squares[i]);
     }
     // The first move here, the others offered.
-    int best = -Node(w, split.m_Own[0], split.m_Opp[0], -beta, -alpha);
-    int bestMove = split.m_nSquare[0];
+    int best = -Node(w, childOwn[0], childOpp[0], -beta, -alpha);
+    int bestMove = squares[0];
     if (me.m_bStop)
         return 0;
     if (best < beta && n > 1) {
+        SSplit split;
+        split.m_pOwn = childOwn;
+        split.m_pOpp = childOpp;
+        split.m_pSquare = squares;
         split.m_nNext = 1;
         split.m_nCount = n;
         split.m_nAlpha = std::max(alpha, best);
@@ -181,13 +233,38 @@ void CSplitSolve::Split(int w, SSplit& split) {
     me.m_bStop = CutAbove(split.m_pParent);
 }
 
+int CSplitSolve::Claim(int w, const SSplit& split) const {
+    if (CutAbove(&split) || split.m_nNext >= split.m_nCount)
+        return -1;
+    if (!split.m_bEvery)
+        return split.m_nNext;
+    // Its own moves first, then those of no running worker, in the root order.
+    for (int pass = 0; pass < 2; pass++)
+        for (int k = 0; k < split.m_nCount; k++) {
+            const int o = split.m_pOwner[k] < m_nWorkers ? split.m_pOwner[k] : -1;
+            if (!split.m_pTaken[k] && (pass == 0 ? o == w : o < 0))
+                return k;
+        }
+    return -1;
+}
+
+CSplitSolve::SSplit* CSplitSolve::Claimable(int w) const {
+    for (SSplit* open : m_Open)
+        if (Claim(w, *open) >= 0)
+            return open;
+    return nullptr;
+}
+
 bool CSplitSolve::RunOne(int w, SSplit& split, std::unique_lock<std::mutex>& lock) {
-    if (split.m_nNext >= split.m_nCount || CutAbove(&split)) {
-        Close(&split);
+    const int k = Claim(w, split);
+    if (k < 0) {
+        if (CutAbove(&split) || split.m_nNext >= split.m_nCount)
+            Close(&split);
         return false;
     }
-    const int k = split.m_nNext++;
-    if (split.m_nNext == split.m_nCount)
+    if (split.m_bEvery)
+        split.m_pTaken[k] = true;
+    if (++split.m_nNext == split.m_nCount)
         Close(&split);
     const int a = split.m_nAlpha, beta = split.m_nBeta;
     SWorker& me = m_Workers[w];
@@ -196,18 +273,34 @@ bool CSplitSolve::RunOne(int w, SSplit& split, std::unique_lock<std::mutex>& loc
     split.m_nRunning++;
     lock.unlock();
 
-    int score = -Node(w, split.m_Own[k], split.m_Opp[k], -a - 1, -a);
-    if (!me.m_bStop && score > a && score < beta)
-        score = -Node(w, split.m_Own[k], split.m_Opp[k], -beta, -a);
+    const uint64_t own = split.m_pOwn[k], opp = split.m_pOpp[k];
+    int score;
+    if (split.m_bEvery) {
+        score = -Node(w, own, opp, -64, 64);
+    } else {
+        score = -Node(w, own, opp, -a - 1, -a);
+        if (!me.m_bStop && score > a && score < beta)
+            score = -Node(w, own, opp, -beta, -a);
+    }
 
     lock.lock();
     const bool stopped = me.m_bStop;
     me.m_pTask = outer;
     split.m_nRunning--;
-    if (!stopped && !split.m_bCut) {
+    if (w != 0) {
+        m_nLeaves += me.m_nLeaves + me.m_pSolver->TakeLeaves();
+        m_nNodes += me.m_nNodes + me.m_pSolver->TakeNodes();
+        me.m_nLeaves = me.m_nNodes = 0;
+    }
+    if (split.m_bEvery) {
+        if (!stopped) {
+            split.m_pScore[k] = score;
+            split.m_pSolved[split.m_nSolved++] = k;
+        }
+    } else if (!stopped && !split.m_bCut) {
         if (score > split.m_nBest) {
             split.m_nBest = score;
-            split.m_nBestMove = split.m_nSquare[k];
+            split.m_nBestMove = split.m_pSquare[k];
         }
         if (split.m_nBest >= beta) {
             split.m_bCut = true;
@@ -260,9 +353,12 @@ void CSplitSolve::Close(SSplit* split) {
 void CSplitSolve::HelperLoop(int w) {
     std::unique_lock<std::mutex> lock(m_Lock);
     for (;;) {
-        m_Work.wait(lock, [this] { return m_bQuit || (!m_bStopped && !m_Open.empty()); });
+        SSplit* split = nullptr;
+        m_Work.wait(lock, [this, w, &split] {
+            return m_bQuit || (!m_bStopped && (split = Claimable(w)) != nullptr);
+        });
         if (m_bQuit)
             return;
-        RunOne(w, *m_Open.front(), lock);
+        RunOne(w, *split, lock);
     }
 }

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -53,8 +54,18 @@ class CSplitSolve {
     int Search(uint64_t own, uint64_t opp, int alpha, int beta);
     int Test(uint64_t own, uint64_t opp, int alpha);
 
-    // The counters of every thread since they were last taken (between
-    // searches).
+    // Every one of n positions (the root's children, the side to move in
+    // each that of own[k]) solved exactly, shared among the threads as one
+    // split whose moves all have the whole window; a thread with none left
+    // helps inside the others. Position k goes to worker owner[k] when that
+    // is 0 or more (its table holds the position), to any other when -1.
+    // onValue(k, score) is called on the calling thread, without the lock,
+    // as each comes in: the value of the move to position k for the side
+    // that made it. Answers false when a stop cut the solve.
+    bool SolveEvery(const uint64_t* own, const uint64_t* opp, int n, const int* owner,
+                    const std::function<void(int, int)>& onValue);
+
+    // The counters of every thread since they were last taken.
     int64_t TakeLeaves();
     int64_t TakeNodes();
 
@@ -62,21 +73,31 @@ class CSplitSolve {
     // A node offering its moves after the first: its children, the window
     // and the best so far. On its owner's stack while it is open.
     struct SSplit {
-        SSplit* m_pParent = nullptr; // the split whose move the owner works on
-        uint64_t m_Own[32];
-        uint64_t m_Opp[32];
-        int m_nSquare[32];
-        int m_nCount = 0;   // moves offered
-        int m_nNext = 0;    // the next to take
-        int m_nRunning = 0; // being searched
-        int m_nAlpha = 0;   // the best score so far, or the node's alpha
+        SSplit* m_pParent = nullptr;      // the split whose move the owner works on
+        const uint64_t* m_pOwn = nullptr; // the children
+        const uint64_t* m_pOpp = nullptr;
+        const int* m_pSquare = nullptr; // their squares
+        int m_nCount = 0;               // moves offered
+        int m_nNext = 0;                // the next to take (SolveEvery's: moves taken)
+        int m_nRunning = 0;             // being searched
+        // SolveEvery's split: each move's owner, whether it was taken, the
+        // moves solved in the order they came in and their scores.
+        bool m_bEvery = false;
+        const int* m_pOwner = nullptr;
+        bool* m_pTaken = nullptr;
+        int* m_pSolved = nullptr;
+        int* m_pScore = nullptr;
+        int m_nSolved = 0;
+        int m_nAlpha = 0; // the best score so far, or the node's alpha
         int m_nBeta = 0;
         int m_nBest = 0;
         int m_nBestMove = 0;
         bool m_bCut = false; // a move reached beta
     };
     // One thread: its solver, the flag its solver polls, the split whose
-    // move it works on (nullptr: none, or the search's root), its counters.
+    // move it works on (nullptr: none, or the search's root), its counters
+    // of the nodes searched here (a helper's go to the totals with those of
+    // its solver after each move it takes).
     struct SWorker {
         CEndSolver* m_pSolver = nullptr;
         std::atomic<bool> m_bStop{false};
@@ -91,6 +112,10 @@ class CSplitSolve {
     // Takes a move of split and searches it on worker w; false when there is
     // none to take. The lock is held on entry and on return.
     bool RunOne(int w, SSplit& split, std::unique_lock<std::mutex>& lock);
+    // The lock held: the move of split that worker w would take next, or
+    // -1; the first open split with a move for w, or nullptr.
+    int Claim(int w, const SSplit& split) const;
+    SSplit* Claimable(int w) const;
     // The lock held for all below: whether split or a split above it was
     // cut, or the solve stopped; the stop of the workers under split; the
     // stop of all; split no longer open.
@@ -114,4 +139,6 @@ class CSplitSolve {
     bool m_bQuit = false;
     bool m_bStopped = false;     // the engine's stop or clock cut the solve
     std::vector<SSplit*> m_Open; // splits with moves left to take, oldest first
+    int64_t m_nLeaves = 0;       // the helpers' counters, taken after each move
+    int64_t m_nNodes = 0;
 };
