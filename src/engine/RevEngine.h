@@ -171,8 +171,8 @@ constexpr int kLastEvalOrderMove = 53;
 constexpr int kLastProbeMove = 55;
 constexpr int kLastStoreMove = 56;
 
-// The exact solve of every root move on several threads: from this many
-// empty squares at the root (below, a solve takes milliseconds), on at most
+// Solves on several threads (SplitSolve.h): from this many empty squares at
+// the root (below, a solve takes milliseconds), on at most
 // kMaxSolveThreads threads, the helpers' solvers with 2^kHelperTableBits
 // buckets (2 MB) each: the game stays under 150 MB with the engine's
 // own table whole.
@@ -278,9 +278,9 @@ class CRevEngine : public SEngineResult, public SEngineStats {
     const CRevPerfSet2* m_pOrderPerf = &m_Perf;
     CRevHash m_Hash;
     CEndSolver m_Solver; // the final iteration of a solve
-    // Threads an exact solve of every root move may use (m_bAllMoves): 0 as
-    // many as the processor offers, up to kMaxSolveThreads; 1 the engine's
-    // own thread alone.
+    // Threads a solve may use: 0 as many as the processor offers, up to
+    // kMaxSolveThreads; 1 the engine's own thread alone (CRevBench::Run
+    // takes 0 for 1).
     int32_t m_nSolveThreads = 0;
     // Forgets what the solvers proved (m_Solver's table and the helpers').
     void ClearSolvers();
