@@ -81,7 +81,10 @@ TEST_F(SolveEveryMoveTest, StopEndsEveryThread) {
     CRevEngine& e = *s_pEngine;
     CMessageQueue queue;
     e.m_hWnd = &queue;
-    e.m_nSolveThreads = 4;
+    // Two threads for six moves or more: when the first move is solved, four
+    // or more have not been started (a thread only helps inside the others
+    // once none is left to take).
+    e.m_nSolveThreads = 2;
     e.m_nLastMode = 0;
     std::mt19937 rng(12);
     CRevBoard board;
@@ -91,7 +94,7 @@ TEST_F(SolveEveryMoveTest, StopEndsEveryThread) {
     }
     e.Start(SolveRequest(board, colour, false, true));
     const uint32_t serial = e.GetSerial();
-    // The first move solved, the others still running.
+    // The first move solved, the others still to come.
     PostedMessage msg;
     bool solving = false;
     while (!solving && queue.GetMessage(msg, 120000)) {
