@@ -114,16 +114,7 @@ bool CSplitSolve::SolveEvery(const uint64_t* own, const uint64_t* opp, int n, co
         }
         if (split.m_nRunning == 0 && (m_bStopped || split.m_nNext >= split.m_nCount))
             break;
-        m_Done.wait_for(lock, kWatchInterval);
-        if (!m_bStopped) {
-            // The stop event is looked at on every call, not every 200th.
-            m_Engine.m_nPoll = 0;
-            lock.unlock();
-            const bool abort = m_Engine.CheckAbort();
-            lock.lock();
-            if (abort)
-                StopAll();
-        }
+        Wait(0, lock);
     }
     Close(&split);
     return !m_bStopped;
@@ -214,23 +205,27 @@ void CSplitSolve::Split(int w, SSplit& split) {
             RunOne(w, *below, lock);
             continue;
         }
-        if (w != 0) {
-            m_Done.wait(lock);
-            continue;
-        }
-        m_Done.wait_for(lock, kWatchInterval);
-        if (!m_bStopped) {
-            // The stop event is looked at on every call, not every 200th.
-            m_Engine.m_nPoll = 0;
-            lock.unlock();
-            const bool abort = m_Engine.CheckAbort();
-            lock.lock();
-            if (abort)
-                StopAll();
-        }
+        Wait(w, lock);
     }
     Close(&split);
     me.m_bStop = CutAbove(split.m_pParent);
+}
+
+void CSplitSolve::Wait(int w, std::unique_lock<std::mutex>& lock) {
+    if (w != 0) {
+        m_Done.wait(lock);
+        return;
+    }
+    m_Done.wait_for(lock, kWatchInterval);
+    if (m_bStopped)
+        return;
+    // The stop event is looked at on every call, not every 200th.
+    m_Engine.m_nPoll = 0;
+    lock.unlock();
+    const bool abort = m_Engine.CheckAbort();
+    lock.lock();
+    if (abort)
+        StopAll();
 }
 
 int CSplitSolve::Claim(int w, const SSplit& split) const {

@@ -112,6 +112,10 @@ class CSplitSolve {
     // Takes a move of split and searches it on worker w; false when there is
     // none to take. The lock is held on entry and on return.
     bool RunOne(int w, SSplit& split, std::unique_lock<std::mutex>& lock);
+    // An owner waiting for the moves it offered (lock held): until one is
+    // searched, or for the engine's thread a few milliseconds, after which
+    // it polls the engine's stop and clock.
+    void Wait(int w, std::unique_lock<std::mutex>& lock);
     // The lock held: the move of split that worker w would take next, or
     // -1; the first open split with a move for w, or nullptr.
     int Claim(int w, const SSplit& split) const;
