@@ -1144,11 +1144,6 @@ void Record(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int s
         Store(S, own, opp, empties, alpha, beta, score, move);
 }
 
-bool Holds(const SEndState& S, uint64_t own, uint64_t opp) {
-    const int empties = 64 - Count(own | opp);
-    return S.m_pTable && empties >= kTableEmpties && Probe(S, own, opp, empties);
-}
-
 uint64_t Stable(uint64_t own, uint64_t opp) {
     return StableDiscs(own, opp);
 }

@@ -217,13 +217,6 @@ void CEndSolver::Record(uint64_t own, uint64_t opp, int alpha, int beta, int sco
         EndSearchV2::Record(m_State, own, opp, alpha, beta, score, move);
 }
 
-bool CEndSolver::Holds(uint64_t own, uint64_t opp) const {
-    if (!m_bUsed)
-        return false;
-    return GetKernel() == KERNEL_AVX2 ? EndSearchAvx2::Holds(m_State, own, opp)
-                                      : EndSearchV2::Holds(m_State, own, opp);
-}
-
 uint64_t CEndSolver::StableDiscs(uint64_t own, uint64_t opp) {
     return EndSearchV2::Stable(own, opp);
 }

@@ -128,8 +128,6 @@ int Search(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta);
 int Test(SEndState& state, uint64_t own, uint64_t opp, int alpha);
 // The legal moves in the order a principal-variation node tries them.
 int OrderedMoves(SEndState& state, uint64_t own, uint64_t opp, int* squares);
-// Whether the table holds a bound of the position.
-bool Holds(const SEndState& state, uint64_t own, uint64_t opp);
 // The table's bounds and move of a position (false: none); a search's
 // result stored as the search stores it.
 bool Lookup(const SEndState& state, uint64_t own, uint64_t opp, int* lower, int* upper, int* move);
@@ -143,7 +141,6 @@ namespace EndSearchAvx2 {
 int Search(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta);
 int Test(SEndState& state, uint64_t own, uint64_t opp, int alpha);
 int OrderedMoves(SEndState& state, uint64_t own, uint64_t opp, int* squares);
-bool Holds(const SEndState& state, uint64_t own, uint64_t opp);
 bool Lookup(const SEndState& state, uint64_t own, uint64_t opp, int* lower, int* upper, int* move);
 void Record(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta, int score, int move);
 uint64_t Stable(uint64_t own, uint64_t opp);
@@ -204,7 +201,10 @@ class CEndSolver {
     bool WasStopped() const { return m_State.m_bStopped; }
     // Whether the table holds a bound of the position (own to move) proved
     // since the last Clear.
-    bool Holds(uint64_t own, uint64_t opp) const;
+    bool Holds(uint64_t own, uint64_t opp) const {
+        int lower, upper, move;
+        return Lookup(own, opp, lower, upper, move);
+    }
     // The legal moves of own in the order the search tries them at a
     // principal-variation node (the table's move first); answers their number.
     int OrderedMoves(CRevEngine& engine, uint64_t own, uint64_t opp, int* squares);

@@ -29,7 +29,8 @@
 //                       solve (SolveRootMoves in RevEngineSearch.cpp)
 //   RevEngineSolveAll.cpp
 //                       the exact solve of every root move on several
-//                       threads (SolveEveryRootMove)
+//                       threads (SolveEveryRootMove), the threads' solvers
+//   SplitSolve.h        a solve shared among threads (CSplitSolve)
 //   RevEngineOrder.cpp  OrderMoves, SortMoves
 #pragma once
 
@@ -188,6 +189,8 @@ struct LevelEntry {
     int m_nExact;
 };
 
+class CSplitSolve;
+
 class CRevEngine : public SEngineResult, public SEngineStats {
   public:
     CRevEngine();
@@ -307,14 +310,12 @@ class CRevEngine : public SEngineResult, public SEngineStats {
     // proved by m_Solver. Answers 0 when done, or m_nAbort after a cut.
     int SolveRootMoves(const CRevBoard& root, const int* moves, int n, int& v, int& best,
                        bool& moveDone);
-    // The same for an exact solve of every root move, the moves shared out
-    // among threads that each own a solver (m_Solver and m_Helpers); answers
-    // as SolveRootMoves, with the same values and the same best move.
-    // Answers -1 without a search when no second thread can be had.
-    int SolveEveryRootMove(const CRevBoard& root, const int* moves, int n, int& v, int& best,
-                           bool& moveDone);
-    // Threads a solve on several threads would use for n root moves.
-    int SolveThreads(int n) const;
+    // The same for an exact solve of every root move on split's threads;
+    // answers as SolveRootMoves, with the same values and best move.
+    int SolveEveryRootMove(const CRevBoard& root, const int* moves, int n, CSplitSolve& split,
+                           int& v, int& best, bool& moveDone);
+    // Threads a solve would use (m_nSolveThreads, or as many as offered).
+    int SolveThreads() const;
     // The solvers of that many threads: m_Solver, then the helpers (made
     // when first needed).
     void HelperSolvers(int threads, CEndSolver** solvers);
@@ -326,8 +327,8 @@ class CRevEngine : public SEngineResult, public SEngineStats {
     void PublishReport();
 
     SEngineRequest m_Request; // the running or last decision's
-    // The solvers of SolveEveryRootMove's other threads, made when first
-    // needed, each with a table of 2^kHelperTableBits buckets.
+    // The solvers of a solve's other threads (HelperSolvers), made when
+    // first needed, each with a table of 2^kHelperTableBits buckets.
     std::vector<std::unique_ptr<CEndSolver>> m_Helpers;
     // A search that runs instead of the bitboard one, node by node on
     // CRevBoard copies (the tests' reference, set through their access

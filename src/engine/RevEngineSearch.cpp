@@ -14,9 +14,10 @@
 // (SolveRootMoves, EndSolver.h): the first root move with the full window,
 // every other one by null-window tests against the best so far, searched
 // again for its exact value only when it beats it. In win/loss mode the
-// windows are those of a win, a draw and a loss. An exact solve of every
-// root move from kParallelEmpties empty squares shares the moves out among
-// threads (SolveEveryRootMove, RevEngineSolveAll.cpp).
+// windows are those of a win, a draw and a loss. From kParallelEmpties empty
+// squares on the solves are shared among threads (CSplitSolve), an exact
+// solve of every root move by sharing out the moves (SolveEveryRootMove,
+// RevEngineSolveAll.cpp).
 //
 // Scores are ints from black's point of view in final-disc-margin units:
 // static values -59 ... 59, proven results 60 and beyond, full window
@@ -269,25 +270,19 @@ int CRevEngine::SolveRootMoves(const CRevBoard& root, const int* moves, int n, i
     const bool winLoss = IsWinLossMode();
     const uint64_t own = root.Bits(m_Request.m_nColor),
                    opp = root.Bits(Opponent(m_Request.m_nColor));
-    if (m_Request.m_bAllMoves && !winLoss && n > 1 &&
-        64 - BitKernel::Count(own | opp) >= kParallelEmpties && SolveThreads(n) > 1) {
-        const int cut = SolveEveryRootMove(root, moves, n, v, best, moveDone);
-        if (cut >= 0)
-            return cut;
-    }
-    // From kParallelEmpties empty squares on, each root move's solve is
-    // shared among threads (SplitSolve.h).
+    // From kParallelEmpties empty squares on, the solve is shared among
+    // threads (SplitSolve.h).
     std::unique_ptr<CSplitSolve> split;
-    if (64 - BitKernel::Count(own | opp) >= kParallelEmpties) {
-        const int threads = SolveThreads(kMaxSolveThreads);
-        if (threads > 1) {
-            CEndSolver* solvers[kMaxSolveThreads];
-            HelperSolvers(threads, solvers);
-            split = std::make_unique<CSplitSolve>(*this, solvers, threads);
-            if (!split->Started())
-                split.reset();
-        }
+    if (const int threads = SolveThreads();
+        threads > 1 && 64 - BitKernel::Count(own | opp) >= kParallelEmpties) {
+        CEndSolver* solvers[kMaxSolveThreads];
+        HelperSolvers(threads, solvers);
+        split = std::make_unique<CSplitSolve>(*this, solvers, threads);
+        if (!split->Started())
+            split.reset();
     }
+    if (split && m_Request.m_bAllMoves && !winLoss)
+        return SolveEveryRootMove(root, moves, n, *split, v, best, moveDone);
     auto solve = [&](uint64_t o, uint64_t p, int alpha, int beta) {
         return split ? split->Search(o, p, alpha, beta) : m_Solver.Search(*this, o, p, alpha, beta);
     };

@@ -50,38 +50,23 @@ void CRevEngine::HelperSolvers(int threads, CEndSolver** solvers) {
         solvers[t] = t == 0 ? &m_Solver : m_Helpers[t - 1].get();
 }
 
-int CRevEngine::SolveThreads(int n) const {
+int CRevEngine::SolveThreads() const {
     static const int offered = ProcessorsOffered();
     const int wanted = m_nSolveThreads > 0 ? m_nSolveThreads : offered;
-    return std::clamp(std::min(wanted, n), 1, kMaxSolveThreads);
+    return std::clamp(wanted, 1, kMaxSolveThreads);
 }
 
-int CRevEngine::SolveEveryRootMove(const CRevBoard& root, const int* moves, int n, int& v,
-                                   int& best, bool& moveDone) {
+int CRevEngine::SolveEveryRootMove(const CRevBoard& root, const int* moves, int n,
+                                   CSplitSolve& split, int& v, int& best, bool& moveDone) {
     const bool black = m_Request.m_nColor == BLACK;
     const uint64_t own = root.Bits(m_Request.m_nColor),
                    opp = root.Bits(Opponent(m_Request.m_nColor));
-    const int threads = SolveThreads(kMaxSolveThreads);
-    CEndSolver* solvers[kMaxSolveThreads];
-    HelperSolvers(threads, solvers);
-
-    // A second solve gives each move to the solver whose table holds its
-    // position, if any (it proved it, or the move's position after it, in
-    // the solve before); the others go to whichever thread is free first.
     uint64_t childOwn[64], childOpp[64];
-    int owner[64];
     for (int k = 0; k < n; k++) {
         const uint64_t f = BitKernel::Flips(moves[k], own, opp);
         childOwn[k] = opp & ~f;
         childOpp[k] = own | f | BitKernel::Bit(moves[k]);
-        owner[k] = -1;
-        for (int t = 0; t < threads && owner[k] < 0; t++)
-            if (solvers[t]->Holds(childOwn[k], childOpp[k]))
-                owner[k] = t;
     }
-    CSplitSolve split(*this, solvers, threads);
-    if (!split.Started())
-        return -1;
 
     // Values as they come in, reported at once. The best is chosen as one
     // thread chooses it: the first in the root order of the highest value
@@ -89,7 +74,7 @@ int CRevEngine::SolveEveryRootMove(const CRevBoard& root, const int* moves, int 
     int reported = 0;
     int bestDiff = 0, bestK = n;
     moveDone = false;
-    split.SolveEvery(childOwn, childOpp, n, owner, [&](int k, int diff) {
+    split.SolveEvery(childOwn, childOpp, n, [&](int k, int diff) {
         const int value = ScoreOfDiff(black ? diff : -diff);
         m_nMoveEval[moves[k]] = value;
         m_nCurMove = moves[k];

@@ -80,11 +80,22 @@ int64_t CSplitSolve::TakeNodes() {
     return n;
 }
 
-bool CSplitSolve::SolveEvery(const uint64_t* own, const uint64_t* opp, int n, const int* owner,
+bool CSplitSolve::SolveEvery(const uint64_t* own, const uint64_t* opp, int n,
                              const std::function<void(int, int)>& onValue) {
+    int owner[64];
     bool taken[64] = {};
     int solved[64];
     int score[64];
+    {
+        // The helpers are idle: their tables can be read.
+        std::lock_guard<std::mutex> guard(m_Lock);
+        for (int k = 0; k < n; k++) {
+            owner[k] = -1;
+            for (int w = 0; w < m_nWorkers && owner[k] < 0; w++)
+                if (m_Workers[w].m_pSolver->Holds(own[k], opp[k]))
+                    owner[k] = w;
+        }
+    }
     SSplit split;
     split.m_pOwn = own;
     split.m_pOpp = opp;
@@ -94,29 +105,7 @@ bool CSplitSolve::SolveEvery(const uint64_t* own, const uint64_t* opp, int n, co
     split.m_pTaken = taken;
     split.m_pSolved = solved;
     split.m_pScore = score;
-
-    std::unique_lock<std::mutex> lock(m_Lock);
-    m_Open.push_back(&split);
-    m_Work.notify_all();
-    for (int delivered = 0;;) {
-        if (delivered < split.m_nSolved) {
-            const int k = solved[delivered++];
-            lock.unlock();
-            onValue(k, score[k]);
-            lock.lock();
-            continue;
-        }
-        if (RunOne(0, split, lock))
-            continue;
-        if (SSplit* below = OpenBelow(&split)) {
-            RunOne(0, *below, lock);
-            continue;
-        }
-        if (split.m_nRunning == 0 && (m_bStopped || split.m_nNext >= split.m_nCount))
-            break;
-        Wait(0, lock);
-    }
-    Close(&split);
+    Split(0, split, &onValue);
     return !m_bStopped;
 }
 
@@ -187,17 +176,27 @@ int CSplitSolve::Node(int w, uint64_t own, uint64_t opp, int alpha, int beta) {
     return best;
 }
 
-void CSplitSolve::Split(int w, SSplit& split) {
+void CSplitSolve::Split(int w, SSplit& split, const std::function<void(int, int)>* onValue) {
     SWorker& me = m_Workers[w];
     std::unique_lock<std::mutex> lock(m_Lock);
     split.m_pParent = me.m_pTask;
     m_Open.push_back(&split);
     m_Work.notify_all();
     m_Done.notify_all(); // owners waiting above may help
-    for (;;) {
+    for (int delivered = 0;;) {
+        if (onValue && delivered < split.m_nSolved) {
+            const int k = split.m_pSolved[delivered++];
+            lock.unlock();
+            (*onValue)(k, split.m_pScore[k]);
+            lock.lock();
+            continue;
+        }
         if (RunOne(w, split, lock))
             continue;
-        if (split.m_nRunning == 0)
+        // Done when nothing runs and nothing is left that another worker
+        // is to take (SolveEvery's moves of their owners).
+        if (split.m_nRunning == 0 &&
+            (!split.m_bEvery || CutAbove(&split) || split.m_nNext >= split.m_nCount))
             break;
         // Waiting for the moves of its split, a thread works on the moves
         // that the nodes of those moves offered: its split ends no sooner.
@@ -233,13 +232,11 @@ int CSplitSolve::Claim(int w, const SSplit& split) const {
         return -1;
     if (!split.m_bEvery)
         return split.m_nNext;
-    // Its own moves first, then those of no running worker, in the root order.
+    // Its own moves first, then those of no worker, in the root order.
     for (int pass = 0; pass < 2; pass++)
-        for (int k = 0; k < split.m_nCount; k++) {
-            const int o = split.m_pOwner[k] < m_nWorkers ? split.m_pOwner[k] : -1;
-            if (!split.m_pTaken[k] && (pass == 0 ? o == w : o < 0))
+        for (int k = 0; k < split.m_nCount; k++)
+            if (!split.m_pTaken[k] && split.m_pOwner[k] == (pass == 0 ? w : -1))
                 return k;
-        }
     return -1;
 }
 

@@ -57,12 +57,12 @@ class CSplitSolve {
     // Every one of n positions (the root's children, the side to move in
     // each that of own[k]) solved exactly, shared among the threads as one
     // split whose moves all have the whole window; a thread with none left
-    // helps inside the others. Position k goes to worker owner[k] when that
-    // is 0 or more (its table holds the position), to any other when -1.
+    // helps inside the others. A position whose bound a worker's table holds
+    // (from the solve before) goes to that worker, the others to any.
     // onValue(k, score) is called on the calling thread, without the lock,
     // as each comes in: the value of the move to position k for the side
     // that made it. Answers false when a stop cut the solve.
-    bool SolveEvery(const uint64_t* own, const uint64_t* opp, int n, const int* owner,
+    bool SolveEvery(const uint64_t* own, const uint64_t* opp, int n,
                     const std::function<void(int, int)>& onValue);
 
     // The counters of every thread since they were last taken.
@@ -80,8 +80,9 @@ class CSplitSolve {
         int m_nCount = 0;               // moves offered
         int m_nNext = 0;                // the next to take (SolveEvery's: moves taken)
         int m_nRunning = 0;             // being searched
-        // SolveEvery's split: each move's owner, whether it was taken, the
-        // moves solved in the order they came in and their scores.
+        // SolveEvery's split: each move's owner (the worker whose table
+        // holds it, or -1), whether it was taken, the moves solved in the
+        // order they came in and their scores.
         bool m_bEvery = false;
         const int* m_pOwner = nullptr;
         bool* m_pTaken = nullptr;
@@ -107,8 +108,9 @@ class CSplitSolve {
     };
 
     int Node(int w, uint64_t own, uint64_t opp, int alpha, int beta);
-    // The owner's side of a split: offers the moves, works on them, waits.
-    void Split(int w, SSplit& split);
+    // The owner's side of a split: offers the moves, works on them, waits;
+    // for SolveEvery's split hands each value to onValue as it comes in.
+    void Split(int w, SSplit& split, const std::function<void(int, int)>* onValue = nullptr);
     // Takes a move of split and searches it on worker w; false when there is
     // none to take. The lock is held on entry and on return.
     bool RunOne(int w, SSplit& split, std::unique_lock<std::mutex>& lock);
