@@ -426,6 +426,59 @@ inline bool HasStableDisc(uint64_t own, uint64_t opp) {
     return StableDiscsOf<true>(own, opp) != 0;
 }
 
+// The four lines through each square: its row, its column and its two
+// diagonals.
+struct SLines {
+    uint64_t m_nLine[64][4];
+    constexpr SLines() : m_nLine{} {
+        for (int x = 0; x < 64; x++)
+            for (int s = 0; s < 64; s++) {
+                const int dr = s / 8 - x / 8, dc = s % 8 - x % 8;
+                m_nLine[x][0] |= static_cast<uint64_t>(dr == 0) << s;
+                m_nLine[x][1] |= static_cast<uint64_t>(dc == 0) << s;
+                m_nLine[x][2] |= static_cast<uint64_t>(dr == dc) << s;
+                m_nLine[x][3] |= static_cast<uint64_t>(dr == -dc) << s;
+            }
+    }
+};
+inline constexpr SLines g_Lines{};
+
+// HasStableDisc for a side that had no stable disc before the squares of
+// placed were filled and the discs of changed (placed among them) changed
+// colour: only the edges that changed can have gained a stable disc, and only
+// a line that a square placed has filled can have made an inner disc stable.
+inline bool GainsStableDisc(uint64_t own, uint64_t opp, uint64_t placed, uint64_t changed) {
+    const SEdgeTable& t = EdgeTable();
+    constexpr uint64_t kColumnA = 0x0101010101010101ULL, kColumnH = kColumnA << 7;
+    if ((changed & 0xFF) && t.m_cStable[own & 0xFF][opp & 0xFF])
+        return true;
+    if ((changed >> 56) && t.m_cStable[own >> 56][opp >> 56])
+        return true;
+#if defined(__BMI2__)
+    if ((changed & kColumnA) && t.m_cStable[_pext_u64(own, kColumnA)][_pext_u64(opp, kColumnA)])
+        return true;
+    if ((changed & kColumnH) && t.m_cStable[_pext_u64(own, kColumnH)][_pext_u64(opp, kColumnH)])
+        return true;
+#else
+    if ((changed & kColumnA) && t.m_cStable[PackColumnA(own)][PackColumnA(opp)])
+        return true;
+    if ((changed & kColumnH) && t.m_cStable[PackColumnA(own >> 7)][PackColumnA(opp >> 7)])
+        return true;
+#endif
+    const uint64_t empty = ~(own | opp);
+    uint64_t filled = 0; // the lines the squares placed have filled
+    for (; placed; placed &= placed - 1)
+        for (const uint64_t line : g_Lines.m_nLine[LowBit(placed)])
+            if (!(line & empty))
+                filled |= line;
+    for (uint64_t d = filled & own & 0x007E7E7E7E7E7E00ULL; d; d &= d - 1) {
+        const uint64_t* l = g_Lines.m_nLine[LowBit(d)];
+        if (!((l[0] | l[1] | l[2] | l[3]) & empty))
+            return true;
+    }
+    return false;
+}
+
 // ---- the table ----
 
 // One entry, 32 bytes: the position (both bitboards, 16 bytes), the bounds
@@ -565,6 +618,29 @@ inline int StabilityCut(uint64_t own, uint64_t opp, uint64_t moves, int alpha, i
         return (moves & kCorners) || HasStableDisc(own, opp) ? -62 : kNoScore;
     const int lower = -64 + 2 * Count(StableDiscs(own, opp));
     return lower > alpha ? lower : kNoScore;
+}
+
+// In a proof of a perfect score (discs alone count: a full board of one
+// colour) the loser only has to keep one disc, and most of the proof's nodes
+// are the loser's refutations and the winner's moves that fail to them. A
+// loser's move after which it holds a stable disc refutes at once (the
+// winner's score is at most 62), as does a corner it can take; these find
+// such refutations a move ahead, without a node for them. Both are for
+// nodes whose StabilityCut found nothing, so that the loser held no stable
+// disc: the winner's move on x turning f, then the loser's (own) reply.
+
+// Whether the loser, to move, has a reply that keeps a disc for good.
+inline bool HasKeepingReply(uint64_t own, uint64_t opp, uint64_t replies, uint64_t placed,
+                            uint64_t changed) {
+    if (replies & kCorners)
+        return true;
+    for (; replies; replies &= replies - 1) {
+        const int y = LowBit(replies);
+        const uint64_t f = Flips(y, own, opp);
+        if (GainsStableDisc(own | f | Bit(y), opp & ~f, placed | Bit(y), changed | f | Bit(y)))
+            return true;
+    }
+    return false;
 }
 
 // The moves of a node with a table, with their children and ordering keys.
@@ -839,11 +915,37 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
         const int key = OrderKey(m, odd);
         m.m_nKey = m.m_nSquare == hashMove ? 1 << 30 : key;
         top = std::max(top, Packed(m.m_nKey, n));
+        // The loser of a proof of a perfect score keeps a disc for good.
+        if (alpha < -62 &&
+            GainsStableDisc(m.m_nOpp, m.m_nOwn, Bit(m.m_nSquare), f | Bit(m.m_nSquare))) {
+            StoreIn(S, bucket, own, opp, empties, alpha, alpha + 1, -62, m.m_nSquare);
+            return -62;
+        }
+    }
+
+    int best = kNoScore, bestMove = kNoMove;
+    // The winner's moves after which the loser keeps a disc for good fail.
+    if (alpha >= 62) {
+        for (int i = 0; i < n; i++) {
+            const SMove& m = list[i];
+            const uint64_t placed = Bit(m.m_nSquare);
+            if (!HasKeepingReply(m.m_nOwn, m.m_nOpp, m.m_nMoves, placed,
+                                 placed | (opp & ~m.m_nOwn)))
+                continue;
+            best = 62;
+            --n;
+            list[i] = list[n];
+            childBucket[i--] = childBucket[n];
+            top = INT64_MIN;
+        }
+        if (n == 0) {
+            StoreIn(S, bucket, own, opp, empties, alpha, alpha + 1, best, kNoMove);
+            return best;
+        }
     }
 
     // A child whose stored bound already proves a cut ends the node
     //    (enhanced transposition cut).
-    int best = kNoScore, bestMove = kNoMove;
     if (empties >= kEtcEmpties) {
         for (int i = 0; i < n; i++) {
             const SEndEntry* e = ProbeIn(S, *childBucket[i], list[i].m_nOwn, list[i].m_nOpp);
@@ -921,10 +1023,35 @@ int NWSShallowParity(SEndState& S, uint64_t own, uint64_t opp, int alpha, unsign
     S.m_nNodes++;
     if (const int cut = StabilityCut(own, opp, moves, alpha, empties); cut != kNoScore)
         return cut;
+    int best = kNoScore;
+    if (alpha < -62) {
+        // The loser of a proof of a perfect score keeps a disc for good.
+        for (uint64_t r = moves; r; r &= r - 1) {
+            const int x = LowBit(r);
+            const uint64_t f = Flips(x, own, opp);
+            if (GainsStableDisc(own | f | Bit(x), opp & ~f, Bit(x), f | Bit(x)))
+                return -62;
+        }
+    } else if (alpha >= 62) {
+        // The winner's moves after which the loser keeps a disc for good fail.
+        uint64_t open = 0;
+        for (uint64_t r = moves; r; r &= r - 1) {
+            const int x = LowBit(r);
+            const uint64_t f = Flips(x, own, opp);
+            const uint64_t loser = opp & ~f, winner = own | f | Bit(x);
+            if (!HasKeepingReply(loser, winner, Moves(loser, winner), Bit(x), f | Bit(x)))
+                open |= Bit(x);
+        }
+        if (open != moves) {
+            best = 62;
+            if (!open)
+                return best;
+            moves = open;
+        }
+    }
     // Moves in quadrants with an odd number of empty squares first, each
     // part in the priority order.
     const uint8_t* order = g_Orders.m_cSquare[parity];
-    int best = kNoScore;
     for (uint64_t r = InOrder(moves, parity); r; r &= r - 1) {
         const int x = order[LowBit(r)];
         const uint64_t f = Flips(x, own, opp);
