@@ -577,6 +577,11 @@ inline bool Poll(SEndState& S) {
     if (--S.m_nPollWait > 0)
         return false;
     S.m_nPollWait = kPollEvery;
+    if (S.m_nNodes >= S.m_nBudgetEnd) {
+        S.m_bOutOfBudget = true;
+        S.m_bStopped = true;
+        return true;
+    }
     if ((S.m_pStopFlag && S.m_pStopFlag->load(std::memory_order_relaxed)) ||
         (S.m_bPollEngine && EndSolverPoll(*S.m_pEngine)))
         S.m_bStopped = true;
@@ -765,6 +770,51 @@ int PVMoves(SEndState& S, uint64_t own, uint64_t opp, uint64_t moves, int emptie
     return n;
 }
 
+// A move of the node's moves (list, n) to a perfect score (a full board of
+// the mover's colour, as discs alone count), or kNoMove: null-window tests of
+// the moves in the order of their keys. Where the opponent keeps a disc anyway
+// each costs a node or two. Where it may not, a failing test can cost far
+// more than one that succeeds, so each round gives every test left a budget
+// of nodes, four times the last round's, and a test that runs out of it is
+// taken up again in the next round from what the table kept of it.
+int PerfectMove(SEndState& S, const SMove* list, int n) {
+    int order[32];
+    int keys[32];
+    for (int i = 0; i < n; i++)
+        keys[i] = list[i].m_nKey;
+    for (int i = 0; i < n; i++) {
+        int k = 0;
+        for (int j = 1; j < n; j++)
+            if (keys[j] > keys[k])
+                k = j;
+        keys[k] = INT32_MIN;
+        order[i] = k;
+    }
+    const int empties = 64 - Count(list[0].m_nOwn | list[0].m_nOpp); // the children's
+    int left = n; // the tests not yet settled: order[0 ... left - 1]
+    for (int64_t budget = kPerfectTestBudget; left > 0; budget *= 4) {
+        int kept = 0;
+        for (int i = 0; i < left; i++) {
+            const SMove& m = list[order[i]];
+            S.m_nBudgetEnd = S.m_nNodes + budget;
+            const int score = -NWS(S, m.m_nOwn, m.m_nOpp, -64, empties, m.m_nMoves);
+            S.m_nBudgetEnd = INT64_MAX;
+            if (S.m_bOutOfBudget) {
+                S.m_bOutOfBudget = false;
+                S.m_bStopped = false;
+                order[kept++] = order[i];
+                continue;
+            }
+            if (S.m_bStopped)
+                return kNoMove;
+            if (score >= 64)
+                return m.m_nSquare;
+        }
+        left = kept;
+    }
+    return kNoMove;
+}
+
 int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int empties) {
     if (empties == 0) {
         S.m_nLeaves++;
@@ -803,6 +853,18 @@ int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int em
     if (empties > kTableEmpties)
         for (int i = 0; i < n; i++)
             __builtin_prefetch(&BucketOf(S, list[i].m_nOwn, list[i].m_nOpp, empties - 1));
+    // A window that reaches the top of the scale: a move to a perfect score
+    // is looked for first.
+    if (beta >= 64 && empties >= kPerfectTestEmpties) {
+        const int move = PerfectMove(S, list, n);
+        if (S.m_bStopped)
+            return 0;
+        if (move != kNoMove) {
+            if (table)
+                Store(S, own, opp, empties, alpha, beta, 64, move);
+            return 64;
+        }
+    }
     int best = kNoScore, bestMove = kNoMove;
     int a = alpha;
     for (int i = 0; i < n; i++) {
@@ -912,15 +974,17 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
             childBucket[n] = &BucketOf(S, m.m_nOwn, m.m_nOpp, empties - 1);
             __builtin_prefetch(childBucket[n]);
         }
+        // The loser of a proof of a perfect score keeps a disc for good. The
+        // entry keeps the move it had: a move that keeps one disc is no
+        // guide for a search of another window.
+        if (alpha < -62 &&
+            GainsStableDisc(m.m_nOpp, m.m_nOwn, Bit(m.m_nSquare), f | Bit(m.m_nSquare))) {
+            StoreIn(S, bucket, own, opp, empties, alpha, alpha + 1, -62, hashMove);
+            return -62;
+        }
         const int key = OrderKey(m, odd);
         m.m_nKey = m.m_nSquare == hashMove ? 1 << 30 : key;
         top = std::max(top, Packed(m.m_nKey, n));
-        // The loser of a proof of a perfect score keeps a disc for good.
-        if (alpha < -62 &&
-            GainsStableDisc(m.m_nOpp, m.m_nOwn, Bit(m.m_nSquare), f | Bit(m.m_nSquare))) {
-            StoreIn(S, bucket, own, opp, empties, alpha, alpha + 1, -62, m.m_nSquare);
-            return -62;
-        }
     }
 
     int best = kNoScore, bestMove = kNoMove;
@@ -1222,12 +1286,16 @@ __attribute__((always_inline)) inline int Solve1(SEndState& S, uint64_t own, uin
 
 int Search(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta) {
     S.m_bStopped = false;
+    S.m_bOutOfBudget = false;
+    S.m_nBudgetEnd = INT64_MAX;
     S.m_nPollWait = 1;
     return PVNode(S, own, opp, alpha, beta, 64 - Count(own | opp));
 }
 
 int Test(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
     S.m_bStopped = false;
+    S.m_bOutOfBudget = false;
+    S.m_nBudgetEnd = INT64_MAX;
     S.m_nPollWait = 1;
     return NWS(S, own, opp, alpha, 64 - Count(own | opp), Moves(own, opp));
 }

@@ -63,6 +63,11 @@ constexpr int kEvalWeight = 16384;
 // of the replies cost more than those nodes.
 constexpr int kReplyEmpties = 15;
 constexpr int kReplyWeight = 16384;
+// Empty squares from which a principal-variation node whose window reaches
+// the top of the scale first looks for a move to a perfect score, and the
+// nodes its tests have in their first round.
+constexpr int kPerfectTestEmpties = 12;
+constexpr int64_t kPerfectTestBudget = 2048;
 
 // One table entry, 32 bytes: the position (both bitboards, 16 bytes), the
 // bounds of its score for the side to move (-64 ... 64), the best move (0xFF
@@ -100,8 +105,12 @@ struct SEndState {
     bool m_bPollEngine = true; // the engine is polled (from its own thread only)
     bool m_bStopped = false;   // the engine asked for a stop
     int m_nPollWait = 1;       // nodes with a table until the engine is polled again
-    int64_t m_nLeaves = 0;     // positions scored at the end of the game
-    int64_t m_nNodes = 0;      // the others
+    // A search ends (as if stopped, with m_bOutOfBudget set) once m_nNodes
+    // reaches this.
+    int64_t m_nBudgetEnd = INT64_MAX;
+    bool m_bOutOfBudget = false;
+    int64_t m_nLeaves = 0; // positions scored at the end of the game
+    int64_t m_nNodes = 0;  // the others
 };
 
 // The engine as the search sees it: the stop poll (true: stop), and the

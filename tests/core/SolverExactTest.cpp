@@ -370,6 +370,64 @@ TEST(SolverExactTest, NearWipeOutWindowsAgreeWithPlainSolver) {
     EXPECT_GT(perfect, 0); // a full board of one colour among them
 }
 
+// A full window over a crushing position looks for a perfect score (a full
+// board of one colour) before the lesser scores: lopsided endgames of 12 and
+// 13 empty squares, the side with nearly every disc to move, against the
+// plain solver; then position 39 of the public endgame set (26 empty squares,
+// white to move owns the whole board at the end), where the first moves
+// tried fail that score only after long searches and the tests go in rounds.
+TEST(SolverExactTest, PerfectScoresAgreeWithPlainSolver) {
+    CRevEngine& e = Engine();
+    std::mt19937 rng(20261218);
+    int kept = 0, perfect = 0;
+    for (int tries = 0; tries < 20000 && (kept < 12 || perfect < 3); tries++) {
+        CPlainPosition p;
+        if (!RandomPosition(rng, 12 + tries % 2, p))
+            continue;
+        // The loser keeps one or two discs, the winner (to move) the rest.
+        uint64_t loser = p.Opp(), keep = 0;
+        for (int n = 1 + static_cast<int>(rng() % 2); n > 0 && loser; n--) {
+            uint64_t pick = loser;
+            for (int skip = static_cast<int>(rng() % __builtin_popcountll(loser)); skip > 0; skip--)
+                pick &= pick - 1;
+            keep |= pick & -pick;
+            loser &= ~(pick & -pick);
+        }
+        const uint64_t winner = p.Own() | loser;
+        if (!CPlainSolver::CanMove(winner, keep))
+            continue;
+        // Crushing (a null window first: cheaper), and past twelve cases
+        // perfect ones only.
+        const int floor = kept >= 12 ? 63 : 39;
+        if (CPlainSolver().Ordered(winner, keep, floor, floor + 1, false) <= floor)
+            continue;
+        const int v = CPlainSolver().SolveDeep(winner, keep);
+        SCOPED_TRACE(::testing::Message() << "own " << winner << " opp " << keep);
+        kept++;
+        perfect += v == 64;
+        CEndSolver solver(kSmallTable);
+        EXPECT_EQ(solver.Search(e, winner, keep, -64, 64), v);
+        solver.Clear();
+        EXPECT_EQ(solver.Search(e, winner, keep, 20, 64), v);
+    }
+    EXPECT_GE(kept, 12);
+    EXPECT_GE(perfect, 3);
+
+    CRevBoard board;
+    int colour = 0;
+    ASSERT_TRUE(ParsePositionText(
+        "O-OOOO--XOXXOX--XOOOXXX-XOOOXX--XOOXOX--XOXXX---X-XX------------ O", board, colour));
+    const SBenchResult r = CRevBench::Run(e, board, colour, CRevBench::MODE_EXACT);
+    EXPECT_EQ(r.m_nValue, -60 - 64); // white owns all 64 squares
+    EXPECT_EQ(e.m_bWhiteWin, 1);
+    // The move chosen keeps the perfect score.
+    ASSERT_TRUE(board.CanPut(r.m_nMove, colour));
+    const uint64_t own = board.Bits(colour), opp = board.Bits(Opponent(colour));
+    const uint64_t f = CPlainSolver::Flips(own, opp, r.m_nMove);
+    CEndSolver solver(16);
+    EXPECT_EQ(-solver.Search(e, opp & ~f, own | f | (1ULL << r.m_nMove), -64, 64), 64);
+}
+
 // Both copies of the search (x86-64-v2 and AVX2) visit the same nodes and
 // answer the same values; on a processor without AVX2 there is one copy.
 TEST(SolverExactTest, BothProcessorCopiesAgree) {
