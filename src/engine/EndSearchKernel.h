@@ -777,7 +777,7 @@ int PVMoves(SEndState& S, uint64_t own, uint64_t opp, uint64_t moves, int emptie
 // more than one that succeeds, so each round gives every test left a budget
 // of nodes, four times the last round's, and a test that runs out of it is
 // taken up again in the next round from what the table kept of it.
-int PerfectMove(SEndState& S, const SMove* list, int n) {
+int PerfectMoveOf(SEndState& S, const SMove* list, int n) {
     int order[32];
     int keys[32];
     for (int i = 0; i < n; i++)
@@ -856,7 +856,7 @@ int PVNode(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta, int em
     // A window that reaches the top of the scale: a move to a perfect score
     // is looked for first.
     if (beta >= 64 && empties >= kPerfectTestEmpties) {
-        const int move = PerfectMove(S, list, n);
+        const int move = PerfectMoveOf(S, list, n);
         if (S.m_bStopped)
             return 0;
         if (move != kNoMove) {
@@ -1318,6 +1318,22 @@ int OrderedMoves(SEndState& S, uint64_t own, uint64_t opp, int* squares) {
         list[k] = list[i];
     }
     return n;
+}
+
+int PerfectMove(SEndState& S, uint64_t own, uint64_t opp) {
+    S.m_bStopped = false;
+    S.m_bOutOfBudget = false;
+    S.m_nBudgetEnd = INT64_MAX;
+    S.m_nPollWait = 1;
+    const int empties = 64 - Count(own | opp);
+    int hashMove = kNoMove;
+    if (empties >= kTableEmpties)
+        if (const SEndEntry* e = Probe(S, own, opp, empties))
+            hashMove = e->m_cMove;
+    SMove list[32];
+    const int n = PVMoves(S, own, opp, Moves(own, opp), empties, hashMove, list);
+    const int move = n ? PerfectMoveOf(S, list, n) : kNoMove;
+    return move == kNoMove || S.m_bStopped ? -1 : move;
 }
 
 bool Lookup(const SEndState& S, uint64_t own, uint64_t opp, int* lower, int* upper, int* move) {

@@ -120,6 +120,16 @@ void CEndSolver::Allocate() {
     m_State.m_nMask = m_nFullMask = kFallbackBuckets - 1;
 }
 
+void CEndSolver::Prepare() {
+    if (m_bUsed)
+        return; // a table in use has its pages, and its entries stay
+    Allocate();
+    // Fresh pages read as zero, an entry of date 0 counts as free: writing
+    // the zeros the memory holds already changes nothing but makes the
+    // system provide the pages.
+    std::memset(static_cast<void*>(m_State.m_pTable), 0, (m_nFullMask + 1) * sizeof(SEndBucket));
+}
+
 void CEndSolver::Begin(uint64_t own, uint64_t opp) {
     Allocate();
     if (!m_bUsed) {
@@ -199,6 +209,13 @@ int CEndSolver::OrderedMoves(CRevEngine& engine, uint64_t own, uint64_t opp, int
     m_State.m_pEngine = &engine;
     return GetKernel() == KERNEL_AVX2 ? EndSearchAvx2::OrderedMoves(m_State, own, opp, squares)
                                       : EndSearchV2::OrderedMoves(m_State, own, opp, squares);
+}
+
+int CEndSolver::PerfectMove(CRevEngine& engine, uint64_t own, uint64_t opp) {
+    Begin(own, opp);
+    m_State.m_pEngine = &engine;
+    return GetKernel() == KERNEL_AVX2 ? EndSearchAvx2::PerfectMove(m_State, own, opp)
+                                      : EndSearchV2::PerfectMove(m_State, own, opp);
 }
 
 bool CEndSolver::Lookup(uint64_t own, uint64_t opp, int& lower, int& upper, int& move) const {

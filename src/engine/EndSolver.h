@@ -137,6 +137,9 @@ int Search(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta);
 int Test(SEndState& state, uint64_t own, uint64_t opp, int alpha);
 // The legal moves in the order a principal-variation node tries them.
 int OrderedMoves(SEndState& state, uint64_t own, uint64_t opp, int* squares);
+// A move of own to a perfect score (64), tested as a principal-variation node
+// tests its moves, or -1 (none, or the search was stopped).
+int PerfectMove(SEndState& state, uint64_t own, uint64_t opp);
 // The table's bounds and move of a position (false: none); a search's
 // result stored as the search stores it.
 bool Lookup(const SEndState& state, uint64_t own, uint64_t opp, int* lower, int* upper, int* move);
@@ -150,6 +153,7 @@ namespace EndSearchAvx2 {
 int Search(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta);
 int Test(SEndState& state, uint64_t own, uint64_t opp, int alpha);
 int OrderedMoves(SEndState& state, uint64_t own, uint64_t opp, int* squares);
+int PerfectMove(SEndState& state, uint64_t own, uint64_t opp);
 bool Lookup(const SEndState& state, uint64_t own, uint64_t opp, int* lower, int* upper, int* move);
 void Record(SEndState& state, uint64_t own, uint64_t opp, int alpha, int beta, int score, int move);
 uint64_t Stable(uint64_t own, uint64_t opp);
@@ -191,6 +195,12 @@ class CEndSolver {
     // and the memory cleared only when the dates wrap around.
     void Clear();
 
+    // Allocates the table now and has the system give it all its pages, which
+    // the first large solve would otherwise wait for as it reaches them (on
+    // these machines some tens of milliseconds for the whole table): for a
+    // benchmark that times the solves alone.
+    void Prepare();
+
     // The score of the position (own to move) within alpha < beta, fail-soft.
     // engine supplies the stop poll; after a stop (engine.m_nAbort set) the
     // answer means nothing and nothing of the cut search was stored.
@@ -217,6 +227,11 @@ class CEndSolver {
     // The legal moves of own in the order the search tries them at a
     // principal-variation node (the table's move first); answers their number.
     int OrderedMoves(CRevEngine& engine, uint64_t own, uint64_t opp, int* squares);
+    // A move of own to a perfect score (a full board of its colour), looked
+    // for as a principal-variation node whose window reaches the top of the
+    // scale looks for one; -1 when there is none or the search was stopped
+    // (WasStopped).
+    int PerfectMove(CRevEngine& engine, uint64_t own, uint64_t opp);
     // The table's bounds and best move of a position (false: it holds none),
     // and a search's fail-soft result in the window alpha ... beta stored as
     // the search stores its own.

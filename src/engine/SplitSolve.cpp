@@ -142,6 +142,22 @@ int CSplitSolve::Node(int w, uint64_t own, uint64_t opp, int alpha, int beta) {
             return lower;
     }
 
+    // A window that reaches the top of the scale: a move to a perfect score
+    // is looked for first, on this thread, as the solver's own nodes do.
+    if (beta >= 64 && beta > alpha + 1) {
+        const int perfect = solver.PerfectMove(m_Engine, own, opp);
+        if (w == 0 && m_Engine.m_nAbort) {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            StopAll();
+        }
+        if (me.m_bStop || solver.WasStopped())
+            return 0;
+        if (perfect >= 0) {
+            solver.Record(own, opp, alpha, beta, 64, perfect);
+            return 64;
+        }
+    }
+
     int squares[32];
     uint64_t childOwn[32], childOpp[32];
     const int n = solver.OrderedMoves(m_Engine, own, opp, squares);

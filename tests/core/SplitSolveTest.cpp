@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "core/BoardText.h"
 #include "core/RevBoard.h"
 #include "engine/EndSolver.h"
 #include "engine/RevEngine.h"
@@ -67,11 +68,7 @@ TEST_F(SplitSolveTest, AnswersAsOneSolverOnEveryWindow) {
     CSplitSolve split(e, solvers.m_pAll, 4);
     ASSERT_TRUE(split.Started());
     int checked = 0;
-    while (checked < 6) {
-        CRevBoard board;
-        int colour = BLACK;
-        if (!RandomEndgame(rng, 16 + checked % 4, board, colour))
-            continue;
+    auto checkWindows = [&](const CRevBoard& board, int colour) {
         const uint64_t own = board.Bits(colour), opp = board.Bits(3 - colour);
         const int value = one.Search(e, own, opp, -64, 64);
         const int windows[][2] = {
@@ -93,7 +90,20 @@ TEST_F(SplitSolveTest, AnswersAsOneSolverOnEveryWindow) {
                 EXPECT_EQ(r, value);
         }
         checked++;
+    };
+    while (checked < 6) {
+        CRevBoard board;
+        int colour = BLACK;
+        if (RandomEndgame(rng, 16 + checked % 4, board, colour))
+            checkWindows(board, colour);
     }
+    // A perfect score (position 39 of the public endgame set: white to move
+    // owns the whole board at the end), looked for before the lesser ones.
+    CRevBoard board;
+    int colour = BLACK;
+    ASSERT_TRUE(ParsePositionText(
+        "O-OOOO--XOXXOX--XOOOXXX-XOOOXX--XOOXOX--XOXXX---X-XX------------ O", board, colour));
+    checkWindows(board, colour);
     EXPECT_GT(split.TakeNodes(), 0);
 }
 
