@@ -1178,11 +1178,29 @@ __attribute__((noinline)) int Solve4Pass(SEndState& S, uint64_t own, uint64_t op
 int Solve4Parity(SEndState& S, uint64_t own, uint64_t opp, int alpha, unsigned parity) {
     if (const int cut = TurnableCut(own, opp, alpha); cut != kNoScore)
         return cut;
-    // The four empty squares, those alone in an odd quadrant first.
-    uint64_t r = InOrder(~(own | opp), parity);
+    // The four empty squares, those alone in an odd quadrant first: sorted
+    // by their places in the parity's order (a network of five exchanges on
+    // place and square packed together).
+    const uint8_t* place = g_Orders.m_cPlace[parity];
+    uint64_t e = ~(own | opp);
+    int k[4];
+    for (int i = 0; i < 4; i++, e &= e - 1) {
+        const int sq = LowBit(e);
+        k[i] = place[sq] << 6 | sq;
+    }
+    auto order = [&k](int i, int j) {
+        const int lo = std::min(k[i], k[j]), hi = std::max(k[i], k[j]);
+        k[i] = lo;
+        k[j] = hi;
+    };
+    order(0, 1);
+    order(2, 3);
+    order(0, 2);
+    order(1, 3);
+    order(1, 2);
     int x[4];
-    for (int i = 0; i < 4; i++, r &= r - 1)
-        x[i] = g_Orders.m_cSquare[parity][LowBit(r)];
+    for (int i = 0; i < 4; i++)
+        x[i] = k[i] & 63;
     const int best = Solve4Moves(S, own, opp, alpha, x);
     return best != kNoScore ? best : Solve4Pass(S, own, opp, alpha, x);
 }
