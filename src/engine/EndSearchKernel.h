@@ -1010,12 +1010,24 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
             }
         }
     }
-    if (empties >= kEvalEmpties) {
-        EvalKeys(S, own, opp, list, n, hashMove, empties);
-        top = INT64_MIN;
+    // The evaluation's part of the order. The table's move goes first
+    // whatever the others' keys, and mostly cuts: the others are evaluated
+    // only when it does not.
+    int first = top != INT64_MIN ? PlaceOf(top) : -1;
+    bool evaluate = empties >= kEvalEmpties && n > 1;
+    if (evaluate) {
+        if (first < 0)
+            first = BestKey(list, 0, n);
+        if (list[first].m_nKey != 1 << 30) {
+            EvalKeys(S, own, opp, list, n, hashMove, empties);
+            first = -1;
+            evaluate = false;
+        }
     }
     for (int i = 0; i < n; i++) {
-        const int k = i == 0 && top != INT64_MIN ? PlaceOf(top) : BestKey(list, i, n);
+        if (i == 1 && evaluate)
+            EvalKeys(S, own, opp, list + 1, n - 1, hashMove, empties);
+        const int k = i == 0 && first >= 0 ? first : BestKey(list, i, n);
         const SMove m = list[k];
         list[k] = list[i];
         // The child's window lies inside the scale, its empty squares at
