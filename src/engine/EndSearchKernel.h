@@ -627,6 +627,33 @@ inline bool HasKeepingReply(uint64_t own, uint64_t opp, uint64_t replies, uint64
     return false;
 }
 
+// Whether the loser, to move, has a move after which it holds a stable disc.
+// Out of line, as the next: only the windows at the ends of the scale come
+// here, and the common nodes' code stays short.
+__attribute__((noinline)) bool LoserKeepsADisc(uint64_t own, uint64_t opp, uint64_t moves) {
+    for (; moves; moves &= moves - 1) {
+        const int x = LowBit(moves);
+        const uint64_t f = Flips(x, own, opp);
+        if (GainsStableDisc(own | f | Bit(x), opp & ~f, Bit(x), f | Bit(x)))
+            return true;
+    }
+    return false;
+}
+
+// The winner's moves (of moves) after which the loser has no reply that
+// keeps a disc for good.
+__attribute__((noinline)) uint64_t WinnerOpenMoves(uint64_t own, uint64_t opp, uint64_t moves) {
+    uint64_t open = 0;
+    for (; moves; moves &= moves - 1) {
+        const int x = LowBit(moves);
+        const uint64_t f = Flips(x, own, opp);
+        const uint64_t loser = opp & ~f, winner = own | f | Bit(x);
+        if (!HasKeepingReply(loser, winner, Moves(loser, winner), Bit(x), f | Bit(x)))
+            open |= Bit(x);
+    }
+    return open;
+}
+
 // The moves of a node with a table, with their children and ordering keys.
 struct SMove {
     uint64_t m_nOwn;   // the child's discs: the opponent's ...
@@ -933,6 +960,27 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
         hashMove = e->m_cMove;
     }
 
+    // A proof of a perfect score. The loser's move that keeps a disc for good
+    // refutes the winner (the entry keeps the move it had: a move that keeps
+    // one disc is no guide for a search of another window); the winner's
+    // moves after which the loser has such a reply fail.
+    int best = kNoScore, bestMove = kNoMove;
+    if (alpha < -62 && LoserKeepsADisc(own, opp, moves)) {
+        StoreIn(S, bucket, own, opp, empties, alpha, alpha + 1, -62, hashMove);
+        return -62;
+    }
+    if (alpha >= 62) {
+        const uint64_t open = WinnerOpenMoves(own, opp, moves);
+        if (open != moves) {
+            best = 62;
+            if (!open) {
+                StoreIn(S, bucket, own, opp, empties, alpha, alpha + 1, best, kNoMove);
+                return best;
+            }
+            moves = open;
+        }
+    }
+
     // The children with their ordering keys. Their entries are fetched from
     // memory meanwhile; those with a table probe them. Their buckets are
     // kept for the transposition cut below.
@@ -953,38 +1001,9 @@ int NWSTable(SEndState& S, uint64_t own, uint64_t opp, int alpha, int empties, u
             childBucket[n] = &BucketOf(S, m.m_nOwn, m.m_nOpp, empties - 1);
             __builtin_prefetch(childBucket[n]);
         }
-        // The loser of a proof of a perfect score keeps a disc for good. The
-        // entry keeps the move it had: a move that keeps one disc is no
-        // guide for a search of another window.
-        if (alpha < -62 &&
-            GainsStableDisc(m.m_nOpp, m.m_nOwn, Bit(m.m_nSquare), f | Bit(m.m_nSquare))) {
-            StoreIn(S, bucket, own, opp, empties, alpha, alpha + 1, -62, hashMove);
-            return -62;
-        }
         const int key = OrderKey(m, odd);
         m.m_nKey = m.m_nSquare == hashMove ? 1 << 30 : key;
         top = std::max(top, Packed(m.m_nKey, n));
-    }
-
-    int best = kNoScore, bestMove = kNoMove;
-    // The winner's moves after which the loser keeps a disc for good fail.
-    if (alpha >= 62) {
-        for (int i = 0; i < n; i++) {
-            const SMove& m = list[i];
-            const uint64_t placed = Bit(m.m_nSquare);
-            if (!HasKeepingReply(m.m_nOwn, m.m_nOpp, m.m_nMoves, placed,
-                                 placed | (opp & ~m.m_nOwn)))
-                continue;
-            best = 62;
-            --n;
-            list[i] = list[n];
-            childBucket[i--] = childBucket[n];
-            top = INT64_MIN;
-        }
-        if (n == 0) {
-            StoreIn(S, bucket, own, opp, empties, alpha, alpha + 1, best, kNoMove);
-            return best;
-        }
     }
 
     // A child whose stored bound already proves a cut ends the node
@@ -1078,25 +1097,12 @@ int NWSShallowParity(SEndState& S, uint64_t own, uint64_t opp, int alpha, unsign
     S.m_nNodes++;
     if (const int cut = StabilityCut(own, opp, moves, alpha, empties); cut != kNoScore)
         return cut;
+    // A proof of a perfect score, as in NWSTable.
     int best = kNoScore;
-    if (alpha < -62) {
-        // The loser of a proof of a perfect score keeps a disc for good.
-        for (uint64_t r = moves; r; r &= r - 1) {
-            const int x = LowBit(r);
-            const uint64_t f = Flips(x, own, opp);
-            if (GainsStableDisc(own | f | Bit(x), opp & ~f, Bit(x), f | Bit(x)))
-                return -62;
-        }
-    } else if (alpha >= 62) {
-        // The winner's moves after which the loser keeps a disc for good fail.
-        uint64_t open = 0;
-        for (uint64_t r = moves; r; r &= r - 1) {
-            const int x = LowBit(r);
-            const uint64_t f = Flips(x, own, opp);
-            const uint64_t loser = opp & ~f, winner = own | f | Bit(x);
-            if (!HasKeepingReply(loser, winner, Moves(loser, winner), Bit(x), f | Bit(x)))
-                open |= Bit(x);
-        }
+    if (alpha < -62 && LoserKeepsADisc(own, opp, moves))
+        return -62;
+    if (alpha >= 62) {
+        const uint64_t open = WinnerOpenMoves(own, opp, moves);
         if (open != moves) {
             best = 62;
             if (!open)
