@@ -68,10 +68,16 @@ inline constexpr SParityMasks g_ParityMasks{};
 struct SOrders {
     uint8_t m_cSquare[16][64]; // the square at each place
     uint8_t m_cPlace[16][64];  // the place of each square
-    constexpr SOrders() : m_cSquare{}, m_cPlace{} {
+    // The ranks (places in the priority order alone) of the odd quadrants'
+    // squares, and how many they are.
+    uint64_t m_nOddRanks[16];
+    int m_nOdd[16];
+    int m_nShift[6]; // the rank of each group's first square
+    constexpr SOrders() : m_cSquare{}, m_cPlace{}, m_nOddRanks{}, m_nOdd{}, m_nShift{} {
         uint8_t bySquare[64] = {}; // the square of each rank
         int rank = 0;
         for (int g = 0; g < 6; g++) {
+            m_nShift[g] = rank;
             for (int x = 0; x < 64; x++)
                 if ((kGroups[g] >> x) & 1)
                     bySquare[rank++] = static_cast<uint8_t>(x);
@@ -85,6 +91,10 @@ struct SOrders {
                         continue;
                     m_cSquare[p][place] = static_cast<uint8_t>(x);
                     m_cPlace[p][x] = static_cast<uint8_t>(place++);
+                    if (odd) {
+                        m_nOddRanks[p] |= 1ULL << r;
+                        m_nOdd[p]++;
+                    }
                 }
         }
     }
@@ -92,15 +102,26 @@ struct SOrders {
 inline constexpr SOrders g_Orders{};
 
 // The squares of b gathered into the bits of their places in the order of
-// the parity, a square at a time: b holds a node's few legal moves (a
-// gather by PEXT of each priority group and then of the odd quadrants cost
-// more than that).
+// the parity: with BMI2 each group's squares gathered into their ranks, then
+// the ranks of the odd quadrants' squares put before the others.
+#if defined(__BMI2__)
+inline uint64_t InOrder(uint64_t b, unsigned parity) {
+    uint64_t ranks = 0;
+    for (int g = 0; g < 6; g++)
+        ranks |= _pext_u64(b, kGroups[g]) << g_Orders.m_nShift[g];
+    const uint64_t odd = g_Orders.m_nOddRanks[parity];
+    // With every quadrant odd there are no even squares and the count is 64:
+    // the gathered even part is then empty, so shifting it by 0 is the same.
+    return _pext_u64(ranks, odd) | (_pext_u64(ranks, ~odd) << (g_Orders.m_nOdd[parity] & 63));
+}
+#else
 inline uint64_t InOrder(uint64_t b, unsigned parity) {
     uint64_t placed = 0;
     for (; b; b &= b - 1)
         placed |= 1ULL << g_Orders.m_cPlace[parity][LowBit(b)];
     return placed;
 }
+#endif
 
 // The parity of the empty squares: bit q set when quadrant q holds an odd
 // number of them. A node passes its children its own, with the bit of the
@@ -1175,29 +1196,11 @@ __attribute__((noinline)) int Solve4Pass(SEndState& S, uint64_t own, uint64_t op
 int Solve4Parity(SEndState& S, uint64_t own, uint64_t opp, int alpha, unsigned parity) {
     if (const int cut = TurnableCut(own, opp, alpha); cut != kNoScore)
         return cut;
-    // The four empty squares, those alone in an odd quadrant first: sorted
-    // by their places in the parity's order (a network of five exchanges on
-    // place and square packed together).
-    const uint8_t* place = g_Orders.m_cPlace[parity];
-    uint64_t e = ~(own | opp);
-    int k[4];
-    for (int i = 0; i < 4; i++, e &= e - 1) {
-        const int sq = LowBit(e);
-        k[i] = place[sq] << 6 | sq;
-    }
-    auto order = [&k](int i, int j) {
-        const int lo = std::min(k[i], k[j]), hi = std::max(k[i], k[j]);
-        k[i] = lo;
-        k[j] = hi;
-    };
-    order(0, 1);
-    order(2, 3);
-    order(0, 2);
-    order(1, 3);
-    order(1, 2);
+    // The four empty squares, those alone in an odd quadrant first.
+    uint64_t r = InOrder(~(own | opp), parity);
     int x[4];
-    for (int i = 0; i < 4; i++)
-        x[i] = k[i] & 63;
+    for (int i = 0; i < 4; i++, r &= r - 1)
+        x[i] = g_Orders.m_cSquare[parity][LowBit(r)];
     const int best = Solve4Moves(S, own, opp, alpha, x);
     return best != kNoScore ? best : Solve4Pass(S, own, opp, alpha, x);
 }
