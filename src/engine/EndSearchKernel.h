@@ -1318,14 +1318,24 @@ int Test(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
     return NWS(S, own, opp, alpha, 64 - Count(own | opp), Moves(own, opp));
 }
 
-int OrderedMoves(SEndState& S, uint64_t own, uint64_t opp, int* squares) {
+namespace {
+
+// The moves of a position taken as a principal-variation node takes them
+// (with the table's move), their number answered.
+int RootMoves(SEndState& S, uint64_t own, uint64_t opp, SMove* list) {
     const int empties = 64 - Count(own | opp);
     int hashMove = kNoMove;
     if (empties >= kTableEmpties)
         if (const SEndEntry* e = Probe(S, own, opp, empties))
             hashMove = e->m_cMove;
+    return PVMoves(S, own, opp, Moves(own, opp), empties, hashMove, list);
+}
+
+} // namespace
+
+int OrderedMoves(SEndState& S, uint64_t own, uint64_t opp, int* squares) {
     SMove list[32];
-    const int n = PVMoves(S, own, opp, Moves(own, opp), empties, hashMove, list);
+    const int n = RootMoves(S, own, opp, list);
     // Taken as PVNode takes them.
     for (int i = 0; i < n; i++) {
         int k = i;
@@ -1343,13 +1353,8 @@ int PerfectMove(SEndState& S, uint64_t own, uint64_t opp) {
     S.m_bOutOfBudget = false;
     S.m_nBudgetEnd = INT64_MAX;
     S.m_nPollWait = 1;
-    const int empties = 64 - Count(own | opp);
-    int hashMove = kNoMove;
-    if (empties >= kTableEmpties)
-        if (const SEndEntry* e = Probe(S, own, opp, empties))
-            hashMove = e->m_cMove;
     SMove list[32];
-    const int n = PVMoves(S, own, opp, Moves(own, opp), empties, hashMove, list);
+    const int n = RootMoves(S, own, opp, list);
     const int move = n ? PerfectMoveOf(S, list, n) : kNoMove;
     return move == kNoMove || S.m_bStopped ? -1 : move;
 }
