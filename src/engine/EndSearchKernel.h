@@ -448,23 +448,10 @@ inline constexpr SLines g_Lines{};
 // colour: only the edges that changed can have gained a stable disc, and only
 // a line that a square placed has filled can have made an inner disc stable.
 inline bool GainsStableDisc(uint64_t own, uint64_t opp, uint64_t placed, uint64_t changed) {
-    const SEdgeTable& t = EdgeTable();
-    constexpr uint64_t kColumnA = 0x0101010101010101ULL, kColumnH = kColumnA << 7;
-    if ((changed & 0xFF) && t.m_cStable[own & 0xFF][opp & 0xFF])
+    // The edges that did not change still hold no stable disc of own.
+    constexpr uint64_t kEdges = 0xFF818181818181FFULL;
+    if ((changed & kEdges) && EdgeStable(own, opp))
         return true;
-    if ((changed >> 56) && t.m_cStable[own >> 56][opp >> 56])
-        return true;
-#if defined(__BMI2__)
-    if ((changed & kColumnA) && t.m_cStable[_pext_u64(own, kColumnA)][_pext_u64(opp, kColumnA)])
-        return true;
-    if ((changed & kColumnH) && t.m_cStable[_pext_u64(own, kColumnH)][_pext_u64(opp, kColumnH)])
-        return true;
-#else
-    if ((changed & kColumnA) && t.m_cStable[PackColumnA(own)][PackColumnA(opp)])
-        return true;
-    if ((changed & kColumnH) && t.m_cStable[PackColumnA(own >> 7)][PackColumnA(opp >> 7)])
-        return true;
-#endif
     const uint64_t empty = ~(own | opp);
     uint64_t filled = 0; // the lines the squares placed have filled
     for (; placed; placed &= placed - 1)
@@ -1302,19 +1289,25 @@ __attribute__((always_inline)) inline int Solve1(SEndState& S, uint64_t own, uin
 
 } // namespace
 
-int Search(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta) {
+namespace {
+
+// A search from the top: no stop, no budget, the engine polled at once.
+void Restart(SEndState& S) {
     S.m_bStopped = false;
     S.m_bOutOfBudget = false;
     S.m_nBudgetEnd = INT64_MAX;
     S.m_nPollWait = 1;
+}
+
+} // namespace
+
+int Search(SEndState& S, uint64_t own, uint64_t opp, int alpha, int beta) {
+    Restart(S);
     return PVNode(S, own, opp, alpha, beta, 64 - Count(own | opp));
 }
 
 int Test(SEndState& S, uint64_t own, uint64_t opp, int alpha) {
-    S.m_bStopped = false;
-    S.m_bOutOfBudget = false;
-    S.m_nBudgetEnd = INT64_MAX;
-    S.m_nPollWait = 1;
+    Restart(S);
     return NWS(S, own, opp, alpha, 64 - Count(own | opp), Moves(own, opp));
 }
 
@@ -1349,10 +1342,7 @@ int OrderedMoves(SEndState& S, uint64_t own, uint64_t opp, int* squares) {
 }
 
 int PerfectMove(SEndState& S, uint64_t own, uint64_t opp) {
-    S.m_bStopped = false;
-    S.m_bOutOfBudget = false;
-    S.m_nBudgetEnd = INT64_MAX;
-    S.m_nPollWait = 1;
+    Restart(S);
     SMove list[32];
     const int n = RootMoves(S, own, opp, list);
     const int move = n ? PerfectMoveOf(S, list, n) : kNoMove;

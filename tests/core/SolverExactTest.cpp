@@ -33,6 +33,19 @@ CRevEngine& Engine() {
     return *engine;
 }
 
+// Up to n discs of `discs` picked at random, taken out of it.
+uint64_t TakeRandomDiscs(std::mt19937& rng, uint64_t& discs, int n) {
+    uint64_t taken = 0;
+    for (; n > 0 && discs; n--) {
+        uint64_t pick = discs;
+        for (int skip = static_cast<int>(rng() % __builtin_popcountll(discs)); skip > 0; skip--)
+            pick &= pick - 1;
+        taken |= pick & -pick;
+        discs &= ~(pick & -pick);
+    }
+    return taken;
+}
+
 std::string ToText(const CPlainPosition& p) {
     std::string text(66, '-');
     for (int s = 0; s < 64; s++)
@@ -319,14 +332,8 @@ TEST(SolverExactTest, NearWipeOutWindowsAgreeWithPlainSolver) {
         CPlainPosition p;
         if (!RandomPosition(rng, 8 + tries % 4, p))
             continue;
-        uint64_t own = p.Own(), opp = p.Opp(), keep = 0;
-        for (int n = 1 + static_cast<int>(rng() % 3); n > 0 && own; n--) {
-            uint64_t pick = own;
-            for (int skip = static_cast<int>(rng() % __builtin_popcountll(own)); skip > 0; skip--)
-                pick &= pick - 1;
-            keep |= pick & -pick;
-            own &= ~(pick & -pick);
-        }
+        uint64_t own = p.Own(), opp = p.Opp();
+        const uint64_t keep = TakeRandomDiscs(rng, own, 1 + static_cast<int>(rng() % 3));
         opp |= own;
         own = keep;
         if (!CPlainSolver::CanMove(own, opp))
@@ -385,14 +392,8 @@ TEST(SolverExactTest, PerfectScoresAgreeWithPlainSolver) {
         if (!RandomPosition(rng, 12 + tries % 2, p))
             continue;
         // The loser keeps one or two discs, the winner (to move) the rest.
-        uint64_t loser = p.Opp(), keep = 0;
-        for (int n = 1 + static_cast<int>(rng() % 2); n > 0 && loser; n--) {
-            uint64_t pick = loser;
-            for (int skip = static_cast<int>(rng() % __builtin_popcountll(loser)); skip > 0; skip--)
-                pick &= pick - 1;
-            keep |= pick & -pick;
-            loser &= ~(pick & -pick);
-        }
+        uint64_t loser = p.Opp();
+        const uint64_t keep = TakeRandomDiscs(rng, loser, 1 + static_cast<int>(rng() % 2));
         const uint64_t winner = p.Own() | loser;
         if (!CPlainSolver::CanMove(winner, keep))
             continue;
