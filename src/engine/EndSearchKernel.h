@@ -1121,6 +1121,43 @@ int NWSShallowParity(SEndState& S, uint64_t own, uint64_t opp, int alpha, unsign
     // Moves in quadrants with an odd number of empty squares first, each
     // part in the priority order.
     const uint8_t* order = g_Orders.m_cSquare[parity];
+    if constexpr (kEmpties == 6) {
+        // Six empty squares: fewest replies first, then that order. The
+        // children's replies are needed for their own searches anyway.
+        struct SChild {
+            uint64_t m_nOwn, m_nOpp, m_nMoves;
+            unsigned m_nParity;
+            int m_nKey; // replies, then the place in the parity order
+        };
+        SChild child[kEmpties];
+        int n = 0;
+        for (uint64_t r = InOrder(moves, parity); r; r &= r - 1, n++) {
+            const int x = order[LowBit(r)];
+            const uint64_t f = Flips(x, own, opp);
+            SChild& c = child[n];
+            c.m_nOwn = opp & ~f;
+            c.m_nOpp = own | f | Bit(x);
+            c.m_nMoves = Moves(c.m_nOwn, c.m_nOpp);
+            c.m_nParity = parity ^ (1u << QuadrantOf(x));
+            c.m_nKey = Count(c.m_nMoves) * 8 + n;
+        }
+        for (int i = 0; i < n; i++) {
+            // The lowest key, found without a branch on the keys.
+            int low = INT32_MAX;
+            for (int j = i; j < n; j++)
+                low = std::min(low, child[j].m_nKey * 8 + j);
+            const SChild c = child[low & 7];
+            child[low & 7] = child[i];
+            const int score = -NWSShallowParity<kEmpties - 1>(S, c.m_nOwn, c.m_nOpp, -alpha - 1,
+                                                              c.m_nParity, c.m_nMoves);
+            if (score > best) {
+                best = score;
+                if (best > alpha)
+                    return best;
+            }
+        }
+        return best;
+    }
     for (uint64_t r = InOrder(moves, parity); r; r &= r - 1) {
         const int x = order[LowBit(r)];
         const uint64_t f = Flips(x, own, opp);

@@ -25,7 +25,8 @@
 //     data/order.dat, CRevEngine::m_pOrderPerf), and from kReplyEmpties on
 //     the evaluation after the opponent's best reply leads;
 //   - smaller nodes keep no table and take their moves by the parity of the
-//     board's quadrants, then by a fixed square priority;
+//     board's quadrants, then by a fixed square priority; at 6 empty squares
+//     fewest replies for the opponent come before both;
 //   - the last four empty squares are searched by hand-written code without
 //     move lists;
 //   - stable discs of the opponent bound the score from above: when that

@@ -296,6 +296,44 @@ TEST(SolverExactTest, SolverWindowsAgreeWithPlainSolver) {
     EXPECT_GT(white, 0);
 }
 
+// Null windows straight on the nodes without a table (5 and 6 empty squares,
+// which have a move order of their own) and on those just above them, for
+// many seeded random endgames against the plain solver: a wrong bound there
+// seldom shows in the value of a larger solve. Then endgames of 13 to 15
+// empty squares, where every kind of node takes part many times over, with
+// the full window.
+TEST(SolverExactTest, ShallowNodesAndDeeperEndgamesAgreeWithPlainSolver) {
+    CRevEngine& e = Engine();
+    std::mt19937 rng(20261218);
+    CEndSolver solver(kSmallTable);
+    int shallow = 0;
+    while (shallow < 400) {
+        CPlainPosition p;
+        const int empties = 5 + shallow % 4;
+        if (!RandomPosition(rng, empties, p) || p.Empties() != empties)
+            continue;
+        SCOPED_TRACE(ToText(p));
+        CPlainSolver plain;
+        const int v = plain.Minimax(p.Own(), p.Opp());
+        solver.Clear();
+        EXPECT_GT(solver.Test(e, p.Own(), p.Opp(), v - 1), v - 1);
+        EXPECT_LE(solver.Test(e, p.Own(), p.Opp(), v), v);
+        shallow++;
+    }
+    int deep = 0;
+    while (deep < 12) {
+        CPlainPosition p;
+        const int empties = 13 + deep % 3;
+        if (!RandomPosition(rng, empties, p) || p.Empties() != empties)
+            continue;
+        SCOPED_TRACE(ToText(p));
+        CPlainSolver plain;
+        solver.Clear();
+        EXPECT_EQ(solver.Search(e, p.Own(), p.Opp(), -64, 64), plain.SolveDeep(p.Own(), p.Opp()));
+        deep++;
+    }
+}
+
 // Null windows at both ends of the scale, where a side that only has to keep
 // one disc is settled early (a corner it can take, a stable disc, a disc that
 // no move on the last empty squares can turn) and so is the other side, which
