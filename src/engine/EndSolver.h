@@ -51,7 +51,7 @@ class CRevEngine;
 // Empty squares from which a node uses the table and sorts its moves.
 constexpr int kTableEmpties = 7;
 // Empty squares from which a node tries the enhanced transposition cut.
-constexpr int kEtcEmpties = 9;
+constexpr int kEtcEmpties = 8;
 // Positions of fewer empty squares than this are kept in the near table.
 constexpr int kNearEmpties = 9;
 // Empty squares from which the evaluation takes part in the move order, and
