@@ -305,32 +305,31 @@ TEST(SolverExactTest, SolverWindowsAgreeWithPlainSolver) {
 TEST(SolverExactTest, ShallowNodesAndDeeperEndgamesAgreeWithPlainSolver) {
     CRevEngine& e = Engine();
     std::mt19937 rng(20261218);
+    // count endgames whose mover has a move, of first, first + 1, ...,
+    // first + kinds - 1 empty squares in turn.
+    auto endgames = [&rng](int count, int first, int kinds) {
+        std::vector<CPlainPosition> out;
+        while (static_cast<int>(out.size()) < count) {
+            CPlainPosition p;
+            const int empties = first + static_cast<int>(out.size()) % kinds;
+            if (RandomPosition(rng, empties, p) && p.Empties() == empties)
+                out.push_back(p);
+        }
+        return out;
+    };
     CEndSolver solver(kSmallTable);
-    int shallow = 0;
-    while (shallow < 400) {
-        CPlainPosition p;
-        const int empties = 5 + shallow % 4;
-        if (!RandomPosition(rng, empties, p) || p.Empties() != empties)
-            continue;
+    CPlainSolver plain;
+    for (const CPlainPosition& p : endgames(400, 5, 4)) {
         SCOPED_TRACE(ToText(p));
-        CPlainSolver plain;
         const int v = plain.Minimax(p.Own(), p.Opp());
         solver.Clear();
         EXPECT_GT(solver.Test(e, p.Own(), p.Opp(), v - 1), v - 1);
         EXPECT_LE(solver.Test(e, p.Own(), p.Opp(), v), v);
-        shallow++;
     }
-    int deep = 0;
-    while (deep < 12) {
-        CPlainPosition p;
-        const int empties = 13 + deep % 3;
-        if (!RandomPosition(rng, empties, p) || p.Empties() != empties)
-            continue;
+    for (const CPlainPosition& p : endgames(12, 13, 3)) {
         SCOPED_TRACE(ToText(p));
-        CPlainSolver plain;
         solver.Clear();
         EXPECT_EQ(solver.Search(e, p.Own(), p.Opp(), -64, 64), plain.SolveDeep(p.Own(), p.Opp()));
-        deep++;
     }
 }
 
