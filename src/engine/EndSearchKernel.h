@@ -1156,23 +1156,20 @@ int NWSShallowParity(SEndState& S, uint64_t own, uint64_t opp, int alpha, unsign
                     return best;
             }
         }
-        return best;
-    }
-    for (uint64_t r = InOrder(moves, parity); r; r &= r - 1) {
-        const int x = order[LowBit(r)];
-        const uint64_t f = Flips(x, own, opp);
-        const uint64_t childOwn = opp & ~f, childOpp = own | f | Bit(x);
-        const unsigned childParity = parity ^ (1u << QuadrantOf(x));
-        int score;
-        if constexpr (kEmpties == 5)
-            score = -Solve4Parity(S, childOwn, childOpp, -alpha - 1, childParity);
-        else
-            score = -NWSShallowParity<kEmpties - 1>(S, childOwn, childOpp, -alpha - 1, childParity,
-                                                    Moves(childOwn, childOpp));
-        if (score > best) {
-            best = score;
-            if (best > alpha)
-                return best;
+    } else {
+        // Five empty squares: the children are the last four.
+        static_assert(kEmpties == 5, "the nodes without a table have 5 or 6 empty squares");
+        for (uint64_t r = InOrder(moves, parity); r; r &= r - 1) {
+            const int x = order[LowBit(r)];
+            const uint64_t f = Flips(x, own, opp);
+            const uint64_t childOwn = opp & ~f, childOpp = own | f | Bit(x);
+            const int score =
+                -Solve4Parity(S, childOwn, childOpp, -alpha - 1, parity ^ (1u << QuadrantOf(x)));
+            if (score > best) {
+                best = score;
+                if (best > alpha)
+                    return best;
+            }
         }
     }
     return best;
