@@ -143,6 +143,10 @@ struct SEngineRequest {
     // minutes / 15, m_nTimeUsed then counts schedule seconds and the time
     // limit reads the watch in the same unit.
     double m_dClockScale = 1.0;
+    // Level 11 without the game clock: the seconds this one decision may
+    // take (the yardstick's time per move); 0 keeps the clock or, without
+    // one, the table depth.
+    double m_dMoveSeconds = 0.0;
 };
 
 // What the last finished decision found. Read after its result message has
