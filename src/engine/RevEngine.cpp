@@ -221,11 +221,13 @@ void CRevEngine::Configure() {
     int winLoss = row.m_nWinLoss;
     int exact = row.m_nExact;
 
-    // Level 11: the clock, and the speed of this machine against the reference.
+    // Level 11 on a clock (or a time per move) spends its time by CMoveClock:
+    // ConfigureClock. Without one, the speed of this machine against the
+    // reference adjusts the table.
     m_bTimeControl = 0;
-    if (m_Request.m_nLevel == 11) {
-        if (m_Request.m_nTimeUsed >= 0)
-            m_bTimeControl = 1;
+    const bool timed = m_Request.m_nLevel == 11 && !m_Request.m_bStudy &&
+                       (m_Request.m_nTimeUsed >= 0 || m_Request.m_dMoveSeconds > 0);
+    if (m_Request.m_nLevel == 11 && !timed) {
         int speed = std::max(m_nSpeed, 1);
         int ref = std::max(m_nRefSpeed, 1);
         int r = speed > ref ? speed / ref : -(ref / speed);
@@ -251,34 +253,38 @@ void CRevEngine::Configure() {
 
     // The depth of the search.
     m_nDepth = depth;
-
-    // The clock against the schedule: g seconds used, s allowed by now.
-    if (m_bTimeControl) {
-        int g = m_Request.m_nTimeUsed;
-        int s = m_nSchedule[m];
-        if (g + 180 < s)
-            m_nDepth++;
-        else if (g - 120 > s)
-            m_nDepth--;
-        if (m_bWinLoss && !forced) {
-            if (g < s - 120) {
-                m_bWinLoss = 0;
-                m_bExact = 1;
-            }
-        } else if (m_bExact && !forced) {
-            if (g > s + 60) {
-                m_bExact = 0;
-                m_bWinLoss = 1;
-            }
-        } else if (!m_bWinLoss && !m_bExact) {
-            if (winLoss == m + 1 && g < s - 240)
-                m_bWinLoss = 1;
-        }
-    }
+    if (timed)
+        ConfigureClock(forced);
 
     // Whatever the clock and the speed say, at least one ply is searched.
     if (m_nDepth < 1)
         m_nDepth = 1;
+}
+
+void CRevEngine::ConfigureClock(bool forced) {
+    m_bTimeControl = 1;
+    const int m = std::clamp(m_Request.m_pBoard->m_nMoveNo, 0, 60);
+    m_Plan = m_Request.m_dMoveSeconds > 0
+                 ? CMoveClock::PlanFixed(m_Request.m_dMoveSeconds / m_Request.m_dClockScale)
+                 : CMoveClock::Plan(m_nSchedule, m_Request.m_nTimeUsed, m);
+    // The midgame deepens while the budget allows, at most to the end of the game.
+    const int empties = 61 - m;
+    m_nDepth = std::max(empties, 1);
+    if (forced || m_bExact)
+        return;
+    // A solve as soon as its estimate fits the budget: exact, else win/loss.
+    const double speed = static_cast<double>(std::max(m_nSpeed, 1)) / std::max(m_nRefSpeed, 1);
+    const double budget = m_Plan.m_dBudget * m_Request.m_dClockScale;
+    if (CMoveClock::SolveFits(empties, false, SolveThreads(), speed, budget)) {
+        m_bExact = 1;
+        m_bWinLoss = 0;
+    } else if (CMoveClock::SolveFits(empties, true, SolveThreads(), speed, budget)) {
+        m_bWinLoss = 1;
+    }
+}
+
+double CRevEngine::ClockSeconds() {
+    return m_Watch.GetSeconds() / m_Request.m_dClockScale;
 }
 
 bool CRevEngine::CheckAbort() {
@@ -289,8 +295,7 @@ bool CRevEngine::CheckAbort() {
         return true;
     }
     if (m_bTimeControl) {
-        double t = m_Watch.GetSeconds() / m_Request.m_dClockScale;
-        if (m_Request.m_nTimeUsed + t >= m_nSchedule[m_Request.m_pBoard->m_nMoveNo + 1]) {
+        if (ClockSeconds() >= m_Plan.m_dHardLimit) {
             m_bTimeOut = 1;
             m_nAbort = 2;
             return true;

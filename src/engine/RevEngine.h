@@ -45,6 +45,7 @@
 #include "core/RevBoard.h"
 #include "core/Score.h"
 #include "engine/EndSolver.h"
+#include "engine/MoveClock.h"
 #include "engine/RevHash.h"
 #include "engine/StopWatch.h"
 #include "eval/RevPerfSet2.h"
@@ -218,6 +219,11 @@ class CRevEngine : public SEngineResult, public SEngineStats {
     // ---- RevEngine.cpp: state and levels ----
     int MeasureSpeed();
     void Configure();
+    // Level 11 on a clock: the plan of the decision, the depth it may reach
+    // and the solve its budget allows (forced: a requested solving mode).
+    void ConfigureClock(bool forced);
+    // Seconds of the running decision, on the schedule's scale.
+    double ClockSeconds();
     bool CheckAbort();
     // Publishes the report, then posts the progress message (worker).
     void Report(int percent);
@@ -233,8 +239,8 @@ class CRevEngine : public SEngineResult, public SEngineStats {
     int EvalDetail(const CRevBoard& board, int s, double* terms, int mode);
 
     // ---- RevEngineSearch.cpp: the decision ----
-    // The request's decision on the calling thread: the square to play, or
-    // EVAL_NO_MOVE when stopped or without a move.
+    // The request's decision on the calling thread (m_Watch restarted): the
+    // square to play, or EVAL_NO_MOVE when stopped or without a move.
     int Think(const SEngineRequest& request);
     // The request of the running or last decision.
     const SEngineRequest& GetRequest() const { return m_Request; }
@@ -303,6 +309,7 @@ class CRevEngine : public SEngineResult, public SEngineStats {
     int32_t m_nSpeed;        // measured at construction
     int32_t m_nSchedule[64]; // level 11: seconds allowed by move number
     int32_t m_bTimeControl;
+    SMovePlan m_Plan; // under m_bTimeControl: the budget and the hard limit
     CAutoResetEvent m_Stop;
     int32_t m_nPoll;
     CStopWatch m_Watch;

@@ -78,6 +78,7 @@ constexpr int kSolvePrepDepth = 6;
 
 int CRevEngine::Think(const SEngineRequest& request) {
     m_Request = request;
+    m_Watch.Restart(); // as the worker does before its decision
     return Think();
 }
 
@@ -161,11 +162,37 @@ int CRevEngine::Think() {
     int previous = 0;
     bool moveDone = false; // a root move of the running iteration was completed
 
+    // Level 11 on its clock deepens while the budget allows (CMoveClock): the
+    // iteration expected to be the last runs as the final one. The root
+    // values of the last iteration completed are kept in doneValues for the
+    // moves the final iteration does not value (it was never begun, or the
+    // hard limit cut it).
+    const bool byTime = m_bTimeControl && !solving;
+    double iterationStart = 0, lastIteration = 0, iterationBefore = 0;
+    int runValues[64], doneValues[64];
+    bool haveDone = false;
+
     // The iterations.
     for (int i = 1; i <= m_nDepth; i++) {
-        if (i + step >= m_nDepth || reuse || m_Request.m_bAllMoves ||
-            (solving && i > kSolvePrepDepth))
+        if (byTime) {
+            const double now = ClockSeconds();
+            if (i > 1) {
+                iterationBefore = lastIteration;
+                lastIteration = now - iterationStart;
+                const CMoveClock::ENext next = CMoveClock::NextIteration(
+                    now, lastIteration, iterationBefore, m_Plan.m_dBudget);
+                if (next == CMoveClock::ENext::Stop) {
+                    m_nDepth = i - 1;
+                    break;
+                }
+                if (next == CMoveClock::ENext::SearchLast)
+                    m_nDepth = i;
+            }
+            iterationStart = now;
+        } else if (i + step >= m_nDepth || reuse || m_Request.m_bAllMoves ||
+                   (solving && i > kSolvePrepDepth)) {
             i = m_nDepth;
+        }
         const int final = i == m_nDepth;
         m_nCurDepth = i;
 
@@ -221,8 +248,11 @@ int CRevEngine::Think() {
             if (solving)
                 scores[k] = r;
 
+            const int shown = (r == v && !m_Request.m_bAllMoves) ? EVAL_NOT_BETTER : r;
             if (final)
-                m_nMoveEval[m] = (r == v && !m_Request.m_bAllMoves) ? EVAL_NOT_BETTER : r;
+                m_nMoveEval[m] = shown;
+            else if (byTime)
+                runValues[m] = shown;
             if (black ? r > v : r < v) {
                 v = r;
                 best = m;
@@ -234,6 +264,10 @@ int CRevEngine::Think() {
             Report(final ? 100 * (k + 1) / n : 0);
         }
         previous = v;
+        if (byTime && !final) {
+            std::memcpy(doneValues, runValues, sizeof doneValues);
+            haveDone = true;
+        }
         if (solving) {
             SortMoves(moves, scores, n, black);
             best = moves[0];
@@ -241,6 +275,12 @@ int CRevEngine::Think() {
     }
 
 finish:
+    if (byTime && haveDone) {
+        for (int k = 0; k < n; k++) {
+            if (m_nMoveEval[moves[k]] == EVAL_UNKNOWN)
+                m_nMoveEval[moves[k]] = doneValues[moves[k]];
+        }
+    }
     // A time cut before any root move of an iteration was completed keeps
     // the value of the iteration before; before any iteration at all, the
     // first move of the root ordering with its static score.

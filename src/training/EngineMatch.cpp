@@ -131,6 +131,8 @@ bool CEngineMatch::ParsePlayer(const std::string& text, SMatchPlayer& out, std::
                 return false;
             }
             player.m_bKeepAnchors = keep != 0;
+        } else if (key == "clock" && value == "off") {
+            player.m_bNoClock = true;
         } else if (key == "data" && equals != std::string::npos) {
             if (value.empty()) {
                 error = "data needs a directory";
@@ -139,7 +141,8 @@ bool CEngineMatch::ParsePlayer(const std::string& text, SMatchPlayer& out, std::
             player.SetDataDir(value);
         } else {
             error = "unknown setting '" + item +
-                    "' (expected level=N, book=M, random=0|1, nodata, data=DIR, anchors=0|1)";
+                    "' (expected level=N, book=M, random=0|1, nodata, data=DIR, anchors=0|1, "
+                    "clock=off)";
             return false;
         }
     }
@@ -328,7 +331,8 @@ SMatchGame CEngineMatch::PlayGame(const SMatchOpening& opening, bool aIsBlack, C
         request.m_bRandom = player.m_bRandom;
         request.m_nBookMode = player.m_nBookMode;
         request.m_dClockScale = ClockScale(player);
-        request.m_nTimeUsed = static_cast<int>(clock[colour] / request.m_dClockScale);
+        request.m_nTimeUsed =
+            player.m_bNoClock ? -1 : static_cast<int>(clock[colour] / request.m_dClockScale);
         const Clock::time_point started = Clock::now();
         engine.Start(request);
         const int square = WaitForMove(engine, queue);

@@ -48,6 +48,7 @@ struct SMatchPlayer {
     std::string m_strDataDir;    // the data set's folder, ending in '/'; empty: the program's data/
     bool m_bKeepAnchors = true;  // stage-weights.txt of the data set read with the given rows
     double m_dClockMinutes = 15; // level 11: its clock of 15 minutes scaled to this (measuring)
+    bool m_bNoClock = false;     // level 11 without its clock: the table depth, as in an analysis
     std::string m_strText;       // the settings as written
 
     // Sets m_strDataDir to dir with its trailing '/'.

@@ -392,9 +392,11 @@ TEST(EngineMatchGames, EachSideSearchesWithItsOwnSettings) {
 
 TEST(EngineMatchGames, LevelElevenPlaysOnTheClockTheMatchGivesIt) {
     // Level 11 on a clock of 0.02 minutes: 1.2 seconds for a whole game
-    // that its fifteen minutes would spread over 913 scheduled seconds. Its
-    // searches run at depths that need far longer, so the clock cuts them,
-    // and the game still reaches its end with a move at every turn.
+    // whose fifteen minutes it shares out move by move. Without its clock
+    // it would search to the end of the game from every position; with it,
+    // each side stays within its 1.2 seconds (a little for the engine's
+    // thread at each move aside), and the game reaches its end with a move
+    // at every turn.
     SMatchOpening opening;
     std::string error;
     ASSERT_TRUE(CEngineMatch::ParseOpening("f5d6c3d3c4f4", opening, error));
@@ -411,12 +413,6 @@ TEST(EngineMatchGames, LevelElevenPlaysOnTheClockTheMatchGivesIt) {
     CRevEngine engineA, engineB;
     ASSERT_TRUE(CEngineMatch::PrepareEngine(engineA, player));
     ASSERT_TRUE(CEngineMatch::PrepareEngine(engineB, player));
-    // Level 11 deepens its searches on a fast machine and makes them
-    // shallower on a slow one, by the speed each engine measured when it was
-    // built. A loaded machine measures slow, and the shallow searches may then
-    // fit the clock; the depth of a machine six times the reference keeps
-    // every search far beyond it, whatever the load.
-    engineA.m_nSpeed = engineB.m_nSpeed = 6 * engineA.m_nRefSpeed;
     CMessageQueue queue;
     const SMatchGame game =
         CEngineMatch::PlayGame(opening, true, engineA, player, engineB, player, queue);
@@ -426,11 +422,13 @@ TEST(EngineMatchGames, LevelElevenPlaysOnTheClockTheMatchGivesIt) {
     CRevBoard replayed;
     ASSERT_TRUE(ReplaysLegally(game.m_strRecord, replayed));
     EXPECT_EQ(game.m_nDiff, replayed.m_nBlack - replayed.m_nWhite);
-    // Each engine was given the scaled clock and was cut by it.
+    // Each engine was given the scaled clock and kept to it.
     EXPECT_DOUBLE_EQ(engineA.GetRequest().m_dClockScale, 0.02 / 15);
     EXPECT_DOUBLE_EQ(engineB.GetRequest().m_dClockScale, 0.02 / 15);
-    EXPECT_GT(game.m_nTimeOuts[0], 0);
-    EXPECT_GT(game.m_nTimeOuts[1], 0);
+    EXPECT_GT(game.m_nNodes[0], 0);
+    EXPECT_GT(game.m_nNodes[1], 0);
+    for (double seconds : game.m_dSeconds)
+        EXPECT_LT(seconds, 0.02 * 60 + 0.6);
 }
 
 } // namespace

@@ -89,7 +89,9 @@ TEST_P(ConfigureTest, Sets) {
     SEngineTestAccess::Request(e).m_bStudy = c.study;
     SEngineTestAccess::Request(e).m_bForceWinLoss = c.forceWinLoss;
     SEngineTestAccess::Request(e).m_bForceExact = c.forceExact;
+    e.m_nSolveThreads = 1;
     e.Configure();
+    e.m_nSolveThreads = 0;
     EXPECT_EQ(e.m_nDepth, c.depth);
     EXPECT_EQ(e.m_bWinLoss, c.winLoss);
     EXPECT_EQ(e.m_bExact, c.exact);
@@ -123,22 +125,21 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigureCase{"Level11QuarterSpeedWinLoss41", 11, 41, 1, 4, -1, 0, 0, 0, 9, 1, 0, 0},
         ConfigureCase{"Level11FastClampedToPlus2", 11, 38, 100, 1, -1, 0, 0, 0, 12, 1, 0, 0},
         ConfigureCase{"Level11SlowClampedToMinus2", 11, 41, 1, 100, -1, 0, 0, 0, 8, 0, 0, 0},
-        // level 11 under the clock, move 30 (allowance 550 s)
-        ConfigureCase{"ClockAheadDeeper", 11, 30, 1, 1, 300, 0, 0, 0, 11, 0, 0, 1},
-        ConfigureCase{"ClockBehindShallower", 11, 30, 1, 1, 700, 0, 0, 0, 9, 0, 0, 1},
-        ConfigureCase{"ClockOnSchedule", 11, 30, 1, 1, 500, 0, 0, 0, 10, 0, 0, 1},
-        // move 40 (800 s), win/loss by the table: exact when two minutes ahead
-        ConfigureCase{"ClockWinLossBecomesExact", 11, 40, 1, 1, 679, 0, 0, 0, 10, 0, 1, 1},
-        ConfigureCase{"ClockWinLossStays", 11, 40, 1, 1, 680, 0, 0, 0, 10, 1, 0, 1},
-        // move 42 (829 s), exact by the table: win/loss when a minute behind
-        ConfigureCase{"ClockExactBecomesWinLoss", 11, 42, 1, 1, 890, 0, 0, 0, 10, 1, 0, 1},
-        ConfigureCase{"ClockExactStays", 11, 42, 1, 1, 889, 0, 0, 0, 10, 0, 1, 1},
-        // move 39 (775 s), one before win/loss: early start when four minutes ahead
-        ConfigureCase{"ClockEarlyWinLoss", 11, 39, 1, 1, 534, 0, 0, 0, 11, 1, 0, 1},
-        ConfigureCase{"ClockNoEarlyWinLoss", 11, 39, 1, 1, 535, 0, 0, 0, 11, 0, 0, 1},
+        // level 11 on its clock (one solve thread): the midgame deepens by
+        // time to the end of the game at most, a solve starts where its
+        // estimate fits the budget, exact before win/loss
+        ConfigureCase{"ClockDeepensByTime", 11, 30, 1, 1, 500, 0, 0, 0, 31, 0, 0, 1},
+        ConfigureCase{"ClockNoSpeedAdjustment", 11, 20, 100, 1, 250, 0, 0, 0, 41, 0, 0, 1},
+        ConfigureCase{"ClockTooManyEmptiesToSolve", 11, 31, 1, 1, 515, 0, 0, 0, 30, 0, 0, 1},
+        ConfigureCase{"ClockWinLossFitsExactNot", 11, 35, 1, 1, 600, 0, 0, 0, 26, 1, 0, 1},
+        ConfigureCase{"ClockExactFits", 11, 40, 1, 1, 600, 0, 0, 0, 21, 0, 1, 1},
+        ConfigureCase{"ClockExactBeforeTheTable", 11, 38, 1, 1, 700, 0, 0, 0, 23, 0, 1, 1},
+        // out of time: the table's solve stays, the midgame has no budget
+        ConfigureCase{"ClockOutOfTimeKeepsTheTable", 11, 45, 1, 1, 2000, 0, 0, 0, 16, 0, 1, 1},
+        ConfigureCase{"ClockOutOfTimeWinLossByTable", 11, 40, 1, 1, 2000, 0, 0, 0, 21, 1, 0, 1},
         // forced modes are kept whatever the clock says
-        ConfigureCase{"ForcedWinLossKept", 11, 40, 1, 1, 100, 0, 1, 0, 11, 1, 0, 1},
-        ConfigureCase{"ForcedExactKept", 11, 45, 1, 1, 2000, 0, 0, 1, 9, 0, 1, 1},
+        ConfigureCase{"ForcedWinLossKept", 11, 40, 1, 1, 100, 0, 1, 0, 21, 1, 0, 1},
+        ConfigureCase{"ForcedExactKept", 11, 45, 1, 1, 2000, 0, 0, 1, 16, 0, 1, 1},
         ConfigureCase{"ForcedExactEarly", 3, 20, 1, 1, -1, 0, 0, 1, 3, 0, 1, 0},
         ConfigureCase{"ForcedWinLossOverridesTable", 5, 50, 1, 1, -1, 0, 1, 0, 5, 1, 0, 0},
         // study settings, whatever the level
@@ -211,16 +212,16 @@ TEST_F(RevEngineTest, StopIsPolledEvery200Calls) {
     EXPECT_FALSE(e.CheckAbort()) << "the poll consumed the stop signal";
 }
 
-TEST_F(RevEngineTest, TimeLimitOfTheNextMoveNumber) {
+TEST_F(RevEngineTest, TimeLimitOfTheDecision) {
     CRevEngine& e = *s_pEngine;
     m_Board.m_nMoveNo = 30;
     e.m_nPoll = 1;
     e.m_bTimeControl = 1;
     e.m_Watch.Restart();
-    SEngineTestAccess::Request(e).m_nTimeUsed = e.m_nSchedule[31] - 60;
+    e.m_Plan.m_dHardLimit = 60;
     EXPECT_FALSE(e.CheckAbort());
     EXPECT_EQ(e.m_bTimeOut, 0);
-    SEngineTestAccess::Request(e).m_nTimeUsed = e.m_nSchedule[31];
+    e.m_Plan.m_dHardLimit = 0;
     EXPECT_TRUE(e.CheckAbort());
     EXPECT_EQ(e.m_nAbort, 2);
     EXPECT_EQ(e.m_bTimeOut, 1);

@@ -71,6 +71,7 @@ class SearchTest : public SharedEngineTest {
         Request().m_nBookMode = 0;
         Request().m_bStudy = 0;
         Request().m_nTimeUsed = -1;
+        Request().m_dMoveSeconds = 0;
         Request().m_bAllMoves = 0;
         Request().m_bForceWinLoss = Request().m_bForceExact = 0;
         e.m_nLastMode = 0;
@@ -352,6 +353,35 @@ TEST_F(SearchTest, StopEndsWithoutAMove) {
     EXPECT_EQ(e.Think(Request()), EVAL_NO_MOVE);
     EXPECT_EQ(e.m_nAbort, 1);
     EXPECT_EQ(e.m_nLastMode, 2); // left as it was
+}
+
+// Level 11 given a time deepens beyond its table depth while the time
+// allows, and whichever iteration was its last, every root move shows a
+// value and the chosen one the decision's value.
+TEST_F(SearchTest, LevelElevenByTimeDeepensAndValuesEveryMove) {
+    CRevEngine& e = *s_pEngine;
+    CRevBoard board;
+    int colour = 0;
+    ASSERT_TRUE(ParsePositionText(CRevBench::Positions()[4].m_pText, board, colour));
+    for (double seconds : {0.02, 0.3}) {
+        SCOPED_TRACE(seconds);
+        Prepare(board, colour, 11);
+        Request().m_dMoveSeconds = seconds;
+        const int move = e.Think(Request());
+        Request().m_dMoveSeconds = 0;
+        ASSERT_GE(move, 0);
+        EXPECT_TRUE(board.CanPut(move, colour));
+        EXPECT_EQ(e.m_nMoveEval[move], e.m_nResult);
+        EXPECT_GT(e.m_nResult, -60);
+        EXPECT_LT(e.m_nResult, 60);
+        int moves[64];
+        const int n = board.ListMoves(moves, colour, -1, -1);
+        for (int k = 0; k < n; k++)
+            EXPECT_NE(e.m_nMoveEval[moves[k]], EVAL_UNKNOWN) << "square " << moves[k];
+        if (seconds > 0.1) {
+            EXPECT_GT(e.m_nDepth, CRevEngine::GetLevel(11).m_nDepth - 4);
+        }
+    }
 }
 
 // A time limit that has already passed cuts the first root move of the first

@@ -694,8 +694,8 @@ TEST(SolverExactTest, ClockCutsASolve) {
     request.m_bAllMoves = 0;
     request.m_bForceExact = 1;
     e.m_nLastMode = 0;
-    // One second left on the schedule of this move (the solve takes longer).
-    request.m_nTimeUsed = e.m_nSchedule[board.m_nMoveNo + 1] - 1;
+    // One second left of the fifteen minutes (the solve takes longer).
+    request.m_nTimeUsed = static_cast<int>(CMoveClock::kAllowance - CMoveClock::kReserve) - 1;
     e.m_Watch.Restart();
     const int chosen = e.Think(request);
     e.m_nSolveThreads = 0;

@@ -191,9 +191,9 @@ TEST_F(SplitSolveTest, ClockCutsASolveOnThreads) {
     e.m_nLastMode = 0;
     SEngineRequest request = SolveRequest(board, colour, false, false);
     request.m_nLevel = 11;
-    // One second left on the schedule of this move (the solve takes longer).
+    // One second left of the fifteen minutes (the solve takes longer).
     e.m_Watch.Restart();
-    request.m_nTimeUsed = e.m_nSchedule[board.m_nMoveNo + 1] - 1;
+    request.m_nTimeUsed = static_cast<int>(CMoveClock::kAllowance - CMoveClock::kReserve) - 1;
     const int chosen = e.Think(request);
     EXPECT_EQ(e.m_nAbort, 2);
     EXPECT_EQ(e.m_bTimeOut, 1);

@@ -22,7 +22,8 @@ namespace {
 const char kUsage[] =
     "match --a SETTINGS --b SETTINGS --openings FILE [--count N] [--jobs N]\n"
     "      [--clock-minutes M]\n"
-    "      SETTINGS: level=1-11[,book=0-5][,random=0|1][,nodata|,data=DIR[,anchors=0|1]]";
+    "      SETTINGS: "
+    "level=1-11[,book=0-5][,random=0|1][,nodata|,data=DIR[,anchors=0|1]][,clock=off]";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "match: %s\nusage: pelmora-cli %s\n", message.c_str(), kUsage);
@@ -38,7 +39,9 @@ std::string Describe(const SMatchPlayer& player) {
     std::string text = "level " + std::to_string(player.m_nLevel) + ", book mode " +
                        std::to_string(player.m_nBookMode) + ", random " +
                        std::to_string(player.m_bRandom) + ", ";
-    if (player.m_nLevel == 11) {
+    if (player.m_nLevel == 11 && player.m_bNoClock) {
+        text += "no clock (table depth), ";
+    } else if (player.m_nLevel == 11) {
         char clock[48];
         std::snprintf(clock, sizeof(clock), "clock %g min, ", player.m_dClockMinutes);
         text += clock;

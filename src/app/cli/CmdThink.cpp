@@ -3,7 +3,10 @@
 // as the output window shows it, then the value of every legal move.
 //
 //   think [--level N] [--exact | --winloss] [--all-moves] [--book-mode M]
-//         [--random] [--threads T] (--record F5d6C3... | --board BOARD SIDE)
+//         [--random] [--threads T] [--seconds S]
+//         (--record F5d6C3... | --board BOARD SIDE)
+//
+// --seconds gives level 11 S seconds for the decision, spent as on its clock.
 //
 // BOARD is 64 characters a1 ... h8 row by row, SIDE one character, in any of
 // the spellings of core/BoardText.h (X or O, * or O, b or w, ...). Values are
@@ -26,7 +29,7 @@ namespace {
 
 const char kUsage[] =
     "think [--level N] [--exact | --winloss] [--all-moves] [--book-mode M] [--random] "
-    "[--threads T] (--record F5d6C3... | --board BOARD SIDE)";
+    "[--threads T] [--seconds S] (--record F5d6C3... | --board BOARD SIDE)";
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "pelmora-cli think: %s\nusage: pelmora-cli %s\n", problem, kUsage);
@@ -51,7 +54,7 @@ std::string Describe(int value) {
 int RunThink(const std::vector<std::string>& args) {
     int level = 9, bookMode = 2, threads = 0;
     std::string levelText = kCliUnset, bookModeText = kCliUnset, record = kCliUnset;
-    std::string threadsText = kCliUnset;
+    std::string threadsText = kCliUnset, secondsText = kCliUnset;
     std::string exactText, winLossText, allMovesText, randomText;
     std::string boardWords[2] = {kCliUnset, kCliUnset}; // BOARD and SIDE
     std::string wrong;
@@ -59,6 +62,7 @@ int RunThink(const std::vector<std::string>& args) {
                                                 {{"--level", &levelText},
                                                  {"--book-mode", &bookModeText},
                                                  {"--threads", &threadsText},
+                                                 {"--seconds", &secondsText},
                                                  {"--exact", &exactText, 0},
                                                  {"--winloss", &winLossText, 0},
                                                  {"--all-moves", &allMovesText, 0},
@@ -74,6 +78,17 @@ int RunThink(const std::vector<std::string>& args) {
     if (wrong == "--threads" ||
         (threadsText != kCliUnset && !ParseIntArg(threadsText, 1, kMaxSolveThreads, threads)))
         return Usage("--threads takes 1 to 8 (threads a solve may use)");
+    double moveSeconds = 0;
+    if (secondsText != kCliUnset) {
+        char* end = nullptr;
+        moveSeconds = std::strtod(secondsText.c_str(), &end);
+        if (wrong == "--seconds" || end == secondsText.c_str() || *end != '\0' ||
+            !(moveSeconds > 0 && moveSeconds <= 3600))
+            return Usage("--seconds takes a time above 0 and at most 3600");
+        level = 11;
+    } else if (wrong == "--seconds") {
+        return Usage("--seconds takes a time above 0 and at most 3600");
+    }
     if (wrong == "--record")
         return Usage("--record takes a text record");
     if (wrong == "--board")
@@ -132,6 +147,7 @@ int RunThink(const std::vector<std::string>& args) {
     request.m_bAllMoves = allMoves;
     request.m_bForceExact = exact;
     request.m_bForceWinLoss = winLoss;
+    request.m_dMoveSeconds = moveSeconds;
     CStopWatch watch;
     watch.Restart();
     engine.Start(request);
