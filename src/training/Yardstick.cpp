@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 
 #include "core/RevBoard.h"
@@ -38,7 +39,17 @@ void SYardstickTally::Add(int moveNo, int loss) {
         m_nHighMove = moveNo;
     m_nPositions++;
     m_nLossSum += loss;
+    m_nLossSquares += static_cast<int64_t>(loss) * loss;
     m_nBest += loss == 0;
+}
+
+double SYardstickTally::LossMargin() const {
+    if (m_nPositions < 2)
+        return 0.0;
+    const double n = m_nPositions;
+    const double variance =
+        (double(m_nLossSquares) - double(m_nLossSum) * m_nLossSum / n) / (n - 1);
+    return 1.96 * std::sqrt(std::max(variance, 0.0) / n);
 }
 
 int CYardstick::StageOf(int moveNo) {

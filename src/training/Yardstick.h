@@ -31,14 +31,18 @@ class CRevEngine;
 // The tally of a set of choices.
 struct SYardstickTally {
     int m_nPositions = 0;
-    int64_t m_nLossSum = 0; // discs
-    int m_nBest = 0;        // choices with loss 0
-    int m_nLowMove = 0;     // move numbers of the positions counted, low ...
-    int m_nHighMove = 0;    // ... and high (both 0 while none is)
+    int64_t m_nLossSum = 0;     // discs
+    int64_t m_nLossSquares = 0; // the sum of the losses' squares
+    int m_nBest = 0;            // choices with loss 0
+    int m_nLowMove = 0;         // move numbers of the positions counted, low ...
+    int m_nHighMove = 0;        // ... and high (both 0 while none is)
 
     void Add(int moveNo, int loss);
     double MeanLoss() const { return m_nPositions ? double(m_nLossSum) / m_nPositions : 0.0; }
     double BestShare() const { return m_nPositions ? double(m_nBest) / m_nPositions : 0.0; }
+    // Half the width of the mean loss's 95% interval (1.96 standard errors;
+    // 0 below two positions).
+    double LossMargin() const;
 };
 
 // One engine's choice in one position.

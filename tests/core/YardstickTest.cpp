@@ -38,7 +38,7 @@ struct SLineRow {
     bool m_bOk;
     int m_nMoves;          // moves read when ok
     int m_nBest;           // best value when ok
-    const char* m_pReason; // part of the error otherwise
+    const char* m_pReason; // text the error holds otherwise
 };
 
 class ValuedLine : public ::testing::TestWithParam<SLineRow> {};
@@ -143,6 +143,9 @@ TEST(Yardstick, TalliesByStage) {
         EXPECT_DOUBLE_EQ(report.m_Stages[s].MeanLoss(), expected[s].mean);
         EXPECT_DOUBLE_EQ(report.m_Stages[s].BestShare(), expected[s].best);
     }
+    // Losses 0 and 18: standard deviation 18 / sqrt 2, standard error 9.
+    EXPECT_NEAR(report.m_Stages[1].LossMargin(), 1.96 * 9, 1e-9);
+    EXPECT_EQ(report.m_Stages[0].LossMargin(), 0.0);
     EXPECT_EQ(report.m_Stages[1].m_nLowMove, 25);
     EXPECT_EQ(report.m_Stages[1].m_nHighMove, 25);
     EXPECT_EQ(report.m_All.m_nPositions, 4);

@@ -3,9 +3,10 @@
 // for, the engine decides every position - book off, random off, no clock -
 // and the figures by stage follow: positions, mean loss per move in discs
 // against the file's values and the share of best moves; then one summary
-// row per level with the time the level took. --seconds S runs level 11
-// with S seconds for each move instead of its table depth. Progress and
-// skipped lines go to standard error.
+// row per level with the margin of its overall mean loss (95%) and the time
+// the level took. --seconds S runs level 11 with S seconds for each move
+// instead of its table depth. Progress and skipped lines go to standard
+// error.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -178,14 +179,15 @@ static int RunYardstick(const std::vector<std::string>& args) {
     for (int s = 0; s < CYardstick::kStageCount; s++)
         if (stages[s].m_nPositions > 0)
             std::printf(" %7s", StageRange(stages[s], s).c_str());
-    std::printf(" %7s %7s %9s\n", "all", "best", "seconds");
+    std::printf(" %7s %6s %7s %9s\n", "all", "+-95%", "best", "seconds");
     for (size_t r = 0; r < reports.size(); r++) {
         std::printf("%-8s", runs[r].Name().c_str());
         for (int s = 0; s < CYardstick::kStageCount; s++)
             if (stages[s].m_nPositions > 0)
                 std::printf(" %7.2f", reports[r].m_Stages[static_cast<size_t>(s)].MeanLoss());
-        std::printf(" %7.2f %6.1f%% %9.1f\n", reports[r].m_All.MeanLoss(),
-                    100 * reports[r].m_All.BestShare(), reports[r].m_dSeconds);
+        std::printf(" %7.2f %6.2f %6.1f%% %9.1f\n", reports[r].m_All.MeanLoss(),
+                    reports[r].m_All.LossMargin(), 100 * reports[r].m_All.BestShare(),
+                    reports[r].m_dSeconds);
     }
     if (errors > 0) {
         std::printf("%d choices not among the listed moves (left out of the figures)\n", errors);
