@@ -24,7 +24,7 @@ constexpr double kSolveGrowth = 2.4;
 constexpr double kWinLossShare = 0.3;
 // A solve begins only when its estimate is at most this share of the
 // budget: one cut by the hard limit plays the move of a shallow search.
-constexpr double kSolveShare = 0.5;
+constexpr double kSolveShare = 1.0;
 
 } // namespace
 
@@ -44,14 +44,14 @@ SMovePlan CMoveClock::Plan(const int* schedule, double used, int moveNo) {
     budget = std::clamp(budget, std::min(0.05, left / 2), left / 2);
     const double scheduled = schedule[std::min(m + 1, 63)] - used;
     plan.m_dBudget = budget;
-    plan.m_dHardLimit = std::min(left, std::max(scheduled, 1.5 * budget));
+    plan.m_dHardLimit = std::min(left, std::max(scheduled, kHardShare * budget));
     return plan;
 }
 
 SMovePlan CMoveClock::PlanFixed(double seconds) {
     SMovePlan plan;
     plan.m_dBudget = std::max(seconds, 0.0);
-    plan.m_dHardLimit = 1.5 * plan.m_dBudget;
+    plan.m_dHardLimit = kHardShare * plan.m_dBudget;
     return plan;
 }
 
@@ -65,9 +65,9 @@ CMoveClock::ENext CMoveClock::NextIteration(double elapsed, double last, double 
                                             double budget) {
     const double growth = Growth(last, before);
     const double next = std::max(last, kTimeable) * growth;
-    if (elapsed + next > budget)
+    if (elapsed + next > kOverrun * budget)
         return ENext::Stop;
-    if (elapsed + next + next * growth > budget)
+    if (elapsed + next + next * growth > kOverrun * budget)
         return ENext::SearchLast;
     return ENext::Search;
 }

@@ -7,16 +7,18 @@
 // in a match on a shorter clock (SEngineRequest::m_dClockScale).
 //
 // A decision gets a budget and a hard limit (Plan):
-//   - the budget is what the side may have used a few moves ahead
-//     (kHorizon move numbers, or the end of the game) minus what it has used,
-//     shared among its moves up to there; it grows when earlier moves were
-//     quick (the book, forced moves) and shrinks when they were slow;
+//   - the budget is what the decision should take on average: what the side
+//     may have used a few moves ahead (kHorizon move numbers, or the end of
+//     the game) minus what it has used, shared among its moves up to there;
+//     it grows when earlier moves were quick (the book, forced moves, the
+//     solves) and shrinks when they were slow;
 //   - the hard limit is the schedule's own limit (what may have been used by
-//     the next move number), or one and a half budgets where that is later,
-//     and never reaches into the last kReserve seconds of the allowance.
-// The iterative deepening starts an iteration only when its estimated cost
-// (the last iteration's time times the growth seen so far) fits the budget,
-// and runs it as the last one when the iteration after it would not fit
+//     the next move number), or kHardShare budgets where that is later, and
+//     never reaches into the last kReserve seconds of the allowance.
+// The iterative deepening begins an iteration only when it is expected to
+// end (the last iteration's time times the growth seen so far) by kOverrun
+// budgets, so that a decision takes about its budget on average, and runs
+// it as the last one when the iteration after it would not be begun
 // (NextIteration). A solve begins as soon as its estimated time fits the
 // budget (SolveFits): exact first, else win/loss.
 #pragma once
@@ -31,11 +33,13 @@ class CMoveClock {
     static constexpr double kAllowance = 900; // the fifteen minutes of a side
     static constexpr double kReserve = 10;    // never spent: the game is not lost on time
     static constexpr int kHorizon = 12;       // move numbers the budget looks ahead
+    static constexpr double kOverrun = 2.0;   // an iteration may be expected to end by this
+    static constexpr double kHardShare = 3.0; // budgets: the hard limit at the earliest
 
     // The plan of a decision at move number moveNo (1-60) after used seconds,
     // with schedule[0..63] the seconds allowed by each move number.
     static SMovePlan Plan(const int* schedule, double used, int moveNo);
-    // A fixed time per move (the yardstick's): budget seconds, cut at 1.5 times.
+    // A fixed time per move (the yardstick's): budget seconds, cut at kHardShare times.
     static SMovePlan PlanFixed(double seconds);
 
     // What the iterative deepening does next, after an iteration that took

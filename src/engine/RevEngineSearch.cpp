@@ -99,7 +99,8 @@ int CRevEngine::Think() {
     const bool winLoss = IsWinLossMode();
     const bool reuse = (winLoss && m_nLastMode == 1) || (m_bExact && m_nLastMode == 2);
     if (!reuse) {
-        m_Hash.Clear();
+        m_Hash.ClearAt(m_bTimeControl && !solving ? CRevHash::kTimedTableBits
+                                                  : CRevHash::kTableBits);
         if (solving)
             ClearSolvers();
     }

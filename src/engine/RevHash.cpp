@@ -16,7 +16,6 @@
 #include <sys/mman.h>
 
 namespace {
-constexpr int32_t kTableSize = 1 << 20;
 // The table is read at random all through a search: on large pages (where
 // the system offers them) a probe seldom waits for a page-table walk.
 constexpr size_t kLargePage = size_t{2} << 20;
@@ -53,11 +52,23 @@ CRevHash::~CRevHash() {
 }
 
 void CRevHash::Allocate() {
+    Allocate(kTableBits);
+}
+
+void CRevHash::Allocate(int bits) {
     std::free(m_pEntry);
     m_pEntry = nullptr;
-    m_nSize = kTableSize;
-    m_pEntry = AllocateEntries(kTableSize);
+    m_nSize = -1;
+    m_pEntry = AllocateEntries(int32_t{1} << bits);
+    m_nSize = int32_t{1} << bits;
     Clear();
+}
+
+void CRevHash::ClearAt(int bits) {
+    if (m_nSize != (int32_t{1} << bits))
+        Allocate(bits);
+    else
+        Clear();
 }
 
 void CRevHash::Clear() {

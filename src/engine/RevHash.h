@@ -1,12 +1,11 @@
 // CRevHash: the engine's transposition table. One flat array of 2^20 entries
-// with linear probing; a position with its colour to move is found by two
-// 32-bit keys, each the colour plus the sum over the squares of
-// cell value (0 empty, 1 black, 2 white) x a per-square key, in unsigned
-// arithmetic: the index hash picks the slot, the check word identifies it.
-// Entries written by the preparatory iterations of a decision remember the
-// best moves only ("ordering entries"); the final iteration writes "value
-// entries" that also carry the value and the window it was searched with.
-// New entries stop at 90% fill, so a free entry always ends a probe.
+// (2^22 for level 11 on its clock) with linear probing; a position with its colour to move is found
+// by two 32-bit keys, each the colour plus the sum over the squares of cell value (0 empty, 1
+// black, 2 white) x a per-square key, in unsigned arithmetic: the index hash picks the slot, the
+// check word identifies it. Entries written by the preparatory iterations of a decision remember
+// the best moves only ("ordering entries"); the final iteration writes "value entries" that also
+// carry the value and the window it was searched with. New entries stop at 90% fill, so a free
+// entry always ends a probe.
 //
 // Values are from black's point of view in final-disc-margin units, all
 // within -125 ... 125.
@@ -43,8 +42,16 @@ class CRevHash {
     CRevHash(const CRevHash&) = delete;
     CRevHash& operator=(const CRevHash&) = delete;
 
+    // 2^kTableBits entries: every level's table but one (kTimedTableBits).
+    static constexpr int kTableBits = 20;
+    // Level 11 on its clock searches far deeper, and keeps more of it.
+    static constexpr int kTimedTableBits = 22;
+
     void Allocate();
+    void Allocate(int bits);
     void Clear();
+    // Clear, with the table first made 2^bits entries large where it is not.
+    void ClearAt(int bits);
     // Draws the keys anew from NextRandom as the constructor does. Tables
     // whose keys were drawn from the same random state find the same slots,
     // so their searches agree move for move.

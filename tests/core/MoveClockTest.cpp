@@ -89,28 +89,30 @@ TEST(MoveClockTest, TheBudgetFollowsTheTimeUsed) {
     // A fixed time per move.
     const SMovePlan fixed = CMoveClock::PlanFixed(4);
     EXPECT_EQ(fixed.m_dBudget, 4);
-    EXPECT_EQ(fixed.m_dHardLimit, 6);
+    EXPECT_EQ(fixed.m_dHardLimit, 4 * CMoveClock::kHardShare);
 }
 
 TEST(MoveClockTest, AnIterationStartsOnlyWhenItsEstimateFits) {
     using E = CMoveClock::ENext;
     struct Case {
         const char* name;
-        double elapsed, last, before, budget;
+        double elapsed, last, before;
+        double latestEnd; // where an iteration may be expected to end
         E expected;
     } cases[] = {
-        // growth 3: the next takes 3 s, the one after 9 s
+        // growth 3: the next ends at 4 s, the one after at 13 s
         {"BothFit", 1, 1, 1.0 / 3, 20, E::Search},
-        {"OnlyTheNextFits", 1, 1, 1.0 / 3, 5, E::SearchLast},
+        {"OnlyTheNextFits", 1, 1, 1.0 / 3, 10, E::SearchLast},
         {"TheNextOverruns", 1, 1, 1.0 / 3, 3.9, E::Stop},
         // untimeably quick iterations are assumed to grow fourfold
         {"QuickIterationsGoOn", 0.001, 0.0005, 0.0001, 1, E::Search},
         // wild growth is believed only up to eightfold, slow growth from twofold
-        {"GrowthCappedAtEight", 1, 1, 0.01, 10, E::SearchLast},
+        {"GrowthCappedAtEight", 1, 1, 0.01, 20, E::SearchLast},
         {"GrowthAtLeastTwo", 1, 1, 1, 2.9, E::Stop},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CMoveClock::NextIteration(c.elapsed, c.last, c.before, c.budget), c.expected)
+        const double budget = c.latestEnd / CMoveClock::kOverrun;
+        EXPECT_EQ(CMoveClock::NextIteration(c.elapsed, c.last, c.before, budget), c.expected)
             << c.name;
     }
 }
