@@ -273,15 +273,20 @@ void CBook::CalcValue() {
         int next;
         long long win;
         long long loss;
+        long long lines;
+        long long discs; // sum of the lines' results
     };
     std::vector<Frame> stack;
-    stack.push_back({m_pRoot, 0, 0, 0});
+    stack.push_back({m_pRoot, 0, 0, 0, 0, 0});
     while (!stack.empty()) {
         Frame& top = stack.back();
         CBookCell* cell = top.cell;
         long long win = 0;
         long long loss = 0;
+        long long lines = 1;
+        long long discs = cell->m_nResult;
         if (cell->m_nChild == 0) {
+            cell->m_nDiscs = cell->m_nResult;
             if (cell->m_nResult > 0) {
                 win = 1;
                 cell->m_nValue = 100;
@@ -293,11 +298,15 @@ void CBook::CalcValue() {
             }
         } else if (top.next < cell->m_nChild) {
             CBookCell* child = cell->m_ppChild[top.next++];
-            stack.push_back({child, 0, 0, 0});
+            stack.push_back({child, 0, 0, 0, 0, 0});
             continue;
         } else {
             win = top.win;
             loss = top.loss;
+            lines = top.lines;
+            discs = top.discs;
+            const long long twice = 2 * discs + (discs < 0 ? -lines : lines);
+            cell->m_nDiscs = static_cast<int8_t>(twice / (2 * lines));
             if (win + loss == 0) {
                 cell->m_nValue = 0;
             } else {
@@ -314,6 +323,8 @@ void CBook::CalcValue() {
         if (!stack.empty()) {
             stack.back().win += win;
             stack.back().loss += loss;
+            stack.back().lines += lines;
+            stack.back().discs += discs;
         }
     }
 }

@@ -5,8 +5,10 @@
 // free whole blocks. It reads and writes the binary book file and its text
 // form, registers text files of game lines, and chooses book moves.
 //
-// Values: CBookCell::m_nValue is a win rate from black's side, -100 .. 100;
-// results are black discs minus white discs. Both are stale between Add and
+// Values: CBookCell::m_nValue is a win rate from black's side, -100 .. 100,
+// and decides the book's choice; CBookCell::m_nDiscs is the mean result of the
+// lines below a cell, the value in discs that is shown for its move; results
+// are black discs minus white discs. The first two are stale between Add and
 // the next CalcValue.
 //
 // Threads: the engine reads the book (Find, Choose) on its worker thread; the
@@ -52,7 +54,7 @@ class CBook {
     // The child of cell for move (book orientation), found or appended, with its
     // m_nResult set to result; nullptr (cell unchanged) when a pool is full.
     CBookCell* AddChild(CBookCell* cell, int move, int result);
-    // Recomputes m_nValue of every cell from the results of the leaves.
+    // Recomputes m_nValue and m_nDiscs of every cell from the results of the leaves.
     void CalcValue();
 
     int CountCell() const;

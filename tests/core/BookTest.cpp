@@ -143,12 +143,15 @@ TEST_F(BookTest, PrefixesAddNothingAndExtensionsReplaceTheLeaf) {
 struct ValueCase {
     const char* name;
     std::vector<int> results; // of leaves below one cell
-    int value;                // of that cell
+    int value;                // of that cell: the win rate
+    int discs;                // and the mean result
 };
 
 class BookValueTest : public BookTest, public ::testing::WithParamInterface<ValueCase> {};
 
-TEST_P(BookValueTest, InnerValueIsTheRoundedWinRateOfDecidedLeaves) {
+// The win rate (which the choice goes by) counts decided lines only; the value
+// in discs (which is shown) is the mean result of every line, a draw included.
+TEST_P(BookValueTest, InnerValuesAreTheRoundedWinRateAndMeanResult) {
     const ValueCase& c = GetParam();
     CBook book(Dat(), Txt());
     const char* const replies[] = {"c3", "c5", "e3", "f3"};
@@ -158,19 +161,26 @@ TEST_P(BookValueTest, InnerValueIsTheRoundedWinRateOfDecidedLeaves) {
     const CBookCell* cell = book.Find(MoveLine("f5d6").data());
     EXPECT_EQ(cell->m_nValue, c.value);
     EXPECT_EQ(book.m_pRoot->m_nValue, c.value);
+    EXPECT_EQ(cell->m_nDiscs, c.discs);
+    EXPECT_EQ(book.m_pRoot->m_nDiscs, c.discs);
     for (int i = 0; i < cell->m_nChild; i++) {
         const int r = cell->m_ppChild[i]->m_nResult;
         EXPECT_EQ(cell->m_ppChild[i]->m_nValue, r > 0 ? 100 : r < 0 ? -100 : 0);
+        EXPECT_EQ(cell->m_ppChild[i]->m_nDiscs, r);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BookValueTest,
-                         ::testing::Values(ValueCase{"OneWinOneLoss", {6, -2}, 0},
-                                           ValueCase{"TwoWinsOneLoss", {6, 4, -2}, 33},
-                                           ValueCase{"OneWinTwoLosses", {-6, 4, -2}, -33},
-                                           ValueCase{"DrawDoesNotWeigh", {6, 0}, 100},
-                                           ValueCase{"OnlyDraws", {0, 0}, 0},
-                                           ValueCase{"ThreeWinsOneLoss", {1, 1, 1, -1}, 50}),
+                         ::testing::Values(ValueCase{"OneWinOneLoss", {6, -2}, 0, 2},
+                                           ValueCase{"TwoWinsOneLoss", {6, 4, -2}, 33, 3},
+                                           ValueCase{"OneWinTwoLosses", {-6, 4, -2}, -33, -1},
+                                           ValueCase{"DrawDoesNotWeigh", {6, 0}, 100, 3},
+                                           ValueCase{"OnlyDraws", {0, 0}, 0, 0},
+                                           ValueCase{"ThreeWinsOneLoss", {1, 1, 1, -1}, 50, 1},
+                                           ValueCase{"HalfRoundsAwayFromZero", {-1, -2}, -100, -2},
+                                           // One game: its margin, not a full win rate.
+                                           ValueCase{"OneLostLine", {-2}, -100, -2},
+                                           ValueCase{"OneWonLine", {40}, 100, 40}),
                          [](const ::testing::TestParamInfo<ValueCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -191,6 +201,10 @@ TEST_F(BookTest, SavesTheDocumentedBytesAndLoadsThemBack) {
     EXPECT_EQ(loaded.Find(MoveLine("f5f6").data())->m_nValue, 100);
     EXPECT_EQ(loaded.Find(MoveLine("f5d6c3").data())->m_nResult, -2);
     EXPECT_EQ(loaded.m_pRoot->m_nValue, 0);
+    // The values in discs are not in the file: they come back from the results.
+    EXPECT_EQ(loaded.Find(MoveLine("f5f6").data())->m_nDiscs, 4);
+    EXPECT_EQ(loaded.Find(MoveLine("f5d6").data())->m_nDiscs, -2);
+    EXPECT_EQ(loaded.m_pRoot->m_nDiscs, 1);
     EXPECT_EQ(Image(loaded), expected);
     EXPECT_FALSE(std::ifstream(Dat() + ".tmp").good());
 }
