@@ -552,9 +552,10 @@ bool CBook::WriteText() const {
 // A line is read as pairs "f5" / "F5" from its start; the first pair that is
 // not a square ends the moves. The moves are replayed from the starting
 // position (passes found by the rules); the replay stops when neither side can
-// move or the board is full, and only the replayed moves are registered, with
-// the disc difference reached as the result.
-bool CBook::ReadText(const std::string& path) {
+// move or the board is full, and only the replayed moves are registered (the
+// first maxMoves of them when maxMoves > 0), with the disc difference reached
+// at the end of the replay as the result.
+bool CBook::ReadText(const std::string& path, int maxMoves) {
     std::FILE* file = OpenRegularFile(path);
     if (file == nullptr) {
         PmMessageBoxF(MB_OK, kCannotOpen, path.c_str());
@@ -606,6 +607,8 @@ bool CBook::ReadText(const std::string& path) {
             PmMessageBoxF(MB_OK, "[%s]はうまく読みこめませんでした。", Cp932ToUtf8(shown).c_str());
             continue;
         }
+        if (maxMoves > 0 && played > static_cast<size_t>(maxMoves))
+            played = static_cast<size_t>(maxMoves);
         moves.resize(played);
         moves.push_back(kLineEnd);
         if (!Add(moves.data(), board.m_nBlack - board.m_nWhite))

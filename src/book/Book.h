@@ -85,9 +85,12 @@ class CBook {
     bool Save() const;
     // Writes every line to m_strTextFile as "f5d6c3 -2" lines; "%sが開けません。" on failure.
     bool WriteText() const;
-    // Registers every game line of a text file, then runs CalcValue. Answers
+    // Registers every game line of a text file, then runs CalcValue. With
+    // maxMoves above 0 only the first maxMoves moves of each line go into the
+    // book, their leaf carrying the result of the whole game; a game that
+    // shares those moves with a line registered before adds nothing. Answers
     // false when the file cannot be opened ("%sが開けません。").
-    bool ReadText(const std::string& path);
+    bool ReadText(const std::string& path, int maxMoves = 0);
 
     CBookCell* m_pRoot = nullptr;
     std::string m_strFile;     // data/book.dat

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -421,6 +422,60 @@ TEST_F(BookTest, RegistersTextLinesByReplayingThem) {
 
     EXPECT_FALSE(book.ReadText(m_strDir + "none.txt"));
     EXPECT_EQ(m_Messages.m_Texts.back(), m_strDir + "none.txtが開けません。");
+}
+
+// A whole game of 60 moves: its text record (capitals for black), its move
+// line and its final disc difference (8), as a replay finds them.
+struct WholeGame {
+    WholeGame() {
+        CRevBoard board;
+        board.Init();
+        int color = BLACK;
+        for (size_t i = 0; i + 1 < text.size(); i += 2) {
+            const int move = ParseSquare(text.substr(i, 2).c_str());
+            if (!board.CanPut(move, color))
+                color = 3 - color; // a pass
+            EXPECT_TRUE(board.CanPut(move, color)) << i / 2;
+            board.Put(move, color);
+            line.push_back(static_cast<uint8_t>(move));
+            color = 3 - color;
+        }
+        result = board.m_nBlack - board.m_nWhite;
+    }
+    // The first n moves as a move line.
+    std::vector<uint8_t> First(size_t n) const {
+        std::vector<uint8_t> first(line.begin(), line.begin() + std::min(n, line.size()));
+        first.push_back(0xFF);
+        return first;
+    }
+    std::string text = "E6f6F5d6E7g5C5f7C4e3F4f3G6d3H5b4E2c7G3d2C6e1G4b5F8h4H3f2F1h7C1d1C3b3C2d7"
+                       "A6a5A2e8D8a7A3h2H6a4A8g2H1g1H8b6G8b2B8g7A1b1B7c8";
+    std::vector<uint8_t> line; // without the end mark
+    int result = 0;
+};
+
+// Only the opening of each line goes into the book, and its leaf carries the
+// result of the whole game; 0 keeps every move.
+TEST_F(BookTest, RegistrationKeepsTheFirstMovesWithTheResultOfTheGame) {
+    const WholeGame game;
+    ASSERT_EQ(game.line.size(), 60u);
+    ASSERT_EQ(game.result, 8);
+    WriteBytes(m_strDir + "game.txt", game.text + "\n");
+    for (int limit : {2, 20, 30, 59, 60, 0}) {
+        SCOPED_TRACE(limit);
+        const size_t kept =
+            limit == 0 ? game.line.size() : std::min(game.line.size(), static_cast<size_t>(limit));
+        CBook book(Dat(), Txt());
+        ASSERT_TRUE(book.ReadText(m_strDir + "game.txt", limit));
+        EXPECT_TRUE(m_Messages.m_Texts.empty());
+        const CBookCell* leaf = book.Find(game.First(kept).data());
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_EQ(leaf->m_nChild, 0);
+        EXPECT_EQ(leaf->m_nResult, game.result);
+        EXPECT_EQ(leaf->m_nDiscs, game.result);
+        EXPECT_EQ(book.CountCell(), static_cast<int>(kept));
+        EXPECT_EQ(book.m_pRoot->m_nDiscs, game.result);
+    }
 }
 
 // A whole game written with moves after its end: the replay stops at the end,
