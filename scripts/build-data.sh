@@ -24,6 +24,9 @@
 #   BOOK_CORPUS  the corpus the book is made of, named the same way
 #                (default corpora/games-book20-l9, level-9 games from the
 #                openings of games-book-l6)
+#   BOOK_MOVES   moves of each game that go into the book (default 30; 0 keeps
+#                whole games): book-register --moves. The leaf of each line
+#                carries the game's final result.
 #   FIT          plain (default) or floors: pelmora-cli study regression --fit
 #   SET_DIR      when set, the data set goes there instead of the repository:
 #                book.dat, perf.dat and stage-weights.txt (the pattern-mode
@@ -44,6 +47,7 @@ case "$BUILD_DIR" in /*) ;; *) BUILD_DIR="$ROOT/$BUILD_DIR" ;; esac
 # 60,000) and for the order of the book's children: keep it fixed.
 CORPORA="${CORPORA:-corpora/games-s20261216-l7}"
 BOOK_CORPUS="${BOOK_CORPUS:-corpora/games-book20-l9}"
+BOOK_MOVES="${BOOK_MOVES:-30}"
 ORDER_CORPORA="${ORDER_CORPORA:-games-random10-l6 games-random8-l6 games-book-l6}"
 SET_DIR="${SET_DIR:-}"
 
@@ -106,7 +110,7 @@ ARGS=()
 for name in $CORPORA; do
     ARGS+=(perf-register "$(unpacked "$name")")
 done
-ARGS+=(book-register "$(unpacked "$BOOK_CORPUS")" save)
+ARGS+=(book-register "$(unpacked "$BOOK_CORPUS")" --moves "$BOOK_MOVES" save)
 "$CLI" study "${ARGS[@]}"
 
 # A new study object, so its engine evaluates with the statistics just saved.

@@ -9,11 +9,11 @@ std::optional<BookCellInfo> CBoardBreakdown::BookInfo(const CBook& book, const u
         return std::nullopt;
     // The children's moves are stored in the book's orientation.
     const int type = CBook::GetSymmetry(line[0]);
-    BookCellInfo info{cell->m_nValue, CBook::CountLine(cell), {}};
+    BookCellInfo info{cell->m_nDiscs, CBook::CountLine(cell), {}};
     for (int i = 0; i < cell->m_nChild; i++) {
         const CBookCell* child = cell->m_ppChild[i];
         info.m_aChild.push_back(
-            {CBook::Transform(type, child->m_nMove), child->m_nValue, CBook::CountLine(child)});
+            {CBook::Transform(type, child->m_nMove), child->m_nDiscs, CBook::CountLine(child)});
     }
     return info;
 }

@@ -273,15 +273,20 @@ void CBook::CalcValue() {
         int next;
         long long win;
         long long loss;
+        long long lines;
+        long long discs; // sum of the lines' results
     };
     std::vector<Frame> stack;
-    stack.push_back({m_pRoot, 0, 0, 0});
+    stack.push_back({m_pRoot, 0, 0, 0, 0, 0});
     while (!stack.empty()) {
         Frame& top = stack.back();
         CBookCell* cell = top.cell;
         long long win = 0;
         long long loss = 0;
+        long long lines = 1;
+        long long discs = cell->m_nResult;
         if (cell->m_nChild == 0) {
+            cell->m_nDiscs = cell->m_nResult;
             if (cell->m_nResult > 0) {
                 win = 1;
                 cell->m_nValue = 100;
@@ -293,11 +298,15 @@ void CBook::CalcValue() {
             }
         } else if (top.next < cell->m_nChild) {
             CBookCell* child = cell->m_ppChild[top.next++];
-            stack.push_back({child, 0, 0, 0});
+            stack.push_back({child, 0, 0, 0, 0, 0});
             continue;
         } else {
             win = top.win;
             loss = top.loss;
+            lines = top.lines;
+            discs = top.discs;
+            const long long twice = 2 * discs + (discs < 0 ? -lines : lines);
+            cell->m_nDiscs = static_cast<int8_t>(twice / (2 * lines));
             if (win + loss == 0) {
                 cell->m_nValue = 0;
             } else {
@@ -314,6 +323,8 @@ void CBook::CalcValue() {
         if (!stack.empty()) {
             stack.back().win += win;
             stack.back().loss += loss;
+            stack.back().lines += lines;
+            stack.back().discs += discs;
         }
     }
 }
@@ -541,9 +552,10 @@ bool CBook::WriteText() const {
 // A line is read as pairs "f5" / "F5" from its start; the first pair that is
 // not a square ends the moves. The moves are replayed from the starting
 // position (passes found by the rules); the replay stops when neither side can
-// move or the board is full, and only the replayed moves are registered, with
-// the disc difference reached as the result.
-bool CBook::ReadText(const std::string& path) {
+// move or the board is full, and only the replayed moves are registered (the
+// first maxMoves of them when maxMoves > 0), with the disc difference reached
+// at the end of the replay as the result.
+bool CBook::ReadText(const std::string& path, int maxMoves) {
     std::FILE* file = OpenRegularFile(path);
     if (file == nullptr) {
         PmMessageBoxF(MB_OK, kCannotOpen, path.c_str());
@@ -595,6 +607,8 @@ bool CBook::ReadText(const std::string& path) {
             PmMessageBoxF(MB_OK, "[%s]はうまく読みこめませんでした。", Cp932ToUtf8(shown).c_str());
             continue;
         }
+        if (maxMoves > 0 && played > static_cast<size_t>(maxMoves))
+            played = static_cast<size_t>(maxMoves);
         moves.resize(played);
         moves.push_back(kLineEnd);
         if (!Add(moves.data(), board.m_nBlack - board.m_nWhite))

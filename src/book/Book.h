@@ -5,8 +5,10 @@
 // free whole blocks. It reads and writes the binary book file and its text
 // form, registers text files of game lines, and chooses book moves.
 //
-// Values: CBookCell::m_nValue is a win rate from black's side, -100 .. 100;
-// results are black discs minus white discs. Both are stale between Add and
+// Values: CBookCell::m_nValue is a win rate from black's side, -100 .. 100,
+// and decides the book's choice; CBookCell::m_nDiscs is the mean result of the
+// lines below a cell, the value in discs that is shown for its move; results
+// are black discs minus white discs. The first two are stale between Add and
 // the next CalcValue.
 //
 // Threads: the engine reads the book (Find, Choose) on its worker thread; the
@@ -52,7 +54,7 @@ class CBook {
     // The child of cell for move (book orientation), found or appended, with its
     // m_nResult set to result; nullptr (cell unchanged) when a pool is full.
     CBookCell* AddChild(CBookCell* cell, int move, int result);
-    // Recomputes m_nValue of every cell from the results of the leaves.
+    // Recomputes m_nValue and m_nDiscs of every cell from the results of the leaves.
     void CalcValue();
 
     int CountCell() const;
@@ -83,9 +85,12 @@ class CBook {
     bool Save() const;
     // Writes every line to m_strTextFile as "f5d6c3 -2" lines; "%sが開けません。" on failure.
     bool WriteText() const;
-    // Registers every game line of a text file, then runs CalcValue. Answers
+    // Registers every game line of a text file, then runs CalcValue. With
+    // maxMoves above 0 only the first maxMoves moves of each line go into the
+    // book, their leaf carrying the result of the whole game; a game that
+    // shares those moves with a line registered before adds nothing. Answers
     // false when the file cannot be opened ("%sが開けません。").
-    bool ReadText(const std::string& path);
+    bool ReadText(const std::string& path, int maxMoves = 0);
 
     CBookCell* m_pRoot = nullptr;
     std::string m_strFile;     // data/book.dat

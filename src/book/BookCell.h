@@ -14,4 +14,7 @@ struct CBookCell {
     int8_t m_nMove = -1;  // square 0-63 in book orientation; a fresh cell holds 0xFF
     int8_t m_nValue = 0;  // win rate from black's side, -100 (white won every decided line) .. 100
     int8_t m_nResult = 0; // black discs minus white discs of the line ending here (leaves only)
+    // The value the book shows for the move: the mean of the results of the
+    // lines at or below, in discs from black's side, rounded half away from zero.
+    int8_t m_nDiscs = 0;
 };

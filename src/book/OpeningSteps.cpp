@@ -81,7 +81,7 @@ SOpeningAnswer COpeningSteps::Decide(const CBook& book, const SOpeningInput& in,
         const CBookCell* child = cell->m_ppChild[i];
         const int square = CBook::Transform(type, child->m_nMove);
         if (square >= 0 && square < 64)
-            pMoveEval[square] = child->m_nValue / 10;
+            pMoveEval[square] = child->m_nDiscs;
     }
     for (int i = 0; i < in.m_nMoves; i++) {
         if (pMoveEval[in.m_pMoves[i]] == kNotEvaluated)
@@ -95,7 +95,7 @@ SOpeningAnswer COpeningSteps::Decide(const CBook& book, const SOpeningInput& in,
     if (!IsListed(in, square))
         return answer;
     answer.m_bBookMove = 1;
-    answer.m_nResult = chosen->m_nValue / 10;
+    answer.m_nResult = chosen->m_nDiscs;
     answer.m_nMove = square;
     return answer;
 }

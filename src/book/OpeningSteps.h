@@ -33,8 +33,9 @@ struct SOpeningInput {
 
 struct SOpeningAnswer {
     int m_nMove = -1; // what Think answers, see Decide
-    int m_nResult =
-        0; // value of the chosen move from black's side (book value / 10), 0, or -99,999,996
+    // Value of the chosen move from black's side: the book's m_nDiscs (mean
+    // result of its lines, in discs), 0, or -99,999,996.
+    int m_nResult = 0;
     int m_bBookMove = 0; // 1 when the move came from the book ("[定石]")
 };
 
@@ -56,6 +57,8 @@ class COpeningSteps {
     //   kSearch: the search decides; m_nResult is left to it, m_bBookMove = 0,
     //     and the marks in pMoveEval stay (book values and kNotInBook when the
     //     line was found at a leaf).
+    // A book move's value in pMoveEval and m_nResult is its cell's m_nDiscs,
+    // a value in discs like a search's; the choice goes by the win rates.
     // Book squares that are not legal in the position (a damaged book) are
     // never played: the search decides instead.
     static SOpeningAnswer Decide(const CBook& book, const SOpeningInput& in, int* pMoveEval);

@@ -117,11 +117,11 @@ int CRevEngine::Think() {
     in.m_pMoveLine = m_Request.m_pMoveLine;
     in.m_pMoves = moves;
     in.m_nMoves = n;
-    // A requested solve proves the position, and an analysis of every move
-    // values every move: neither takes the book's word.
-    in.m_nBookMode = (m_Request.m_bForceExact || m_Request.m_bForceWinLoss || m_Request.m_bAllMoves)
-                         ? 0
-                         : m_Request.m_nBookMode;
+    // A solve proves the position, and an analysis of every move values every
+    // move: neither takes the book's word. The book's lines are whole games,
+    // so they reach far into the level's solving range; from there on the
+    // solver decides.
+    in.m_nBookMode = (solving || m_Request.m_bAllMoves) ? 0 : m_Request.m_nBookMode;
     in.m_nFirstPut = m_Request.m_nFirstPut;
     in.m_bStudy = m_Request.m_bStudy;
     const SOpeningAnswer opening = COpeningSteps::Decide(m_Book, in, m_nMoveEval);

@@ -47,11 +47,10 @@ std::string MakeBoardEvalText(const CRevBoard& board, const double* pTerm, int n
     text += Format("                     計 : %6d\r\n", nTotal);
     if (!pBook)
         return text;
-    text +=
-        Format("\r\n定石評価値 : %3d  登録定石数:%d\r\n", pBook->m_nValue / 10, pBook->m_nCount);
+    text += Format("\r\n定石評価値 : %3d  登録定石数:%d\r\n", pBook->m_nDiscs, pBook->m_nCount);
     for (const BookChildInfo& child : pBook->m_aChild) {
         text += Format("   %c%c 定石評価値 : %3d  登録定石数:%d\r\n", 'a' + child.m_nSquare % 8,
-                       '1' + child.m_nSquare / 8, child.m_nValue / 10, child.m_nCount);
+                       '1' + child.m_nSquare / 8, child.m_nDiscs, child.m_nCount);
     }
     return text;
 }

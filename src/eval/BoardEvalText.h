@@ -13,15 +13,16 @@
 #include "core/RevBoard.h"
 
 // What the book knows about the position: the cell found for the game's move
-// line and its children. Values are the book's m_nValue (tenths of a disc,
-// black's point of view); counts are CountLine of the cell.
+// line and its children. Values are the book's m_nDiscs (the mean final disc
+// difference of the lines below, black's point of view); counts are CountLine
+// of the cell.
 struct BookChildInfo {
     int m_nSquare; // the child's move, already turned into the game's orientation
-    int m_nValue;
+    int m_nDiscs;
     int m_nCount;
 };
 struct BookCellInfo {
-    int m_nValue;
+    int m_nDiscs;
     int m_nCount;
     std::vector<BookChildInfo> m_aChild; // in stored order
 };

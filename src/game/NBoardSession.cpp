@@ -284,8 +284,8 @@ bool CNBoardSession::HintFromBook(int count) {
         const int square = CBook::Transform(type, child->m_nMove);
         if (square < 0 || square >= 64 || m_Board.FlipMask(square, m_nTurn) == 0)
             continue;
-        // The engine's value of a book move: the win rate over ten.
-        const int value = child->m_nValue / 10;
+        // The engine's value of a book move: the mean result of its lines, in discs.
+        const int value = child->m_nDiscs;
         moves.push_back({m_nTurn == BLACK ? value : -value, CBook::CountLine(child), square});
     }
     if (moves.empty())

@@ -150,7 +150,7 @@ bool CBookStudy::RegisterBook(const std::string& path) {
     // An empty path: the file dialog was cancelled.
     if (path.empty())
         return false;
-    const bool read = m_engine.m_Book.ReadText(path);
+    const bool read = m_engine.m_Book.ReadText(path, m_nBookMoves);
     UpdateBookLine();
     UpdateHashLine();
     Show();

@@ -63,11 +63,12 @@ class CBookStudy {
     void OnResult(int square);
 
     // ---- commands; those that can fail answer success ----
-    bool StartLearning();                       // "学習START"
-    void StopRun();                             // "STOP"
-    bool SaveAll();                             // "保存"
-    bool WriteTextAll();                        // "ﾃｷｽﾄ出力"
-    bool RegisterBook(const std::string& path); // "BOOK登録"
+    bool StartLearning(); // "学習START"
+    void StopRun();       // "STOP"
+    bool SaveAll();       // "保存"
+    bool WriteTextAll();  // "ﾃｷｽﾄ出力"
+    // "BOOK登録": the first m_nBookMoves moves of each game line of the file.
+    bool RegisterBook(const std::string& path);
     bool RegisterPerf(const std::string& path); // "PERF登録"
     // "TEST": shows the two times in message boxes and hands them back.
     void RunBoardBenchmark(double* pPutSeconds = nullptr, double* pUndoSeconds = nullptr);
@@ -139,6 +140,12 @@ class CBookStudy {
     // 1-11 plays them at that level instead, with random play and no book
     // (quick runs for tools and tests).
     int m_nLearnLevel;
+
+    // Moves of each game line that BOOK登録 puts into the book (0: all). The
+    // book is for the opening: beyond it a line is one game, whose moves the
+    // search and the solver judge better than a single result does.
+    static constexpr int kBookMoves = 30;
+    int m_nBookMoves = kBookMoves;
 
   private:
     // Learning: the engine for the colour to move, after a game move or at the start of a game.

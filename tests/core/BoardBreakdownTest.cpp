@@ -48,7 +48,7 @@ TEST_P(BoardBreakdownLineTest, ChildrenAreMovesOfTheGame) {
         longer.push_back(0xFF);
         const CBookCell* cell = m_Book.Find(longer.data());
         ASSERT_NE(cell, nullptr) << SquareName(child.m_nSquare);
-        EXPECT_EQ(child.m_nValue, cell->m_nValue);
+        EXPECT_EQ(child.m_nDiscs, cell->m_nDiscs);
         EXPECT_EQ(child.m_nCount, CBook::CountLine(cell));
     }
     EXPECT_EQ(children, c.m_szChildren);
@@ -77,8 +77,11 @@ TEST_F(BoardBreakdownTest, TextEndsWithTheBookPart) {
         CBoardBreakdown::Text(perf, m_Book, board, BLACK, MoveLine("d3c5").data());
     const size_t book = text.find("定石評価値 :");
     ASSERT_NE(book, std::string::npos);
-    EXPECT_NE(text.find("   f6 定石評価値 :", book), std::string::npos);
-    EXPECT_NE(text.find("   d6 定石評価値 :", book), std::string::npos);
+    // The mean results of the lines, in discs from black's side: c3 (f6 in
+    // this game) ended +10 and -30, c5 (d6 here) +20.
+    EXPECT_NE(text.find("定石評価値 :   0  登録定石数:3", book), std::string::npos);
+    EXPECT_NE(text.find("   f6 定石評価値 : -10  登録定石数:2", book), std::string::npos);
+    EXPECT_NE(text.find("   d6 定石評価値 :  20  登録定石数:1", book), std::string::npos);
     // A line the book lacks: the terms alone.
     EXPECT_EQ(
         CBoardBreakdown::Text(perf, m_Book, board, BLACK, MoveLine("d3c3").data()).find("定石"),

@@ -206,14 +206,48 @@ TEST_F(OpeningStepsTest, BookMoveThroughTheD3Symmetry) {
     Game game("d3"); // white: c3, e3, c5; the book's f6 is c3 here and d6 is c5
     SetRandomState(77);
     const SOpeningAnswer a = Decide(game.Input(1));
-    EXPECT_EQ(a.m_nMove, 18); // c3: the line white won
+    EXPECT_EQ(a.m_nMove, 18); // c3: the line white won, by 4 discs
     EXPECT_EQ(a.m_bBookMove, 1);
-    EXPECT_EQ(a.m_nResult, -10);
-    EXPECT_EQ(m_nMoveEval[18], -10);
-    EXPECT_EQ(m_nMoveEval[34], 10);                        // c5
+    EXPECT_EQ(a.m_nResult, -4);
+    EXPECT_EQ(m_nMoveEval[18], -4);
+    EXPECT_EQ(m_nMoveEval[34], 2);                         // c5
     EXPECT_EQ(m_nMoveEval[20], COpeningSteps::kNotInBook); // e3
     EXPECT_EQ(CountMarked(COpeningSteps::kNotEvaluated), 61);
     EXPECT_EQ(GetRandomState(), 77u);
+}
+
+// A book move's value is the mean result of the lines below it, in discs from
+// black's side like a search's, for either side to move; the move is still
+// chosen by the win rates.
+TEST(OpeningStepsValueTest, BookValuesAreMeanResultsInDiscs) {
+    CBook book("/nonexistent/book.dat", "/nonexistent/book.txt");
+    book.Add(MoveLine("f5d6c3d3").data(), 10);
+    book.Add(MoveLine("f5d6c3f4").data(), -30); // c3: win rate 0, mean -10
+    book.Add(MoveLine("f5d6c5").data(), 20);    // c5: win rate 100, mean 20
+    book.Add(MoveLine("f5f6e6").data(), -4);    // f6: win rate -100, mean -4
+    book.CalcValue();                           // d6: win rate 33, mean 0
+    struct Case {
+        const char* line;
+        const char* chosen;
+        int result;
+        std::vector<std::pair<const char*, int>> shown;
+    };
+    const Case cases[] = {
+        {"f5d6", "c5", 20, {{"c3", -10}, {"c5", 20}}}, // black to move
+        // White takes f6 by its win rate, though d6's games ended closer.
+        {"f5", "f6", -4, {{"d6", 0}, {"f6", -4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Game game(c.line);
+        int eval[64];
+        const SOpeningAnswer a = COpeningSteps::Decide(book, game.Input(1), eval);
+        EXPECT_EQ(a.m_nMove, ParseSquare(c.chosen));
+        EXPECT_EQ(a.m_bBookMove, 1);
+        EXPECT_EQ(a.m_nResult, c.result);
+        for (const auto& [square, value] : c.shown)
+            EXPECT_EQ(eval[ParseSquare(square)], value) << square;
+    }
 }
 
 TEST_F(OpeningStepsTest, RandomModesDrawOnceAmongTheCandidates) {
@@ -263,7 +297,7 @@ TEST_F(OpeningStepsTest, BookSquareThatIsNotLegalIsNeverPlayed) {
     const SOpeningAnswer a = Decide(game.Input(1));
     EXPECT_EQ(a.m_nMove, COpeningSteps::kSearch);
     EXPECT_EQ(a.m_bBookMove, 0);
-    EXPECT_EQ(m_nMoveEval[45], -5);
+    EXPECT_EQ(m_nMoveEval[45], -4); // f6's line, whatever its win rate
     EXPECT_EQ(m_nMoveEval[ParseSquare("f4")], COpeningSteps::kNotInBook);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -143,12 +144,15 @@ TEST_F(BookTest, PrefixesAddNothingAndExtensionsReplaceTheLeaf) {
 struct ValueCase {
     const char* name;
     std::vector<int> results; // of leaves below one cell
-    int value;                // of that cell
+    int value;                // of that cell: the win rate
+    int discs;                // and the mean result
 };
 
 class BookValueTest : public BookTest, public ::testing::WithParamInterface<ValueCase> {};
 
-TEST_P(BookValueTest, InnerValueIsTheRoundedWinRateOfDecidedLeaves) {
+// The win rate (which the choice goes by) counts decided lines only; the value
+// in discs (which is shown) is the mean result of every line, a draw included.
+TEST_P(BookValueTest, InnerValuesAreTheRoundedWinRateAndMeanResult) {
     const ValueCase& c = GetParam();
     CBook book(Dat(), Txt());
     const char* const replies[] = {"c3", "c5", "e3", "f3"};
@@ -158,19 +162,26 @@ TEST_P(BookValueTest, InnerValueIsTheRoundedWinRateOfDecidedLeaves) {
     const CBookCell* cell = book.Find(MoveLine("f5d6").data());
     EXPECT_EQ(cell->m_nValue, c.value);
     EXPECT_EQ(book.m_pRoot->m_nValue, c.value);
+    EXPECT_EQ(cell->m_nDiscs, c.discs);
+    EXPECT_EQ(book.m_pRoot->m_nDiscs, c.discs);
     for (int i = 0; i < cell->m_nChild; i++) {
         const int r = cell->m_ppChild[i]->m_nResult;
         EXPECT_EQ(cell->m_ppChild[i]->m_nValue, r > 0 ? 100 : r < 0 ? -100 : 0);
+        EXPECT_EQ(cell->m_ppChild[i]->m_nDiscs, r);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BookValueTest,
-                         ::testing::Values(ValueCase{"OneWinOneLoss", {6, -2}, 0},
-                                           ValueCase{"TwoWinsOneLoss", {6, 4, -2}, 33},
-                                           ValueCase{"OneWinTwoLosses", {-6, 4, -2}, -33},
-                                           ValueCase{"DrawDoesNotWeigh", {6, 0}, 100},
-                                           ValueCase{"OnlyDraws", {0, 0}, 0},
-                                           ValueCase{"ThreeWinsOneLoss", {1, 1, 1, -1}, 50}),
+                         ::testing::Values(ValueCase{"OneWinOneLoss", {6, -2}, 0, 2},
+                                           ValueCase{"TwoWinsOneLoss", {6, 4, -2}, 33, 3},
+                                           ValueCase{"OneWinTwoLosses", {-6, 4, -2}, -33, -1},
+                                           ValueCase{"DrawDoesNotWeigh", {6, 0}, 100, 3},
+                                           ValueCase{"OnlyDraws", {0, 0}, 0, 0},
+                                           ValueCase{"ThreeWinsOneLoss", {1, 1, 1, -1}, 50, 1},
+                                           ValueCase{"HalfRoundsAwayFromZero", {-1, -2}, -100, -2},
+                                           // One game: its margin, not a full win rate.
+                                           ValueCase{"OneLostLine", {-2}, -100, -2},
+                                           ValueCase{"OneWonLine", {40}, 100, 40}),
                          [](const ::testing::TestParamInfo<ValueCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -191,6 +202,10 @@ TEST_F(BookTest, SavesTheDocumentedBytesAndLoadsThemBack) {
     EXPECT_EQ(loaded.Find(MoveLine("f5f6").data())->m_nValue, 100);
     EXPECT_EQ(loaded.Find(MoveLine("f5d6c3").data())->m_nResult, -2);
     EXPECT_EQ(loaded.m_pRoot->m_nValue, 0);
+    // The values in discs are not in the file: they come back from the results.
+    EXPECT_EQ(loaded.Find(MoveLine("f5f6").data())->m_nDiscs, 4);
+    EXPECT_EQ(loaded.Find(MoveLine("f5d6").data())->m_nDiscs, -2);
+    EXPECT_EQ(loaded.m_pRoot->m_nDiscs, 1);
     EXPECT_EQ(Image(loaded), expected);
     EXPECT_FALSE(std::ifstream(Dat() + ".tmp").good());
 }
@@ -407,6 +422,60 @@ TEST_F(BookTest, RegistersTextLinesByReplayingThem) {
 
     EXPECT_FALSE(book.ReadText(m_strDir + "none.txt"));
     EXPECT_EQ(m_Messages.m_Texts.back(), m_strDir + "none.txtが開けません。");
+}
+
+// A whole game of 60 moves: its text record (capitals for black), its move
+// line and its final disc difference (8), as a replay finds them.
+struct WholeGame {
+    WholeGame() {
+        CRevBoard board;
+        board.Init();
+        int color = BLACK;
+        for (size_t i = 0; i + 1 < text.size(); i += 2) {
+            const int move = ParseSquare(text.substr(i, 2).c_str());
+            if (!board.CanPut(move, color))
+                color = 3 - color; // a pass
+            EXPECT_TRUE(board.CanPut(move, color)) << i / 2;
+            board.Put(move, color);
+            line.push_back(static_cast<uint8_t>(move));
+            color = 3 - color;
+        }
+        result = board.m_nBlack - board.m_nWhite;
+    }
+    // The first n moves as a move line.
+    std::vector<uint8_t> First(size_t n) const {
+        std::vector<uint8_t> first(line.begin(), line.begin() + std::min(n, line.size()));
+        first.push_back(0xFF);
+        return first;
+    }
+    std::string text = "E6f6F5d6E7g5C5f7C4e3F4f3G6d3H5b4E2c7G3d2C6e1G4b5F8h4H3f2F1h7C1d1C3b3C2d7"
+                       "A6a5A2e8D8a7A3h2H6a4A8g2H1g1H8b6G8b2B8g7A1b1B7c8";
+    std::vector<uint8_t> line; // without the end mark
+    int result = 0;
+};
+
+// Only the opening of each line goes into the book, and its leaf carries the
+// result of the whole game; 0 keeps every move.
+TEST_F(BookTest, RegistrationKeepsTheFirstMovesWithTheResultOfTheGame) {
+    const WholeGame game;
+    ASSERT_EQ(game.line.size(), 60u);
+    ASSERT_EQ(game.result, 8);
+    WriteBytes(m_strDir + "game.txt", game.text + "\n");
+    for (int limit : {2, 20, 30, 59, 60, 0}) {
+        SCOPED_TRACE(limit);
+        const size_t kept =
+            limit == 0 ? game.line.size() : std::min(game.line.size(), static_cast<size_t>(limit));
+        CBook book(Dat(), Txt());
+        ASSERT_TRUE(book.ReadText(m_strDir + "game.txt", limit));
+        EXPECT_TRUE(m_Messages.m_Texts.empty());
+        const CBookCell* leaf = book.Find(game.First(kept).data());
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_EQ(leaf->m_nChild, 0);
+        EXPECT_EQ(leaf->m_nResult, game.result);
+        EXPECT_EQ(leaf->m_nDiscs, game.result);
+        EXPECT_EQ(book.CountCell(), static_cast<int>(kept));
+        EXPECT_EQ(book.m_pRoot->m_nDiscs, game.result);
+    }
 }
 
 // A whole game written with moves after its end: the replay stops at the end,

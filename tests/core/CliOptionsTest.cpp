@@ -98,6 +98,9 @@ TEST(CliOptionsTest, StudyChecksEveryCommandBeforeRunningAny) {
         "regression --fit best",          // plain or floors only
         "regression-files a --fit plain", // the fit belongs to regression
         "bench-board save --games 3x",    // the second command is wrong: nothing runs
+        "book-register a.txt --moves 61", // 0 (all) to 60 moves of each line
+        "book-register a.txt --moves x",
+        "perf-register a.txt --moves 30", // the limit belongs to book-register
     };
     for (const char* words : wrong) {
         std::string out;

@@ -73,17 +73,17 @@ TEST_F(EvalTextTest, ColumnsAlignInCodePage932Bytes) {
     EXPECT_EQ(lines[17], "                     計 :   -123");
 }
 
-TEST_F(EvalTextTest, BookLinesTruncateValuesTowardsZero) {
+TEST_F(EvalTextTest, BookLinesShowTheValuesInDiscs) {
     BookCellInfo book;
-    book.m_nValue = 33;
+    book.m_nDiscs = 3;
     book.m_nCount = 12;
-    book.m_aChild = {{34, -35, 5}, {19, 100, 4}, {26, 9, 3}}; // c5, d3, c4
+    book.m_aChild = {{34, -35, 5}, {19, 64, 4}, {26, 0, 3}}; // c5, d3, c4
     std::vector<std::string> lines = Lines(MakeBoardEvalText(start, terms, total, &book));
     ASSERT_EQ(lines.size(), 18u + 2 + 3);
     EXPECT_EQ(lines[18], "");
     EXPECT_EQ(lines[19], "定石評価値 :   3  登録定石数:12");
-    EXPECT_EQ(lines[20], "   c5 定石評価値 :  -3  登録定石数:5");
-    EXPECT_EQ(lines[21], "   d3 定石評価値 :  10  登録定石数:4");
+    EXPECT_EQ(lines[20], "   c5 定石評価値 : -35  登録定石数:5");
+    EXPECT_EQ(lines[21], "   d3 定石評価値 :  64  登録定石数:4");
     EXPECT_EQ(lines[22], "   c4 定石評価値 :   0  登録定石数:3");
 }
 

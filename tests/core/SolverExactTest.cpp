@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -773,6 +774,90 @@ TEST(SolverExactTest, RequestedSolveAndAllMovesLeaveTheBook) {
         if (board.CanPut(s, colour)) {
             EXPECT_NE(e.m_nMoveEval[s], EVAL_NOT_IN_BOOK) << s;
             EXPECT_NE(e.m_nMoveEval[s], EVAL_UNKNOWN) << s;
+        }
+    }
+}
+
+// The book's lines run to the end of their games, but once the level's
+// solving range has begun the solver decides: level 1 solves exactly from
+// move 56 on, so a book move there that the book rates a win by every disc,
+// though it is the worst move, is played at move 55 and not at move 56.
+TEST(SolverExactTest, TheLevelsSolvingRangeLeavesTheBook) {
+    std::mt19937 rng(31);
+    CPlainSolver plain;
+    CRevEngine e;
+    for (int moveNo : {55, 56}) {
+        SCOPED_TRACE(moveNo);
+        // A game of random moves to moveNo, without passes, whose position
+        // has a move worse than the best.
+        CRevBoard board;
+        std::vector<uint8_t> line;
+        int colour = BLACK, worst = -1, worstValue = 0, bestValue = 0;
+        while (worst < 0 || worstValue == bestValue) {
+            board.Init();
+            line.clear();
+            colour = BLACK;
+            while (board.m_nMoveNo < moveNo) {
+                int moves[64];
+                const int n = board.ListMoves(moves, colour, -1, -1);
+                if (n == 0)
+                    break;
+                const int m = moves[rng() % n];
+                board.Put(m, colour);
+                line.push_back(static_cast<uint8_t>(m));
+                colour = 3 - colour;
+            }
+            worst = -1;
+            if (board.m_nMoveNo != moveNo || board.CountMoves(colour) < 2)
+                continue;
+            const uint64_t own = board.Bits(colour), opp = board.Bits(3 - colour);
+            bestValue = -65;
+            worstValue = 65;
+            for (int s = 0; s < 64; s++) {
+                const uint64_t f = CPlainSolver::Flips(own, opp, s);
+                if (f == 0)
+                    continue;
+                const int v = -plain.Minimax(opp & ~f, own | f | (1ULL << s));
+                bestValue = std::max(bestValue, v);
+                if (v < worstValue) {
+                    worstValue = v;
+                    worst = s;
+                }
+            }
+        }
+        std::vector<uint8_t> bookLine = line;
+        bookLine.push_back(static_cast<uint8_t>(worst));
+        bookLine.push_back(0xFF);
+        line.push_back(0xFF);
+        e.m_Book.Reset();
+        ASSERT_TRUE(e.m_Book.Add(bookLine.data(), colour == BLACK ? 64 : -64));
+        e.m_Book.CalcValue();
+
+        SEngineRequest request;
+        request.m_pBoard = &board;
+        request.m_nColor = colour;
+        request.m_pMoveLine = line.data();
+        request.m_nLevel = 1;
+        request.m_bRandom = 0;
+        request.m_nBookMode = 1;
+        request.m_bStudy = 0;
+        request.m_nTimeUsed = -1;
+        request.m_bAllMoves = 0;
+        request.m_bForceExact = request.m_bForceWinLoss = 0;
+        e.m_nLastMode = 0;
+        const int move = e.Think(request);
+        if (moveNo < 56) {
+            EXPECT_EQ(e.m_bExact, 0);
+            EXPECT_EQ(move, worst);
+            EXPECT_EQ(e.m_bBookMove, 1);
+            EXPECT_EQ(e.m_nResult, colour == BLACK ? 64 : -64);
+        } else {
+            EXPECT_EQ(e.m_bExact, 1);
+            EXPECT_EQ(e.m_bBookMove, 0);
+            ASSERT_TRUE(board.CanPut(move, colour));
+            EXPECT_EQ(e.m_nResult, EngineScale(bestValue, colour));
+            EXPECT_EQ(e.m_nMoveEval[move], e.m_nResult);
+            EXPECT_NE(move, worst);
         }
     }
 }

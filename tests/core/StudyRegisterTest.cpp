@@ -196,6 +196,31 @@ TEST_F(StudyFixture, BookRegistrationSkipsLinesAlreadyKnownAndShowsTheBookLine) 
     EXPECT_EQ(study.m_strBook, line);
 }
 
+// BOOK登録 keeps the first 30 moves of each game, the leaf carrying the
+// game's final result; m_nBookMoves 0 keeps whole games.
+TEST_F(StudyFixture, BookRegistrationKeepsTheOpeningOfEachGame) {
+    CBookStudy& study = *m_pStudy;
+    const std::string path = m_strDir + "games.txt";
+    WriteBytes(path, std::string(kGame38) + "\r\n" + kGame24 + "\r\n");
+    EXPECT_EQ(study.m_nBookMoves, 30);
+    for (int moves : {30, 0}) {
+        SCOPED_TRACE(moves);
+        study.m_nBookMoves = moves;
+        study.m_engine.m_Book.Reset();
+        ASSERT_TRUE(study.RegisterBook(path));
+        const CBook& book = study.m_engine.m_Book;
+        EXPECT_EQ(CBook::CountLine(book.m_pRoot), 2);
+        const int kept = moves == 0 ? 60 : moves;
+        for (const auto& [game, result] : {std::pair{kGame38, 38}, std::pair{kGame24, 24}}) {
+            const CBookCell* leaf =
+                book.Find(test_support::MoveLine(FirstMoves(game, kept)).data());
+            ASSERT_NE(leaf, nullptr);
+            EXPECT_EQ(leaf->m_nChild, 0);
+            EXPECT_EQ(leaf->m_nResult, result);
+        }
+    }
+}
+
 TEST_F(StudyFixture, SaveAndTextKeepBookAndStatisticsForTheNextDialog) {
     CBookStudy& study = *m_pStudy;
     const std::string path = m_strDir + "games.txt";

@@ -99,11 +99,13 @@ int Usage() {
         stderr,
         "usage: pelmora-cli study COMMAND [ARGS] [COMMAND [ARGS]]...\n"
         "  selfplay [--games N] [--level L] [--record FILE]   (until Ctrl-C without --games)\n"
-        "  perf-register FILE | book-register FILE | save | write-text\n"
+        "  perf-register FILE | book-register FILE [--moves K] | save | write-text\n"
+        "    (--moves: the first K moves of each line, 0 all; default %d)\n"
         "  regression-files FILE [--stat-dir DIR] | regression [--stat-dir DIR] [--fit "
         "plain|floors]\n"
         "  endgame-test | midgame-test [--count N] [--note TEXT]\n"
-        "  bench-board\n");
+        "  bench-board\n",
+        CBookStudy::kBookMoves);
     return 2;
 }
 
@@ -119,12 +121,13 @@ struct SStudyCommand {
     std::string m_strNote;
     bool m_bNote = false;
     std::string m_strRecord;
+    int m_nMoves = -1; // book-register --moves: moves of each line (0 all), -1 the default
 };
 
 bool Parse(const std::string& name, const std::vector<std::string>& words, SStudyCommand& out) {
     out.m_strName = name;
     std::string games = kCliUnset, level = kCliUnset, count = kCliUnset, note = kCliUnset,
-                fit = kCliUnset;
+                fit = kCliUnset, moves = kCliUnset;
     std::vector<std::string> plain;
     const std::string problem = ReadOptions(words,
                                             {{"--games", &games},
@@ -133,13 +136,16 @@ bool Parse(const std::string& name, const std::vector<std::string>& words, SStud
                                              {"--note", &note},
                                              {"--stat-dir", &out.m_strStatDir},
                                              {"--fit", &fit},
-                                             {"--record", &out.m_strRecord}},
+                                             {"--record", &out.m_strRecord},
+                                             {"--moves", &moves}},
                                             &plain);
     if (!problem.empty())
         return false;
     if ((games != kCliUnset && !ParseIntArg(games, 1, 100000000, out.m_nGames)) ||
         (level != kCliUnset && !ParseIntArg(level, 1, 11, out.m_nLevel)) ||
         (count != kCliUnset && !ParseIntArg(count, 1, 1000, out.m_nCount)))
+        return false;
+    if (moves != kCliUnset && (name != "book-register" || !ParseIntArg(moves, 0, 60, out.m_nMoves)))
         return false;
     if (fit != kCliUnset) {
         if (name != "regression" || (fit != "plain" && fit != "floors"))
@@ -177,6 +183,8 @@ bool RunOne(SStudyCli& cli, const SStudyCommand& c) {
     } else if (command == "perf-register") {
         ok = study.RegisterPerf(c.m_strFile);
     } else if (command == "book-register") {
+        if (c.m_nMoves >= 0)
+            study.m_nBookMoves = c.m_nMoves;
         ok = study.RegisterBook(c.m_strFile);
         std::fprintf(stderr, "%s\n", study.m_strBook.c_str());
     } else if (command == "save") {
@@ -261,7 +269,8 @@ int RunStudy(const std::vector<std::string>& args) {
 
 static CCliCommand
     g_Study("study",
-            "study selfplay [--games N] | perf-register FILE | book-register FILE | save | "
+            "study selfplay [--games N] | perf-register FILE | book-register FILE [--moves K] | "
+            "save | "
             "write-text | regression-files FILE [--stat-dir DIR] | regression [--stat-dir DIR] | "
             "endgame-test|midgame-test [--count N] [--note TEXT] | bench-board  (chainable)",
             RunStudy);
