@@ -1,7 +1,9 @@
 #include "ui/StatusText.h"
 
+#include "engine/MoveClock.h"
 #include "records/PelmoraDoc.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -74,8 +76,17 @@ std::string CStatusText::ClockPane(const CPelmoraDoc& doc) {
         minutes = static_cast<int>(whole / 60);
         rest = static_cast<int>(whole % 60);
     };
+    // A game against level 11 is played on its fifteen-minute clock: both
+    // clocks count down what is left of it.
+    const bool blackComputer = doc.m_nMode == MODE_YOU_WHITE || doc.m_nMode == MODE_COMPUTERS;
+    const bool whiteComputer = doc.m_nMode == MODE_YOU_BLACK || doc.m_nMode == MODE_COMPUTERS;
+    const bool countDown =
+        (blackComputer && doc.m_nBlackLevel == 11) || (whiteComputer && doc.m_nWhiteLevel == 11);
+    auto shown = [countDown](double used) {
+        return countDown ? std::max(0.0, CMoveClock::kAllowance - used) : used;
+    };
     int bm, bs, wm, ws;
-    parts(doc.m_dBlackTime, bm, bs);
-    parts(doc.m_dWhiteTime, wm, ws);
+    parts(shown(doc.m_dBlackTime), bm, bs);
+    parts(shown(doc.m_dWhiteTime), wm, ws);
     return Format("●:%d:%02d ○:%d:%02d", bm, bs, wm, ws);
 }

@@ -259,6 +259,27 @@ TEST(StatusTextMoveAndClockTest, MoveNumberCountsAndClocks) {
     doc.m_dBlackTime = 125.9;
     doc.m_dWhiteTime = 3600.2;
     EXPECT_EQ(CStatusText::ClockPane(doc), "●:2:05 ○:60:00");
+    // Against level 11 (on either side, or both) the clocks count down its
+    // fifteen minutes, and stop at zero; a level-11 side played by a person
+    // is no clock game.
+    struct Case {
+        int mode, blackLevel, whiteLevel;
+        const char* text;
+    } cases[] = {
+        {MODE_YOU_BLACK, 5, 11, "●:12:54 ○:0:00"}, {MODE_YOU_WHITE, 11, 5, "●:12:54 ○:0:00"},
+        {MODE_COMPUTERS, 3, 11, "●:12:54 ○:0:00"}, {MODE_YOU_BLACK, 11, 5, "●:2:05 ○:60:00"},
+        {MODE_HUMANS, 11, 11, "●:2:05 ○:60:00"},
+    };
+    for (const Case& c : cases) {
+        doc.m_nMode = c.mode;
+        doc.m_nBlackLevel = c.blackLevel;
+        doc.m_nWhiteLevel = c.whiteLevel;
+        EXPECT_EQ(CStatusText::ClockPane(doc), c.text) << c.mode << " " << c.blackLevel;
+    }
+    doc.m_dBlackTime = doc.m_dWhiteTime = 0;
+    doc.m_nMode = MODE_YOU_BLACK;
+    doc.m_nWhiteLevel = 11;
+    EXPECT_EQ(CStatusText::ClockPane(doc), "●:15:00 ○:15:00");
     doc.m_bGameOver = 1;
     doc.m_nBlack = 40;
     doc.m_nWhite = 24;
