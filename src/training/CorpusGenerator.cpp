@@ -228,12 +228,7 @@ bool CCorpusGenerator::Prepare(int jobs, std::string& error) {
     if (!CEngineMatch::BuildEngines(players, m_Engines, m_Notes, error))
         return false;
     // Each constructor seeded its keys from the clock: the same keys for all.
-    const uint32_t state = GetRandomState();
-    for (std::unique_ptr<CRevEngine>& engine : m_Engines) {
-        SetRandomState(kKeyState);
-        engine->m_Hash.DrawKeys();
-    }
-    SetRandomState(state);
+    CEngineMatch::ShareTableKeys(m_Engines, kKeyState);
     return true;
 }
 

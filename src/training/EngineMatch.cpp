@@ -372,6 +372,16 @@ CEngineMatch::CEngineMatch(const SMatchPlayer& a, const SMatchPlayer& b) : m_A(a
 
 CEngineMatch::~CEngineMatch() = default;
 
+void CEngineMatch::ShareTableKeys(std::vector<std::unique_ptr<CRevEngine>>& engines,
+                                  uint32_t keyState) {
+    const uint32_t state = GetRandomState();
+    for (std::unique_ptr<CRevEngine>& engine : engines) {
+        SetRandomState(keyState);
+        engine->m_Hash.DrawKeys();
+    }
+    SetRandomState(state);
+}
+
 bool CEngineMatch::BuildEngines(const std::vector<const SMatchPlayer*>& players,
                                 std::vector<std::unique_ptr<CRevEngine>>& engines,
                                 std::vector<std::string>& notes, std::string& error) {

@@ -130,6 +130,13 @@ class CEngineMatch {
                              std::vector<std::unique_ptr<CRevEngine>>& engines,
                              std::vector<std::string>& notes, std::string& error);
 
+    // Draws every engine's table keys anew from the random state keyState
+    // (the random state itself is left as it was): engines built one after
+    // another, each seeded from the clock, then search alike, so that a
+    // position decides the same way on whichever engine it falls to.
+    static void ShareTableKeys(std::vector<std::unique_ptr<CRevEngine>>& engines,
+                               uint32_t keyState);
+
     // Runs work(j) for j = 0 ... jobs - 1, job 0 on this thread and each
     // other on a thread of its own; when all have ended, stops every engine's
     // worker, so that the queues the engines posted to may then be freed.

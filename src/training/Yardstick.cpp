@@ -138,14 +138,8 @@ bool CYardstick::Prepare(int jobs, const std::string& dataDir, std::string& erro
     std::vector<const SMatchPlayer*> players(static_cast<size_t>(std::max(jobs, 1)), &player);
     if (!CEngineMatch::BuildEngines(players, m_Engines, m_Notes, error))
         return false;
-    // Each constructor drew its keys after seeding from the clock: the same
-    // keys for all.
-    const uint32_t state = GetRandomState();
-    for (std::unique_ptr<CRevEngine>& engine : m_Engines) {
-        SetRandomState(kKeyState);
-        engine->m_Hash.DrawKeys();
-    }
-    SetRandomState(state);
+    // Each constructor seeded its keys from the clock: the same keys for all.
+    CEngineMatch::ShareTableKeys(m_Engines, kKeyState);
     return true;
 }
 
