@@ -73,6 +73,8 @@ constexpr int kAspiration = 8;
 // The deepest preparatory iteration of a solve: they only order the root
 // moves for the solver, which needs no more.
 constexpr int kSolvePrepDepth = 6;
+// Level 11 on its clock takes the larger table from this budget (real seconds) on.
+constexpr double kLargeTableSeconds = 0.5;
 
 } // namespace
 
@@ -99,8 +101,11 @@ int CRevEngine::Think() {
     const bool winLoss = IsWinLossMode();
     const bool reuse = (winLoss && m_nLastMode == 1) || (m_bExact && m_nLastMode == 2);
     if (!reuse) {
-        m_Hash.ClearAt(m_bTimeControl && !solving ? CRevHash::kTimedTableBits
-                                                  : CRevHash::kTableBits);
+        // Level 11's larger table pays only in searches long enough to fill
+        // the other (and clearing it takes milliseconds).
+        const bool large = m_bTimeControl && !solving &&
+                           m_Plan.m_dBudget * m_Request.m_dClockScale >= kLargeTableSeconds;
+        m_Hash.ClearAt(large ? CRevHash::kTimedTableBits : CRevHash::kTableBits);
         if (solving)
             ClearSolvers();
     }

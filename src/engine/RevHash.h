@@ -44,7 +44,8 @@ class CRevHash {
 
     // 2^kTableBits entries: every level's table but one (kTimedTableBits).
     static constexpr int kTableBits = 20;
-    // Level 11 on its clock searches far deeper, and keeps more of it.
+    // Level 11 on its clock searches far deeper, and keeps more of it (from
+    // a budget of half a second on).
     static constexpr int kTimedTableBits = 22;
 
     void Allocate();

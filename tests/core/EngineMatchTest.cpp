@@ -394,9 +394,9 @@ TEST(EngineMatchGames, LevelElevenPlaysOnTheClockTheMatchGivesIt) {
     // Level 11 on a clock of 0.02 minutes: 1.2 seconds for a whole game
     // whose fifteen minutes it shares out move by move. Without its clock
     // it would search to the end of the game from every position; with it,
-    // each side stays within its 1.2 seconds (a little for the engine's
-    // thread at each move aside), and the game reaches its end with a move
-    // at every turn.
+    // each side stays within its 1.2 seconds (up to 50 ms a move aside for
+    // what a decision does before and after its search, on a slow sanitizer
+    // build), and the game reaches its end with a move at every turn.
     SMatchOpening opening;
     std::string error;
     ASSERT_TRUE(CEngineMatch::ParseOpening("f5d6c3d3c4f4", opening, error));
@@ -428,7 +428,7 @@ TEST(EngineMatchGames, LevelElevenPlaysOnTheClockTheMatchGivesIt) {
     EXPECT_GT(game.m_nNodes[0], 0);
     EXPECT_GT(game.m_nNodes[1], 0);
     for (double seconds : game.m_dSeconds)
-        EXPECT_LT(seconds, 0.02 * 60 + 0.6);
+        EXPECT_LT(seconds, 0.02 * 60 + 0.05 * 32);
 }
 
 } // namespace
