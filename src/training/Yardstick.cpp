@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 #include "core/RevBoard.h"
@@ -56,16 +57,23 @@ int CYardstick::StageOf(int moveNo) {
     return moveNo < 20 ? 0 : moveNo < 30 ? 1 : moveNo < 40 ? 2 : 3;
 }
 
-bool CYardstick::ParseLevels(const std::string& text, std::vector<int>& levels,
-                             std::string& error) {
-    std::vector<int> out;
+std::vector<std::string> CYardstick::SplitList(const std::string& text) {
+    std::vector<std::string> items;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(',', start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string item = text.substr(start, end - start);
+        items.push_back(text.substr(start, end - start));
         start = end + 1;
+    }
+    return items;
+}
+
+bool CYardstick::ParseLevels(const std::string& text, std::vector<int>& levels,
+                             std::string& error) {
+    std::vector<int> out;
+    for (const std::string& item : SplitList(text)) {
         const size_t dash = item.find('-');
         int low = 0, high = 0;
         const bool ok = dash == std::string::npos
@@ -81,6 +89,19 @@ bool CYardstick::ParseLevels(const std::string& text, std::vector<int>& levels,
                 out.push_back(level);
     }
     levels = std::move(out);
+    return true;
+}
+
+bool CYardstick::ParseSeconds(const std::string& text, std::vector<double>& seconds) {
+    std::vector<double> out;
+    for (const std::string& item : SplitList(text)) {
+        char* stop = nullptr;
+        const double value = std::strtod(item.c_str(), &stop);
+        if (item.empty() || *stop != '\0' || !(value >= 0.01 && value <= 3600))
+            return false;
+        out.push_back(value);
+    }
+    seconds = std::move(out);
     return true;
 }
 

@@ -70,6 +70,10 @@ class CYardstick {
     // Reads levels written "7", "1-10", "5,7,9" or "1-3,8" (each 1-11) into
     // levels, in the order written, each once. false with a message in error.
     static bool ParseLevels(const std::string& text, std::vector<int>& levels, std::string& error);
+    // Seconds a move, written as 1 or a list 0.5,1; each 0.01 ... 3600.
+    static bool ParseSeconds(const std::string& text, std::vector<double>& seconds);
+    // The items of a comma-separated list, empty ones kept.
+    static std::vector<std::string> SplitList(const std::string& text);
 
     // Scores one choice per position (squares[i] for positions[i]) into a
     // report's tallies and errors; choices keep their seconds.

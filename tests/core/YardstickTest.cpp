@@ -184,6 +184,12 @@ TEST(Yardstick, ParseLevels) {
         else
             EXPECT_FALSE(error.empty()) << row.m_pText;
     }
+    // Seconds a move take the same lists.
+    std::vector<double> seconds;
+    EXPECT_TRUE(CYardstick::ParseSeconds("0.5,1,10", seconds));
+    EXPECT_EQ(seconds, (std::vector<double>{0.5, 1, 10}));
+    for (const char* bad : {"", "0", "1,,2", "1s", "4000"})
+        EXPECT_FALSE(CYardstick::ParseSeconds(bad, seconds)) << bad;
 }
 
 // ---- the engine's choices ----

@@ -48,23 +48,6 @@ struct SRun {
     }
 };
 
-bool ParseSeconds(const std::string& text, std::vector<double>& out) {
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(',', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string item = text.substr(start, end - start);
-        start = end + 1;
-        char* stop = nullptr;
-        const double seconds = std::strtod(item.c_str(), &stop);
-        if (item.empty() || *stop != '\0' || !(seconds >= 0.01 && seconds <= 3600))
-            return false;
-        out.push_back(seconds);
-    }
-    return true;
-}
-
 // The stage's range as the positions counted in it have it, e.g. "40-45".
 std::string StageRange(const SYardstickTally& tally, int stage) {
     if (tally.m_nPositions == 0)
@@ -103,7 +86,7 @@ static int RunYardstick(const std::vector<std::string>& args) {
     }
     if (!secondsText.empty()) {
         std::vector<double> seconds;
-        if (!ParseSeconds(secondsText, seconds))
+        if (!CYardstick::ParseSeconds(secondsText, seconds))
             return Fail("--seconds takes seconds a move from 0.01 to 3600 (or a list such as "
                         "0.5,1), not '" +
                         secondsText + "'");
