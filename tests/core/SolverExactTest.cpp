@@ -707,6 +707,18 @@ TEST(SolverExactTest, ClockCutsASolve) {
     EXPECT_EQ(e.m_nMoveEval[chosen], e.m_nResult);
 }
 
+// A level-1 decision of the position after line that plays the best book
+// move: no clock, no random option, no solve asked for.
+static SEngineRequest BookRequest(CRevBoard& board, int colour, const uint8_t* line) {
+    SEngineRequest request;
+    request.m_pBoard = &board;
+    request.m_nColor = colour;
+    request.m_pMoveLine = line;
+    request.m_nLevel = 1;
+    request.m_nBookMode = 1;
+    return request;
+}
+
 // A book position: a solve asked for proves it instead of playing the book
 // move, and an analysis of every move values every move; an ordinary search
 // there plays the book move.
@@ -743,18 +755,9 @@ TEST(SolverExactTest, RequestedSolveAndAllMovesLeaveTheBook) {
     e.m_Book.Add(bookLine.data(), 10);
     e.m_Book.CalcValue();
     auto decide = [&](int forceExact, int allMoves) {
-        SEngineRequest request;
-        request.m_pBoard = &board;
-        request.m_nColor = colour;
-        request.m_pMoveLine = line.data();
-        request.m_nLevel = 1;
-        request.m_bRandom = 0;
-        request.m_nBookMode = 1;
-        request.m_bStudy = 0;
-        request.m_nTimeUsed = -1;
+        SEngineRequest request = BookRequest(board, colour, line.data());
         request.m_bAllMoves = allMoves;
         request.m_bForceExact = forceExact;
-        request.m_bForceWinLoss = 0;
         e.m_nLastMode = 0;
         const int move = e.Think(request);
         return move;
@@ -833,17 +836,7 @@ TEST(SolverExactTest, TheLevelsSolvingRangeLeavesTheBook) {
         ASSERT_TRUE(e.m_Book.Add(bookLine.data(), colour == BLACK ? 64 : -64));
         e.m_Book.CalcValue();
 
-        SEngineRequest request;
-        request.m_pBoard = &board;
-        request.m_nColor = colour;
-        request.m_pMoveLine = line.data();
-        request.m_nLevel = 1;
-        request.m_bRandom = 0;
-        request.m_nBookMode = 1;
-        request.m_bStudy = 0;
-        request.m_nTimeUsed = -1;
-        request.m_bAllMoves = 0;
-        request.m_bForceExact = request.m_bForceWinLoss = 0;
+        const SEngineRequest request = BookRequest(board, colour, line.data());
         e.m_nLastMode = 0;
         const int move = e.Think(request);
         if (moveNo < 56) {
